@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+/** A block of data compiled into the module. */
+struct EmbeddedResource
+{
+    const void* data = nullptr;
+    int size = 0;
+};
+
+/** The factory preset archive (a ZIP holding "Presets/Factory/"). */
+EmbeddedResource factoryPresetArchive();
+
+/** The image of the user presets' pack (480 x 480 PNG). */
+EmbeddedResource userPresetsImage();

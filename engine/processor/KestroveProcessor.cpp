@@ -1,11 +1,29 @@
 #include "engine/processor/KestroveProcessor.h"
 
-KestroveProcessor::KestroveProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Main Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Main Output", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output 2", juce::AudioChannelSet::stereo(), true))
+#include "engine/kernel/TamrelKestroveDSPKernel.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetParser.h"
+#include "resources/Resources.h"
+
+juce::AudioProcessor::BusesProperties KestroveProcessor::kestroveBuses()
 {
+    return juce::AudioProcessor::BusesProperties()
+        .withInput ("Main Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Main Output", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output 2", juce::AudioChannelSet::stereo(), true);
+}
+
+KestroveProcessor::KestroveProcessor()
+    : EffectProcessor (new TamrelKestroveDSPKernel(), "dovirizadaro",
+                       new PresetManager ("kvtpx", factoryPresetArchive(), "Default", new PresetParser()),
+                       kestroveBuses())
+{
+}
+
+juce::AudioProcessorEditor* KestroveProcessor::createEditor()
+{
+    // The host's generic view of the parameters until the product editor exists.
+    return new juce::GenericAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,26 +1,15 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "engine/processor/EffectProcessor.h"
 
-class KestroveProcessor : public juce::AudioProcessor
+/** This product's processor: its buses, kernel, preset manager and editor. */
+class KestroveProcessor : public EffectProcessor
 {
 public:
     KestroveProcessor();
 
-    const juce::String getName() const override { return "TAMREL Kestrove"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    juce::AudioProcessorEditor* createEditor() override;
+
+private:
+    static BusesProperties kestroveBuses();
 };

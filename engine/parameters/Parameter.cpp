@@ -1,0 +1,154 @@
+#include "engine/parameters/Parameter.h"
+
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace
+{
+int combineFlags (const std::vector<int>& flagValues)
+{
+    int result = 0;
+
+    for (auto f : flagValues)
+        result |= f;
+
+    return result;
+}
+
+std::string fixed (double value, int decimals)
+{
+    std::ostringstream stream;
+    stream.imbue (std::locale::classic()); // hosts may change the global locale
+    stream << std::fixed << std::setprecision (decimals) << value;
+    return stream.str();
+}
+} // namespace
+
+Parameter::Parameter (int slotId, std::string slotName, const ParameterSpec& spec, float defaultValue_)
+    : ParameterBase (slotId, std::move (slotName), 0),
+      minimum (spec.minimum),
+      maximum (spec.maximum),
+      defaultValue (defaultValue_),
+      unitType (spec.unitType),
+      flags (spec.flags),
+      scale (spec.scale),
+      discreteValues (spec.discreteValues),
+      choiceNames (spec.choiceNames),
+      namedEntries (spec.namedEntries),
+      fromNormalised (spec.fromNormalised),
+      toNormalised (spec.toNormalised),
+      textCallback (spec.valueToText),
+      smoother (new ParameterSmoother ((spec.flags & flagUnsmoothed) == 0,
+                                       spec.unitType == unitInteger && spec.discreteValues.empty()))
+{
+}
+
+Parameter::Parameter (int slotId, std::string slotName, float minimum_, float maximum_, float defaultValue_,
+                      const std::vector<int>& flagValues, float scale_)
+    : ParameterBase (slotId, std::move (slotName), 0),
+      minimum (minimum_),
+      maximum (maximum_),
+      defaultValue (defaultValue_),
+      unitType (unitPlain),
+      flags (combineFlags (flagValues)),
+      scale (scale_),
+      namedEntries (nullptr),
+      fromNormalised (nullptr),
+      toNormalised (nullptr),
+      textCallback (nullptr),
+      smoother (new ParameterSmoother ((combineFlags (flagValues) & flagUnsmoothed) == 0, false))
+{
+}
+
+Parameter::~Parameter()
+{
+    delete smoother;
+}
+
+std::string Parameter::formatValue (float value, int decimals) const
+{
+    if (std::abs (minimum) < 1.0f && std::abs (maximum) < 1.0f)
+    {
+        auto text = fixed ((double) value, 2);
+        const auto zero = text.find ("0.");
+
+        if (zero == 0 || (zero == 1 && text[0] == '-'))
+            text.erase (zero, 1);
+
+        return text;
+    }
+
+    return fixed ((double) value, decimals);
+}
+
+std::string Parameter::valueToText (float value) const
+{
+    const int index = (int) std::round (value);
+
+    if (! choiceNames.empty())
+        return choiceNames.at ((size_t) index);
+
+    if (textCallback != nullptr)
+        return textCallback (index);
+
+    if (! discreteValues.empty())
+    {
+        const float v = discreteValues.at ((size_t) index);
+        const auto six = fixed ((double) v, 6);
+        const auto point = six.find ('.');
+        const auto lastDigit = six.find_last_not_of ('0');
+        const int decimals = (point == std::string::npos || lastDigit <= point) ? 0 : (int) (lastDigit - point);
+        return fixed ((double) v, decimals);
+    }
+
+    switch (unitType)
+    {
+        case unitInteger:
+            return formatValue (value, 0);
+
+        case unitOnOff:
+            return index == 1 ? "On" : "Off";
+
+        case unitPercent:
+            return formatValue (value, 0) + "%";
+
+        case unitSeconds:
+            return formatValue (value, 1) + "s";
+
+        case unitMilliseconds:
+            if (value >= 1000.0f)
+                return formatValue (value / 1000.0f, 1) + "s";
+
+            return formatValue (value, 0) + "ms";
+
+        case unitDegrees:
+            return formatValue (value, 0) + "\xc2\xb0";
+
+        case unitRate:
+        {
+            if (hasFlag (flagRateInHz))
+                return formatValue (value, 2) + "Hz";
+
+            const float period = (float) (1.0 / (double) value * 1000.0);
+
+            if (period >= 1000.0f)
+                return formatValue (period / 1000.0f, 1) + "s";
+
+            return formatValue (period, 0) + "ms";
+        }
+
+        case unitFrequency:
+            if (value >= 10.0f || value <= -10.0f)
+                return formatValue (value, 0) + "Hz";
+
+            return formatValue (value, 1) + "Hz";
+
+        case unitDecibels:
+            return formatValue (value, 0) + "dB";
+
+        default:
+            return formatValue (value, 1);
+    }
+}

@@ -1,0 +1,120 @@
+#include "engine/parameters/ParameterList.h"
+
+#include "engine/vector/VectorOps.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+ParameterList::~ParameterList()
+{
+    for (auto* slot : byId)
+        delete slot;
+}
+
+void ParameterList::registerParameter (Parameter* parameter)
+{
+    if (parameter->name.find (':') != std::string::npos)
+        std::abort();
+
+    byId.at ((size_t) parameter->id) = parameter;
+    all.push_back (parameter);
+}
+
+void ParameterList::registerDisplayValue (ParameterUI* displayValue)
+{
+    byId.at ((size_t) displayValue->id) = displayValue;
+}
+
+Parameter* ParameterList::getParameter (int id) const noexcept
+{
+    if (id < 0 || id >= (int) byId.size())
+        return nullptr;
+
+    return dynamic_cast<Parameter*> (byId[(size_t) id]);
+}
+
+Parameter* ParameterList::findParameter (const std::string& parameterName) const noexcept
+{
+    for (auto* p : all)
+        if (p->name == parameterName)
+            return p;
+
+    return nullptr;
+}
+
+void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffers) noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    count = std::min (count, ParameterRamp::capacity);
+
+    if (count == 0)
+        return;
+
+    const int n = (int) count;
+
+    for (auto* parameter : all)
+    {
+        auto* ramp = parameter->smoother->ramp;
+
+        if (ramp == nullptr)
+            continue;
+
+        bool changed = false;
+        const auto remaining = ramp->remaining.load (relaxed);
+        const float target = ramp->target.load (relaxed);
+
+        if (remaining > 0)
+        {
+            const float step = ramp->step.load (relaxed);
+            const float start = (float) remaining * step + target;
+
+            vec::vectorSlope (ramp->buffer, n, start, -step);
+            // Holds the target exactly once the ramp arrives within the call.
+            vec::thresholdLTInPlace (ramp->buffer, n, std::min (start, target));
+            vec::thresholdGTInPlace (ramp->buffer, n, std::max (start, target));
+
+            // A ramp started on another thread since the loads above is kept for the next call.
+            auto expected = remaining;
+            ramp->remaining.compare_exchange_strong (expected, remaining > count ? remaining - count : 0, relaxed);
+            ramp->constant.store (false, relaxed);
+            changed = true;
+        }
+        else if (! ramp->constant.load (relaxed) || ramp->lastLength != count)
+        {
+            vec::set (target, ramp->buffer, n);
+            ramp->lastLength = count;
+
+            // A jump on another thread since the loads above must be filled next call.
+            if (ramp->target.load (relaxed) == target && ramp->remaining.load (relaxed) == 0)
+                ramp->constant.store (true, relaxed);
+            changed = true;
+        }
+
+        if (changed)
+        {
+            if (auto* entry = buffers.entry (parameter->id))
+            {
+                entry->samples = ramp->buffer;
+                entry->changed = true;
+            }
+            else
+            {
+                // Only reached when the owner did not size the list; allocates once.
+                buffers.ensureBuffer (parameter->id);
+                buffers.entry (parameter->id)->samples = ramp->buffer;
+                buffers.entry (parameter->id)->changed = true;
+            }
+        }
+    }
+
+    buffers.blockLength = count;
+}
+
+void ParameterList::applyRampRestarts() noexcept
+{
+    const auto length = rampSamples.load (std::memory_order_relaxed);
+
+    for (auto* parameter : all)
+        if (auto* ramp = parameter->smoother->ramp)
+            applyRampRestart (*ramp, length);
+}

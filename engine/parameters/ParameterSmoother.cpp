@@ -1,0 +1,114 @@
+#include "engine/parameters/ParameterSmoother.h"
+
+#include "engine/vector/VectorOps.h"
+
+#include <cmath>
+
+ParameterRamp::ParameterRamp() : buffer (vec::mallocFloats ((int) capacity))
+{
+    vec::zero (buffer, (int) capacity);
+}
+
+ParameterRamp::~ParameterRamp()
+{
+    vec::free (buffer);
+}
+
+float ParameterRamp::currentValue() const noexcept
+{
+    return (float) remaining.load (std::memory_order_relaxed) * step.load (std::memory_order_relaxed)
+           + target.load (std::memory_order_relaxed);
+}
+
+void ParameterRamp::snapTo (float value) noexcept
+{
+    pendingTarget.store (value, std::memory_order_relaxed);
+    target.store (value, std::memory_order_relaxed);
+    step.store (0.0f, std::memory_order_relaxed);
+    remaining.store (0, std::memory_order_relaxed);
+    constant.store (false, std::memory_order_relaxed);
+}
+
+void rampTo (ParameterRamp& ramp, float newTarget, std::uint64_t length, bool integer) noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    ramp.pendingTarget.store (newTarget, relaxed);
+
+    if (integer)
+        newTarget = (float) (int) std::round (newTarget);
+
+    if (length > 0)
+    {
+        // Start from where the old ramp stands, so a change mid-ramp never jumps.
+        ramp.step.store ((ramp.currentValue() - newTarget) / (float) length, relaxed);
+    }
+    else
+    {
+        ramp.pendingTarget.store (newTarget, relaxed);
+        ramp.constant.store (false, relaxed);
+        ramp.step.store (0.0f, relaxed);
+    }
+
+    ramp.target.store (newTarget, relaxed);
+    ramp.remaining.store (length, relaxed);
+}
+
+void applyRampRestart (ParameterRamp& ramp, std::uint64_t length) noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto counter = ramp.changeCounter.load (relaxed);
+
+    if (counter == ramp.appliedCounter.load (relaxed))
+        return;
+
+    ramp.appliedCounter.store (counter, relaxed);
+    const float pending = ramp.pendingTarget.load (relaxed);
+
+    if (length > 0)
+    {
+        ramp.step.store ((ramp.currentValue() - pending) / (float) length, relaxed);
+        ramp.remaining.store (length, relaxed);
+    }
+    else
+    {
+        ramp.step.store (0.0f, relaxed);
+        ramp.remaining.store (0, relaxed);
+        ramp.constant.store (false, relaxed);
+    }
+
+    ramp.target.store (pending, relaxed);
+}
+
+ParameterSmoother::ParameterSmoother (bool smoothed, bool isInteger)
+    : ramp (smoothed ? new ParameterRamp() : nullptr), integer (isInteger)
+{
+}
+
+ParameterSmoother::~ParameterSmoother()
+{
+    delete ramp;
+}
+
+ParameterBufferList::~ParameterBufferList()
+{
+    for (auto* e : entries)
+        delete e;
+}
+
+void ParameterBufferList::ensureBuffer (int id)
+{
+    while ((int) entries.size() <= id)
+        entries.push_back (new ParameterBuffer());
+}
+
+const float* ParameterBufferList::samples (int id)
+{
+    ensureBuffer (id);
+    return entries[(size_t) id]->samples;
+}
+
+ParameterBuffer* ParameterBufferList::entry (int id) noexcept
+{
+    return id >= 0 && id < (int) entries.size() ? entries[(size_t) id] : nullptr;
+}

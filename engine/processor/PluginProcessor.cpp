@@ -1,0 +1,480 @@
+#include "engine/processor/PluginProcessor.h"
+
+#include "engine/dsp/ProcessBlock.h"
+#include "engine/processor/XmlSafety.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace
+{
+const juce::Identifier parametersType ("Parameters");
+const juce::Identifier presetNameAttribute ("PresetName");
+const juce::Identifier modifiedAttribute ("HasPresetBeenModified");
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+const juce::Identifier paramType ("PARAM");
+
+constexpr float normalisedQuantum = 0.001f;
+constexpr double rampSeconds = (double) 0.02f; // 0.019999999552965164: 881 samples at 44.1 kHz
+
+float quantiseNormalised (float n)
+{
+    return std::round (n / normalisedQuantum) * normalisedQuantum;
+}
+
+std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& p)
+{
+    const juce::ParameterID parameterId (p.name, 1);
+    const juce::String parameterName (p.name);
+
+    if (p.unitType == unitInteger)
+    {
+        const auto* parameter = &p;
+        return std::make_unique<juce::AudioParameterInt> (
+            parameterId, parameterName, (int) p.minimum, (int) p.maximum, (int) p.defaultValue, juce::String(),
+            [parameter] (int value, int)
+            {
+                if (parameter->textCallback != nullptr)
+                    return juce::String (parameter->textCallback (value));
+
+                return juce::String (parameter->valueToText ((float) value));
+            });
+    }
+
+    if (p.unitType == unitOnOff)
+        return std::make_unique<juce::AudioParameterBool> (parameterId, parameterName, p.defaultValue != 0.0f);
+
+    juce::NormalisableRange<float> range (p.minimum, p.maximum, 0.0f, 1.0f, false);
+
+    if (p.hasMapping())
+    {
+        const auto from = p.fromNormalised;
+        const auto to = p.toNormalised;
+
+        range = juce::NormalisableRange<float> (
+            p.minimum, p.maximum,
+            [from] (float start, float end, float normalised)
+            {
+                float value = quantiseNormalised (normalised);
+                from (start, end, &value, 1);
+                return value;
+            },
+            [to] (float start, float end, float value)
+            {
+                to (start, end, &value, 1);
+                return quantiseNormalised (value);
+            });
+    }
+
+    const auto* parameter = &p;
+    return std::make_unique<juce::AudioParameterFloat> (
+        parameterId, parameterName, range, p.defaultValue, juce::String(),
+        juce::AudioProcessorParameter::genericParameter,
+        [parameter] (float value, int) { return juce::String (parameter->valueToText (value)); },
+        nullptr);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout layoutFor (DSPKernel& kernel)
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (auto* p : kernel.getParameterList()->all)
+        layout.add (makeHostParameter (*p));
+
+    return layout;
+}
+
+// The text of a restored state, or an empty string when the bytes are not a state.
+juce::String decodeStateText (const void* data, int size)
+{
+    if (data == nullptr || size <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (bytes[0] != 'V' || bytes[1] != 'C' || bytes[2] != '2' || bytes[3] != '!')
+        return {};
+
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return {};
+
+    const auto available = (size_t) juce::jmin ((juce::int64) length, (juce::int64) size - 8);
+    return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) available);
+}
+} // namespace
+
+//==============================================================================
+PluginProcessor::PluginProcessor (DSPKernel* kernelToOwn, std::string identifier, PresetManager* presetManagerToOwn,
+                                  const BusesProperties& buses)
+    : juce::AudioProcessor (buses),
+      kernel (kernelToOwn),
+      parameterState (*this, &undoManager, parametersType, layoutFor (*kernelToOwn)),
+      presetManager (presetManagerToOwn),
+      midiTimeOrigin (juce::Time::getMillisecondCounterHiRes() * 10.0)
+{
+    for (auto* p : kernel->getParameterList()->all)
+    {
+        hostParameterIds.add (p->name);
+        parameterState.addParameterListener (p->name, this);
+        kernel->setParameter (p->id, p->defaultValue, kernel->rampLength.load());
+    }
+
+    auto defaultState = parameterState.copyState();
+    presetManager->initialise (this, kernel, defaultState);
+
+    productIdentifier = std::move (identifier);
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = "TAMREL Kestrove";
+    options.filenameSuffix = ".settings";
+    options.folderName = "TAMREL/TAMREL Kestrove";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    options.processLock = nullptr;
+
+    settingsFile = new juce::PropertiesFile (getSettingsFileLocation(), options);
+    settingsFile->setValue ("appName", "TAMREL Kestrove");
+    settingsFile->saveIfNeeded();
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    cancelPendingUpdate();
+
+    for (const auto& parameterId : hostParameterIds)
+        parameterState.removeParameterListener (parameterId, this);
+
+    // An instance that never read the favourites (a scan, a layout probe) must not overwrite them.
+    if (presetManager->hasReadFavourites())
+        presetManager->saveFavourites();
+
+    delete kernel;
+    kernel = nullptr;
+    delete settingsFile;
+    settingsFile = nullptr;
+    delete presetManager;
+    presetManager = nullptr;
+}
+
+juce::File PluginProcessor::getSettingsFileLocation()
+{
+   #if JUCE_MAC
+    juce::PropertiesFile::Options options;
+    options.applicationName = "TAMREL Kestrove";
+    options.filenameSuffix = ".settings";
+    options.folderName = "TAMREL/TAMREL Kestrove";
+    options.osxLibrarySubFolder = "Application Support";
+    return options.getDefaultFile();
+   #else
+    // JUCE's default location on Linux ignores the application-data folder, so give it explicitly.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("TAMREL")
+        .getChildFile ("TAMREL Kestrove")
+        .getChildFile ("TAMREL Kestrove.settings");
+   #endif
+}
+
+//==============================================================================
+const juce::String PluginProcessor::getName() const
+{
+    return "TAMREL Kestrove";
+}
+
+void PluginProcessor::prepareToPlay (double sampleRate, int)
+{
+    const int channels = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
+
+    kernel->seedRandom ((std::uint32_t) std::time (nullptr));
+
+    // The kernel works at most two channels; other layouts are refused, so this only guards.
+    kernel->channels = juce::jlimit (0, FilterDSPKernel::maxChannelsPerBus, channels);
+    kernel->sampleRate = (double) (float) sampleRate;
+
+    const float half = (float) (kernel->sampleRate * 0.5);
+
+    if (half != kernel->halfSampleRate)
+    {
+        kernel->halfSampleRate = half;
+        kernel->reciprocalHalfSampleRate = 1.0f / half;
+    }
+
+    const auto rampLength = (std::uint64_t) std::floor (kernel->sampleRate * rampSeconds);
+    kernel->rampLength.store (rampLength);
+    kernel->getParameterList()->rampSamples.store (rampLength);
+
+    kernel->prepare();
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const auto mainOutput = layout.getMainOutputChannelSet();
+
+    if (mainOutput != juce::AudioChannelSet::mono() && mainOutput != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layout.getMainInputChannelSet() == mainOutput;
+}
+
+//==============================================================================
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // The preset list and the settings file belong to the message thread: ask it to do the
+    // first-block housekeeping instead of touching the disk here.
+    if (! firstBlockSeen.load (std::memory_order_relaxed))
+    {
+        firstBlockSeen.store (true, std::memory_order_relaxed);
+        triggerAsyncUpdate();
+    }
+
+    updateHostPosition();
+
+    const int numSamples = buffer.getNumSamples();
+
+    // Output-only channels ("Output 2", channels beyond the inputs) arrive uncleared.
+    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    auto renderStretch = [this, &buffer] (juce::int64 start, juce::int64 end)
+    {
+        // The kernel's buffers hold 4096 samples.
+        for (auto pieceStart = start; pieceStart < end; pieceStart += kMaxBlockSamples)
+            renderRange (buffer, juce::jmin ((juce::int64) kMaxBlockSamples, end - pieceStart), pieceStart);
+    };
+
+    // Each note event starts a new stretch, so a note fires on a stretch's first sample.
+    // Positions outside the block are clamped into it.
+    const auto lastPosition = (juce::int64) juce::jmax (0, numSamples - 1);
+    juce::int64 segmentStart = 0;
+    auto segmentFirstEvent = midi.cbegin();
+
+    for (auto it = midi.cbegin(); it != midi.cend(); ++it)
+    {
+        const auto metadata = *it;
+
+        if (metadata.numBytes < 1)
+            continue;
+
+        const auto status = metadata.data[0] & 0xf0;
+        const bool isNoteEvent = status == 0x90 || status == 0x80;
+        const auto position = juce::jlimit ((juce::int64) 0, lastPosition, (juce::int64) metadata.samplePosition);
+
+        if (isNoteEvent && position > segmentStart)
+        {
+            handleMidiEvents (segmentFirstEvent, it);
+            renderStretch (segmentStart, position);
+            segmentStart = position;
+            segmentFirstEvent = it;
+        }
+    }
+
+    handleMidiEvents (segmentFirstEvent, midi.cend());
+    renderStretch (segmentStart, numSamples);
+
+    midi.clear();
+    fillMidiOutput (midi);
+}
+
+void PluginProcessor::updateHostPosition()
+{
+    auto* hostPlayHead = getPlayHead();
+
+    if (hostPlayHead == nullptr)
+        return;
+
+    const auto position = hostPlayHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    if (const auto bpm = position->getBpm())
+        kernel->tempo = *bpm;
+
+    if (const auto ppq = position->getPpqPosition())
+        kernel->position = *ppq;
+
+    if (const auto signature = position->getTimeSignature())
+    {
+        kernel->timeSignatureNumerator = (double) signature->numerator;
+        kernel->timeSignatureDenominator = signature->denominator;
+    }
+
+    kernel->playing = position->getIsPlaying();
+
+    if (const auto samples = position->getTimeInSamples())
+        kernel->timeInSamples = (double) *samples;
+
+    if (const auto loop = position->getLoopPoints())
+    {
+        kernel->loopStart = loop->ppqStart;
+        kernel->loopEnd = loop->ppqEnd;
+    }
+}
+
+void PluginProcessor::handleMidiEvents (juce::MidiBufferIterator first, juce::MidiBufferIterator last)
+{
+    if (first == last)
+        return;
+
+    const double clockOffset = juce::Time::getMillisecondCounterHiRes() * 10.0 - midiTimeOrigin;
+
+    for (auto it = first; it != last; ++it)
+    {
+        const auto metadata = *it;
+        const auto timeStamp = (std::int64_t) ((double) metadata.samplePosition + clockOffset);
+        kernel->handleMidi (metadata.data, metadata.numBytes, timeStamp);
+    }
+}
+
+//==============================================================================
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    auto* list = kernel != nullptr ? kernel->getParameterList() : nullptr;
+
+    if (list == nullptr)
+        return;
+
+    const auto rampLength = kernel->rampLength.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < hostParameterIds.size(); ++i)
+        if (hostParameterIds.getReference (i) == parameterID)
+            kernel->setParameter (list->all[(size_t) i]->id, newValue, rampLength);
+
+    presetManager->presetModified.store (true);
+    presetManager->presetNameChanged.store (true);
+}
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    const auto* loaded = presetManager->loadedPreset;
+    const juce::String presetName = loaded != nullptr ? loaded->name : juce::String ("Default");
+
+    auto state = parameterState.copyState();
+    presetManager->parser->onSaveState (state);
+    state.setProperty (presetNameAttribute, presetName, nullptr);
+    state.setProperty (modifiedAttribute, presetManager->presetModified.load(), nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destination);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = xmlsafety::parse (decodeStateText (data, sizeInBytes));
+
+    if (xml == nullptr || ! xml->hasTagName (parametersType.toString()))
+        return;
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+
+    // A missing PARAM, or one whose value is not a finite number, keeps the current value
+    // (the framework would otherwise reset it to its default, or apply NaN).
+    const auto current = parameterState.copyState();
+
+    for (const auto& parameterId : hostParameterIds)
+    {
+        auto child = restored.getChildWithProperty (idProperty, parameterId);
+        double value = 0.0;
+
+        if (child.isValid() && xmlsafety::parseFiniteNumber (child.getProperty (valueProperty).toString(), value))
+            continue;
+
+        const auto currentValue = current.getChildWithProperty (idProperty, parameterId).getProperty (valueProperty);
+
+        if (! child.isValid())
+        {
+            child = juce::ValueTree (paramType);
+            child.setProperty (idProperty, parameterId, nullptr);
+            restored.appendChild (child, nullptr);
+        }
+
+        child.setProperty (valueProperty, currentValue, nullptr);
+    }
+
+    kernel->beforeStateChange();
+    parameterState.replaceState (restored);
+    presetManager->parser->onRestoreState (*xml);
+
+    presetManager->currentPresetName = xml->getStringAttribute (presetNameAttribute.toString());
+    presetManager->presetModified.store (xml->getBoolAttribute (modifiedAttribute.toString(), false));
+    presetManager->selectPresetByName (presetManager->currentPresetName, false);
+}
+
+//==============================================================================
+void PluginProcessor::randomiseParameters()
+{
+    undoManager.beginNewTransaction();
+
+    for (const auto& [parameter, value] : kernel->randomise())
+    {
+        auto* hostParameter = parameterState.getParameter (parameter->name);
+
+        if (hostParameter == nullptr)
+            continue;
+
+        const auto& range = hostParameter->getNormalisableRange();
+
+        if (range.convertFrom0to1 (hostParameter->getValue()) == value)
+            continue;
+
+        hostParameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+    }
+}
+
+void PluginProcessor::presetLoaded (juce::ValueTree state)
+{
+    kernel->beforeStateChange();
+    parameterState.replaceState (state);
+}
+
+void PluginProcessor::saveFavourites (juce::String text)
+{
+    if (settingsFile == nullptr)
+        return;
+
+    settingsFile->setValue ("favorites", text);
+    settingsFile->saveIfNeeded();
+}
+
+void PluginProcessor::loadFavourites()
+{
+    if (settingsFile == nullptr)
+        return;
+
+    settingsFile->reload();
+    presetManager->setFavourites (settingsFile->getValue ("favorites"));
+}
+
+ParameterList* PluginProcessor::getParameterList()
+{
+    return kernel->getParameterList();
+}
+
+juce::ValueTree PluginProcessor::getState()
+{
+    return parameterState.copyState();
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
+{
+    return layoutFor (*kernel);
+}
+
+void PluginProcessor::runPendingHousekeeping()
+{
+    if (firstBlockSeen.load (std::memory_order_relaxed))
+        presetManager->runFirstBlockHousekeeping();
+}
+
+void PluginProcessor::handleAsyncUpdate()
+{
+    runPendingHousekeeping();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/kernel/DSPKernel.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetManagerDelegate.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+/**
+    The product-independent plug-in processor: parameter tree and undo history, preset manager,
+    kernel, settings file, preparation, block processing, state, randomise, and the preset
+    manager's delegate side.
+*/
+class PluginProcessor : public juce::AudioProcessor,
+                        public PresetManagerDelegate,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        private juce::AsyncUpdater
+{
+public:
+    /** Takes ownership of the kernel and the preset manager. */
+    PluginProcessor (DSPKernel* kernelToOwn, std::string identifier, PresetManager* presetManagerToOwn,
+                     const BusesProperties& buses);
+    ~PluginProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    //==============================================================================
+    /** Whether the editor reserves a strip at its bottom. */
+    virtual bool hasBottomStrip() { return false; }
+
+    /** Draws a new value for every parameter randomise may change, as one undo step. */
+    virtual void randomiseParameters();
+
+    /** Hands the MIDI events [first, last) of a stretch to the kernel. */
+    virtual void handleMidiEvents (juce::MidiBufferIterator first, juce::MidiBufferIterator last);
+
+    /** Renders count samples from startSample (at most 4096) through the kernel. */
+    virtual void renderRange (juce::AudioBuffer<float>& buffer, juce::int64 count, juce::int64 startSample) = 0;
+
+    /** Adds the processor's MIDI output; none in this product. */
+    virtual void fillMidiOutput (juce::MidiBuffer&) {}
+
+    /** Copies the play head's position into the kernel. */
+    void updateHostPosition();
+
+    //==============================================================================
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void presetLoaded (juce::ValueTree state) override;
+    void saveFavourites (juce::String text) override;
+    void loadFavourites() override;
+    ParameterList* getParameterList() override;
+    juce::ValueTree getState() override;
+
+    /** One host parameter per kernel Parameter, in registration order. */
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    /** Runs the preset manager's one-time housekeeping when the first block asked for it. */
+    void runPendingHousekeeping();
+
+    /** The settings file's location on this platform. */
+    static juce::File getSettingsFileLocation();
+
+    //==============================================================================
+    /** Owned. */
+    DSPKernel* kernel;
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameterState;
+    /** Owned. */
+    PresetManager* presetManager;
+    std::string productIdentifier;
+    int editorPageIndex = 0;
+    bool editorSizeSaved = false;
+    float editorWidth = -1.0f;
+    float editorHeight = -1.0f;
+    /** Owned; null until the last step of construction. */
+    juce::PropertiesFile* settingsFile = nullptr;
+    double midiTimeOrigin = 0.0;
+
+private:
+    void handleAsyncUpdate() override;
+
+    std::atomic<bool> firstBlockSeen { false };
+    juce::StringArray hostParameterIds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};

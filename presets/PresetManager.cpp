@@ -1,42 +1,247 @@
 #include "presets/PresetManager.h"
 
-PresetManager::PresetManager (std::string, EmbeddedResource, std::string, PresetParser* parserToOwn)
-    : parser (parserToOwn)
+#include "engine/processor/XmlSafety.h"
+
+#include <algorithm>
+
+bool comparePresetPacks (const PresetPack* a, const PresetPack* b)
 {
+    if (a->kind != b->kind)
+        return a->kind < b->kind;
+
+    return a->name.compare (b->name) < 0;
+}
+
+bool comparePresets (const Preset* a, const Preset* b)
+{
+    const bool aIsDefault = a->type == presetTypeDefault;
+    const bool bIsDefault = b->type == presetTypeDefault;
+
+    if (aIsDefault != bIsDefault)
+        return aIsDefault;
+
+    return a->name.compare (b->name) < 0;
+}
+
+//==============================================================================
+PresetManager::PresetManager (std::string extension, EmbeddedResource archive, std::string startupName,
+                              PresetParser* parserToOwn)
+    : parser (parserToOwn),
+      fileExtension (std::move (extension)),
+      startupPresetName (std::move (startupName)),
+      archiveData (archive.data),
+      archiveSize (archive.size)
+{
+    userPack = new PresetPack ("USER", packKindUser);
+    packs.push_back (new PresetPack ("ALL", packKindAll));
+    packs.push_back (new PresetPack ("FAVOURITES", packKindFavourites));
+    packs.push_back (userPack);
 }
 
 PresetManager::~PresetManager()
 {
+    for (auto* preset : presets)
+        delete preset;
+
+    for (auto* pack : packs)
+        delete pack;
+
     delete parser;
 }
 
-void PresetManager::initialise (PresetManagerDelegate* newDelegate, DSPKernel*, juce::ValueTree state)
+void PresetManager::initialise (PresetManagerDelegate* newDelegate, DSPKernel* kernel, juce::ValueTree state)
 {
     delegate = newDelegate;
     defaultState = state;
-    selectPresetByName ("Default", true);
+
+    prepare (kernel);
+
+    if (sourceMode == 4)
+        scanPackFolders();
+    else
+        scanFactoryArchive();
+
+    rescanUserPresets();
+
+    onPresetListBuilt();
+    onPresetListReady();
+
+    userPack->displayName = "User Presets";
+    userPack->description = "Your own amazing presets!";
+
+    const auto image = userPresetsImage();
+
+    if (image.data != nullptr && image.size > 0)
+        userPack->image = juce::ImageFileFormat::loadFrom (image.data, (size_t) image.size);
+
+    if (! startupPresetName.empty())
+        selectPresetByName (juce::String (startupPresetName), true);
+}
+
+//==============================================================================
+juce::String PresetManager::readArchiveEntry (juce::ZipFile& archive, int entryIndex) const
+{
+    std::unique_ptr<juce::InputStream> stream (archive.createStreamForEntry (entryIndex));
+    return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
+}
+
+bool PresetManager::readPresetState (const Preset& preset, ParsedPreset& parsed)
+{
+    auto* list = delegate != nullptr ? delegate->getParameterList() : nullptr;
+
+    if (preset.type == presetTypeDefault)
+    {
+        parsed.state = defaultState.createCopy();
+        return true;
+    }
+
+    juce::String text;
+
+    if (preset.type == presetTypeArchive)
+    {
+        juce::MemoryInputStream stream (archiveData, (size_t) juce::jmax (0, archiveSize), false);
+        juce::ZipFile archive (&stream, false);
+
+        if (preset.archiveIndex < 0 || preset.archiveIndex >= archive.getNumEntries())
+            return false;
+
+        text = readArchiveEntry (archive, preset.archiveIndex);
+    }
+    else if (preset.type == presetTypeUser || preset.type == presetTypePackFolder)
+    {
+        const juce::File file (preset.filePath);
+
+        if (! file.existsAsFile())
+            return false;
+
+        text = file.loadFileAsString();
+    }
+    else
+    {
+        return false;
+    }
+
+    // A preset that cannot be read must not load as DEFAULT under its own name: a later save
+    // would overwrite the real file with it.
+    const auto document = xmlsafety::parse (text);
+
+    if (document == nullptr)
+        return false;
+
+    if (parser != nullptr)
+        parsed = parser->readPreset (defaultState, document.get(), list);
+    else
+        parsed.state = defaultState.createCopy();
+
+    return true;
+}
+
+bool PresetManager::loadPreset (Preset* preset)
+{
+    if (preset == nullptr)
+        return false;
+
+    if (preset == loadedPreset)
+    {
+        selectedPreset = preset;
+        return false;
+    }
+
+    ParsedPreset parsed;
+
+    if (! readPresetState (*preset, parsed))
+        return false;
+
+    selectedPreset = preset;
+
+    if (delegate != nullptr)
+        delegate->presetLoaded (parsed.state.createCopy());
+
+    // The listeners that the load set off marked the preset modified: it is not.
+    presetModified = false;
+    presetNameChanged = true;
+
+    onPresetLoaded (preset, parsed);
+
+    loadedPreset = preset;
+    return true;
 }
 
 bool PresetManager::selectPresetByName (juce::String presetName, bool load)
 {
-    if (presetName.toUpperCase() != defaultPreset.name)
-        return false;
+    const auto wanted = presetName.toUpperCase();
 
-    if (load && loadedPreset != &defaultPreset && delegate != nullptr)
+    for (auto* preset : presets)
     {
-        delegate->presetLoaded (defaultState.createCopy());
-        presetModified = false;
-        presetNameChanged = true;
+        if (preset->name != wanted)
+            continue;
+
+        if (load)
+        {
+            loadPreset (preset);
+        }
+        else
+        {
+            loadedPreset = preset;
+            selectedPreset = preset;
+        }
+
+        return true;
     }
 
-    loadedPreset = selectedPreset = &defaultPreset;
-    return true;
+    return false;
+}
+
+std::vector<Preset*> PresetManager::getFilteredPresets() const
+{
+    const juce::String packName = selectedPackName != nullptr ? *selectedPackName : juce::String ("ALL");
+    const auto search = searchText.toLowerCase();
+    std::vector<Preset*> result;
+
+    for (auto* preset : presets)
+    {
+        if (std::find (preset->packNames.begin(), preset->packNames.end(), packName) == preset->packNames.end())
+            continue;
+
+        if (! selectedCategories.empty())
+        {
+            const bool inCategory = std::any_of (selectedCategories.begin(), selectedCategories.end(),
+                                                 [preset] (const juce::String& category)
+                                                 {
+                                                     return std::find (preset->categories.begin(),
+                                                                       preset->categories.end(),
+                                                                       category) != preset->categories.end();
+                                                 });
+
+            if (! inCategory)
+                continue;
+        }
+
+        if (search.isNotEmpty() && ! preset->name.toLowerCase().contains (search))
+            continue;
+
+        result.push_back (preset);
+    }
+
+    return result;
+}
+
+void PresetManager::sortAndAddDefault()
+{
+    std::sort (packs.begin(), packs.end(), comparePresetPacks);
+    std::sort (presets.begin(), presets.end(), comparePresets);
+
+    auto* defaultPreset = new Preset();
+    defaultPreset->pack = packs.empty() ? nullptr : packs.front();
+    presets.insert (presets.begin(), defaultPreset);
 }
 
 void PresetManager::runFirstBlockHousekeeping()
 {
     if (! needsFirstSort.load())
         return;
+
+    std::sort (presets.begin(), presets.end(), comparePresets);
 
     if (delegate != nullptr)
         delegate->loadFavourites();
@@ -45,13 +250,59 @@ void PresetManager::runFirstBlockHousekeeping()
     presetListChanged = true;
 }
 
-void PresetManager::saveFavourites()
+bool PresetManager::isListed (const Preset* preset) const
 {
-    if (delegate != nullptr)
-        delegate->saveFavourites ({});
+    return std::find (presets.begin(), presets.end(), preset) != presets.end();
 }
 
-void PresetManager::setFavourites (juce::String)
+//==============================================================================
+void PresetManager::saveFavourites()
+{
+    juce::String text;
+
+    for (const auto* preset : presets)
+        if (preset->favourite)
+            text << (preset->pack != nullptr ? preset->pack->name : juce::String()) << "/" << preset->name << "\n";
+
+    if (delegate != nullptr)
+        delegate->saveFavourites (text);
+}
+
+void PresetManager::setFavourites (juce::String text)
 {
     favouritesRead = true;
+
+    struct Pair
+    {
+        juce::String pack, name;
+    };
+
+    std::vector<Pair> pairs;
+    juce::StringArray lines;
+    lines.addTokens (text, "\n", "\"");
+
+    for (const auto& line : lines)
+    {
+        juce::StringArray parts;
+        parts.addTokens (line, "/", "\"");
+
+        if (parts.size() == 2)
+            pairs.push_back ({ parts[0], parts[1] });
+    }
+
+    for (auto* preset : presets)
+    {
+        preset->setFavourite (false);
+
+        const auto packName = preset->pack != nullptr ? preset->pack->name : juce::String();
+
+        for (const auto& pair : pairs)
+        {
+            if (pair.name == preset->name && pair.pack == packName)
+            {
+                preset->setFavourite (true);
+                break;
+            }
+        }
+    }
 }

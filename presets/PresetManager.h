@@ -2,53 +2,170 @@
 
 #include "presets/PresetManagerDelegate.h"
 #include "presets/PresetParser.h"
+#include "presets/PresetRecords.h"
 
 #include "resources/Resources.h"
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 class DSPKernel;
 
-/** Stand-in record: the preset subsystem replaces it. */
-struct Preset
-{
-    juce::String name;
-};
+/** Sorts packs by kind, then by name (code points). */
+bool comparePresetPacks (const PresetPack* a, const PresetPack* b);
 
-/** Stand-in: the preset subsystem replaces it, keeping this interface. */
+/** Sorts DEFAULT first, then by name (code points). */
+bool comparePresets (const Preset* a, const Preset* b);
+
+/**
+    The presets of one processor: builds the preset and pack lists from the factory archive and
+    the user preset folder, loads a preset into the parameter state through the parser and the
+    delegate, saves and deletes user presets, filters the list for the browser, keeps the
+    favourites, the DEFAULT preset and the flags that the editor polls.
+
+    Everything runs on the message thread (the host's thread during construction and state
+    restore); only the four flags are touched from other threads.
+*/
 class PresetManager
 {
 public:
+    /** Takes over the parser; the archive is read in place and must outlive the manager. */
     PresetManager (std::string extension, EmbeddedResource archive, std::string startupName, PresetParser* parserToOwn);
     virtual ~PresetManager();
 
+    PresetManager (const PresetManager&) = delete;
+    PresetManager& operator= (const PresetManager&) = delete;
+
+    /** Keeps the state as DEFAULT, builds the lists and loads the start-up preset. */
     void initialise (PresetManagerDelegate* newDelegate, DSPKernel* kernel, juce::ValueTree state);
 
+    /** Loads a preset on top of the DEFAULT state; false for none, for the loaded preset and for
+        a file or archive entry that cannot be read or parsed (then nothing changes). */
+    virtual bool loadPreset (Preset* preset);
+
+    /** Hook at the start of initialise. */
+    virtual void prepare (DSPKernel*) {}
+
+    /** Hook after every load with the preset and what the parser read. */
+    virtual void onPresetLoaded (Preset*, ParsedPreset) {}
+
+    /** Hook after the scans of initialise. */
+    virtual void onPresetListBuilt() {}
+
+    /** Hook right after onPresetListBuilt. */
+    virtual void onPresetListReady() {}
+
+    /** Makes the first preset of that name (upper-cased) current, loading it or not; false when
+        no preset has the name. */
     bool selectPresetByName (juce::String presetName, bool load);
 
-    /** Sorts the list and loads the favourites once, on the message thread. */
+    /** The presets that pass the pack, category and search filters, in list order. */
+    std::vector<Preset*> getFilteredPresets() const;
+
+    /** Sorts both lists and puts a new DEFAULT preset at the front of the presets. */
+    void sortAndAddDefault();
+
+    /** The first block's housekeeping, on the message thread: sorts the presets and reads the
+        favourites once, then raises presetListChanged. */
     void runFirstBlockHousekeeping();
 
+    //==============================================================================
+    /** Scans the compiled-in archive: one pack per folder entry, one preset per preset entry. */
+    void scanFactoryArchive();
+
+    /** Adds the archive preset of an entry to the presets and to the pack's list. */
+    void addArchivePreset (int entryIndex, PresetPack* pack, const juce::String& presetName,
+                           std::vector<Preset*>& packPresets, juce::ZipFile& archive);
+
+    /** Gives a pack the name, description, web address and maker mark of a pack information document. */
+    void applyPackInfo (PresetPack* pack, const juce::XmlElement* document);
+
+    /** Scans the pack folders on disk (source mode 4). */
+    void scanPackFolders();
+
+    /** Adds the preset of a pack-folder file to the presets and to the pack's list. */
+    void addFolderPreset (const juce::File& path, PresetPack* pack, std::vector<Preset*>& packPresets);
+
+    //==============================================================================
+    /** Rebuilds the user presets from the user preset folder and the product folder. */
+    void rescanUserPresets();
+
+    /** Adds the user preset of a file. */
+    void addUserPreset (const juce::File& path, const juce::String& presetName);
+
+    /** Saves the current state as a user preset and loads it; false (with nothing touched) for a
+        name that cannot be a file name or when the file cannot be written. */
+    bool savePreset (const juce::String& presetName, const std::vector<juce::String>& categories);
+
+    /** The file a save under that name writes: the file of an existing user preset of that
+        name, else a new one in the user preset folder; the empty path on failure. */
+    juce::File getUserPresetFile (const juce::String& presetName);
+
+    /** Deletes a user preset's file; false for any other preset, or when the file stays. */
+    bool deletePreset (Preset* preset);
+
+    /** Removes the preset files of that name directly in the product folder. */
+    void deleteRootLevelPreset (const juce::String& presetName);
+
+    //==============================================================================
+    /** Hands the favourites text (one "pack/name" line per favourite) to the delegate. */
     void saveFavourites();
+
+    /** Marks the presets that a favourites text names and unmarks all others. */
     void setFavourites (juce::String text);
 
     /** True once this instance has read the favourites from the settings file. */
     bool hasReadFavourites() const noexcept { return favouritesRead; }
 
+    //==============================================================================
+    /** A parameter changed since the last load; stored as "HasPresetBeenModified". */
     std::atomic<bool> presetModified { false };
+    /** The header must show the loaded preset's name again. */
     std::atomic<bool> presetNameChanged { true };
+    /** The editor must refresh its preset lists. */
     std::atomic<bool> presetListChanged { false };
+    /** The first block's housekeeping is still due. */
     std::atomic<bool> needsFirstSort { true };
 
+    /** The preset name restored from the plug-in state. */
     juce::String currentPresetName;
+    /** The USER pack, also held in packs. */
+    PresetPack* userPack = nullptr;
+    /** Every pack, owned; ALL first once the lists are built. */
+    std::vector<PresetPack*> packs;
+    /** Every preset, owned; DEFAULT first once the lists are built. */
+    std::vector<Preset*> presets;
+    /** Category filter, written by the editor. */
+    std::vector<juce::String> selectedCategories;
+    /** Search filter, written by the editor. */
+    juce::String searchText;
+    /** The preset whose state is in effect, or none. */
     Preset* loadedPreset = nullptr;
+    /** The preset last asked for, or none. */
     Preset* selectedPreset = nullptr;
+    /** Name of the pack chosen in the browser (a pack's own name); none means "ALL". */
+    const juce::String* selectedPackName = nullptr;
+    /** Owned. */
     PresetParser* parser = nullptr;
+    /** 3 the factory archive, 4 pack folders on disk. */
+    int sourceMode = 3;
+    /** Not owned. */
+    PresetManagerDelegate* delegate = nullptr;
+    /** The state of DEFAULT and the base of every load. */
+    juce::ValueTree defaultState;
+    /** Without the dot. */
+    std::string fileExtension;
+    std::string startupPresetName;
+    const void* archiveData = nullptr;
+    int archiveSize = 0;
+    /** Where source mode 4 finds its packs instead of the common application data folder. */
+    juce::File packFolderRoot;
 
 private:
-    PresetManagerDelegate* delegate = nullptr;
-    juce::ValueTree defaultState;
-    Preset defaultPreset { "DEFAULT" };
+    bool readPresetState (const Preset& preset, ParsedPreset& parsed);
+    juce::String readArchiveEntry (juce::ZipFile& archive, int entryIndex) const;
+    bool isListed (const Preset* preset) const;
+
     bool favouritesRead = false;
 };

@@ -1,0 +1,86 @@
+#include "presets/PresetFolders.h"
+
+namespace
+{
+juce::File appendLevel (const juce::File& base, const juce::String& level)
+{
+    if (base == juce::File())
+        return {};
+
+    auto path = base.getChildFile (level);
+    return ensureDirectory (path) ? path : juce::File();
+}
+
+juce::File productFolderIn (const juce::File& base, const juce::String& sub)
+{
+    auto path = appendLevel (appendLevel (base, "TAMREL"), "TAMREL Kestrove");
+
+    if (sub.isNotEmpty())
+        path = appendLevel (path, sub);
+
+    return path;
+}
+
+bool isReservedDeviceName (const juce::String& name)
+{
+    // Windows reserves these with any extension ("con.txt") and ignores trailing spaces ("con .txt").
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+
+    if (stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")))
+        return stem[3] >= '1' && stem[3] <= '9';
+
+    return false;
+}
+} // namespace
+
+bool ensureDirectory (const juce::File& path)
+{
+    if (path == juce::File())
+        return false;
+
+    if (path.exists())
+        return true;
+
+    return path.createDirectory().wasOk() && path.isDirectory();
+}
+
+juce::File getUserPresetFolder (const juce::String& sub)
+{
+    auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    // Without a documents folder the presets go to the home folder.
+    if (documents == juce::File())
+        documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    return productFolderIn (documents, sub);
+}
+
+juce::File getPackFolder (const juce::String& sub, const juce::File& root)
+{
+    const auto base = root != juce::File() ? root
+                                           : juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+    return productFolderIn (base, sub);
+}
+
+bool isValidPresetName (const juce::String& name)
+{
+    if (name.trim().isEmpty() || name == "." || name == "..")
+        return false;
+
+    for (auto c : name)
+        if (c < 0x20 || c == 0x7f || juce::String ("/\\:*?\"<>|").containsChar (c))
+            return false;
+
+    if (name.endsWithChar ('.') || name.endsWithChar (' '))
+        return false;
+
+    return ! isReservedDeviceName (name);
+}
+
+juce::String presetNameOfFile (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension().toUpperCase();
+}

@@ -1,0 +1,158 @@
+#include "presets/PresetManager.h"
+
+#include "engine/processor/XmlSafety.h"
+#include "presets/PresetFolders.h"
+
+namespace
+{
+juce::String afterFirstSlash (const juce::String& text)
+{
+    return text.containsChar ('/') ? text.fromFirstOccurrenceOf ("/", false, false) : text;
+}
+
+void closePack (PresetPack* pack, const std::vector<Preset*>& packPresets)
+{
+    if (pack != nullptr)
+        pack->presetCount = (std::uint64_t) packPresets.size();
+}
+} // namespace
+
+void PresetManager::scanFactoryArchive()
+{
+    juce::MemoryInputStream stream (archiveData, (size_t) juce::jmax (0, archiveSize), false);
+    juce::ZipFile archive (&stream, false);
+
+    const juce::String extension (fileExtension);
+    PresetPack* openPack = nullptr;
+    std::vector<Preset*> packPresets;
+
+    for (int index = 0; index < archive.getNumEntries(); ++index)
+    {
+        const auto* entry = archive.getEntry (index);
+
+        if (entry == nullptr)
+            continue;
+
+        const auto& entryName = entry->filename;
+
+        if (entryName == "Presets/")
+            continue;
+
+        if (entryName.endsWithChar ('/'))
+        {
+            closePack (openPack, packPresets);
+
+            // "Presets/Factory/" gives FACTORY, a folder inside it FACTORY/SUB.
+            const auto packName = afterFirstSlash (entryName.dropLastCharacters (1).toUpperCase());
+            openPack = new PresetPack (packName, packKindPack);
+            packs.push_back (openPack);
+            packPresets.clear();
+        }
+        else if (extension.isEmpty() || entryName.contains (extension))
+        {
+            if (openPack == nullptr)
+                continue;
+
+            const auto stem = entryName.dropLastCharacters (extension.length() + 1);
+            const auto presetName = afterFirstSlash (afterFirstSlash (stem)).toUpperCase();
+            addArchivePreset (index, openPack, presetName, packPresets, archive);
+        }
+        else if (entryName.contains ("packInfo.plist"))
+        {
+            if (openPack == nullptr)
+                continue;
+
+            const auto document = xmlsafety::parse (readArchiveEntry (archive, index));
+            applyPackInfo (openPack, document.get());
+        }
+        else if (entryName.contains ("packImage.png"))
+        {
+            if (openPack == nullptr)
+                continue;
+
+            std::unique_ptr<juce::InputStream> imageStream (archive.createStreamForEntry (index));
+
+            if (imageStream != nullptr)
+            {
+                juce::MemoryBlock data;
+                imageStream->readIntoMemoryBlock (data);
+                openPack->image = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+            }
+        }
+    }
+
+    closePack (openPack, packPresets);
+    sortAndAddDefault();
+}
+
+void PresetManager::addArchivePreset (int entryIndex, PresetPack* pack, const juce::String& presetName,
+                                      std::vector<Preset*>& packPresets, juce::ZipFile& archive)
+{
+    const auto document = xmlsafety::parse (readArchiveEntry (archive, entryIndex));
+    auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
+
+    auto* preset = new Preset (entryIndex, presetName, pack, { pack->name }, std::move (categories));
+    presets.push_back (preset);
+    packPresets.push_back (preset);
+}
+
+void PresetManager::applyPackInfo (PresetPack* pack, const juce::XmlElement* document)
+{
+    if (pack == nullptr || parser == nullptr)
+        return;
+
+    const auto info = parser->readPackInfo (document);
+    pack->displayName = info.name;
+    pack->description = info.description;
+    pack->webUrl = info.webUrl;
+
+    if (info.makerPack)
+        pack->kind = packKindMaker;
+}
+
+void PresetManager::scanPackFolders()
+{
+    const auto presetsFolder = getPackFolder ("Presets", packFolderRoot);
+
+    if (presetsFolder.isDirectory())
+    {
+        const auto wildcard = "*." + juce::String (fileExtension);
+
+        for (const auto& folder : presetsFolder.findChildFiles (juce::File::findDirectories, false, "*"))
+        {
+            auto* pack = new PresetPack (folder.getFileName().toUpperCase(), packKindPack);
+            packs.push_back (pack);
+            std::vector<Preset*> packPresets;
+
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, wildcard))
+                addFolderPreset (file, pack, packPresets);
+
+            const auto infoFile = folder.getChildFile ("packInfo.plist");
+
+            if (infoFile.existsAsFile())
+            {
+                const auto document = xmlsafety::parse (infoFile.loadFileAsString());
+                applyPackInfo (pack, document.get());
+            }
+
+            const auto imageFile = folder.getChildFile ("packImage.png");
+
+            if (imageFile.existsAsFile())
+                pack->image = juce::ImageFileFormat::loadFrom (imageFile);
+
+            closePack (pack, packPresets);
+        }
+    }
+
+    sortAndAddDefault();
+}
+
+void PresetManager::addFolderPreset (const juce::File& path, PresetPack* pack, std::vector<Preset*>& packPresets)
+{
+    const auto document = xmlsafety::parse (path.loadFileAsString());
+    auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
+
+    auto* preset = new Preset (path.getFullPathName(), presetNameOfFile (path), pack, { pack->name }, std::move (categories));
+    presets.push_back (preset);
+    packPresets.push_back (preset);
+}

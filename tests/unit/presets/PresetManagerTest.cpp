@@ -1,0 +1,246 @@
+#include "PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace presettest;
+
+namespace
+{
+juce::MemoryBlock technoArchive()
+{
+    // "Techno" has no "KickVolume"; "Punch" sets it.
+    return buildArchive ({ folderEntry ("Presets/"), folderEntry ("Presets/Factory/"),
+                           textEntry ("Presets/Factory/Techno.kvtpx",
+                                      factoryDocument ({ { "CompressorThreshold", "-18" },
+                                                         { "KickImpact", "-17.917908000000001" },
+                                                         { "KickTune", "36.909999999999997" },
+                                                         { "Step02", "48.901947" } })),
+                           textEntry ("Presets/Factory/Punch.kvtpx",
+                                      factoryDocument ({ { "KickTune", "50" }, { "KickVolume", "-8" } })) });
+}
+} // namespace
+
+TEST (PresetManager, NewProcessorHasDefaultLoadedAndTheStateCarriesItsNameAndFlag)
+{
+    KestroveProcessor processor;
+    auto& manager = *processor.presetManager;
+
+    ASSERT_FALSE (manager.presets.empty());
+    EXPECT_EQ (manager.presets.front()->type, presetTypeDefault);
+    EXPECT_EQ (manager.loadedPreset, manager.presets.front());
+    EXPECT_EQ (manager.selectedPreset, manager.presets.front());
+    EXPECT_FALSE (manager.presetModified.load());
+    EXPECT_TRUE (manager.presetNameChanged.load());
+    EXPECT_EQ (namesOf (manager.packs).front(), "ALL");
+
+    auto state = savedState (processor);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("PresetName"), "DEFAULT");
+    EXPECT_EQ (state->getStringAttribute ("HasPresetBeenModified"), "0");
+
+    setValue (processor, "KickTune", 55.0f);
+    EXPECT_TRUE (manager.presetModified.load());
+
+    juce::MemoryBlock modified;
+    processor.getStateInformation (modified);
+    state = savedState (processor);
+    EXPECT_EQ (state->getStringAttribute ("HasPresetBeenModified"), "1");
+
+    KestroveProcessor restored;
+    restored.setStateInformation (modified.getData(), (int) modified.getSize());
+    EXPECT_TRUE (restored.presetManager->presetModified.load());
+    ASSERT_NE (restored.presetManager->loadedPreset, nullptr);
+    EXPECT_EQ (restored.presetManager->loadedPreset->name, "DEFAULT");
+    EXPECT_FLOAT_EQ (valueOf (restored, "KickTune"), 55.0f);
+    EXPECT_EQ (savedState (restored)->getStringAttribute ("HasPresetBeenModified"), "1");
+}
+
+TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
+{
+    writeFile (userPresetFolder().getChildFile ("Mine.kvtpx"),
+               presetDocument ({ { "KickDecay", "450" }, { "GhostMode", "1" } }));
+
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    const float defaultVolume = valueOf (processor, "KickVolume");
+    const float defaultDecay = valueOf (processor, "KickDecay");
+
+    // Values left over from an edit must not survive into a preset that lacks the key.
+    setValue (processor, "KickVolume", -20.0f);
+    processor.undoManager.beginNewTransaction();
+    setValue (processor, "KickDecay", 700.0f);
+    processor.getState(); // the tree, and so the undo history, takes parameter changes when flushed
+    ASSERT_TRUE (processor.undoManager.canUndo());
+
+    auto* techno = findPreset (manager, "TECHNO", presetTypeArchive);
+    ASSERT_NE (techno, nullptr);
+    EXPECT_TRUE (manager.loadPreset (techno));
+    EXPECT_EQ (manager.loadedPreset, techno);
+    EXPECT_FALSE (manager.presetModified.load());
+    EXPECT_FALSE (processor.undoManager.canUndo());
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 36.91f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "CompressorThreshold"), -18.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickImpact"), -17.917908f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "Step02"), 48.901947f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickVolume"), defaultVolume);
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickDecay"), defaultDecay);
+
+    // Loading the loaded preset again neither reloads it nor clears the modified flag.
+    setValue (processor, "KickTune", 60.0f);
+    EXPECT_FALSE (manager.loadPreset (techno));
+    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 60.0f);
+
+    auto* mine = findPreset (manager, "MINE", presetTypeUser);
+    ASSERT_NE (mine, nullptr);
+    EXPECT_TRUE (manager.loadPreset (mine));
+    EXPECT_FALSE (manager.presetModified.load());
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickDecay"), 450.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "GhostMode"), 1.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 37.0f);
+
+    // Another preset and then the first again loads it anew.
+    EXPECT_TRUE (manager.loadPreset (techno));
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 36.91f);
+    EXPECT_EQ (savedState (processor)->getStringAttribute ("PresetName"), "TECHNO");
+}
+
+TEST (PresetManager, SelectsByNameUpperCasedWithAndWithoutLoading)
+{
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+
+    EXPECT_TRUE (manager.selectPresetByName ("punch", true));
+    EXPECT_EQ (manager.loadedPreset->name, "PUNCH");
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickVolume"), -8.0f);
+
+    setValue (processor, "KickTune", 70.0f);
+    EXPECT_TRUE (manager.selectPresetByName ("default", false));
+    EXPECT_EQ (manager.loadedPreset, manager.presets.front());
+    EXPECT_EQ (manager.selectedPreset, manager.presets.front());
+    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
+
+    auto* before = manager.loadedPreset;
+    EXPECT_FALSE (manager.selectPresetByName ("NO SUCH PRESET", true));
+    EXPECT_EQ (manager.loadedPreset, before);
+
+    // DEFAULT is now the loaded preset, so asking to load it changes nothing.
+    EXPECT_TRUE (manager.selectPresetByName ("Default", true));
+    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
+}
+
+TEST (PresetManager, RestoredStateReselectsItsPresetWithoutLoadingIt)
+{
+    FixtureProcessor source (technoArchive());
+    source.presetManager->selectPresetByName ("TECHNO", true);
+    setValue (source, "KickTune", 80.0f);
+
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    FixtureProcessor target (technoArchive());
+    target.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (target.presetManager->loadedPreset->name, "TECHNO");
+    EXPECT_EQ (target.presetManager->currentPresetName, "TECHNO");
+    EXPECT_TRUE (target.presetManager->presetModified.load());
+    EXPECT_FLOAT_EQ (valueOf (target, "KickTune"), 80.0f);
+}
+
+TEST (PresetManager, FiltersByPackCategoryAndSearch)
+{
+    auto entries = std::vector<ArchiveEntry> { folderEntry ("Presets/"), folderEntry ("Presets/Factory/") };
+
+    for (const auto& name : factoryFileNames())
+        entries.push_back (textEntry ("Presets/Factory/" + name + ".kvtpx", factoryDocument ({})));
+
+    entries.push_back (folderEntry ("Presets/Extra/"));
+    entries.push_back (textEntry ("Presets/Extra/Lowkey.kvtpx", presetDocument ({}, { "bass" })));
+    entries.push_back (textEntry ("Presets/Extra/Upkey.kvtpx", presetDocument ({}, { "Bass" })));
+    entries.push_back (textEntry ("Presets/Extra/Both.kvtpx", presetDocument ({}, { "kick", "bass" })));
+
+    ManagerFixture fixture (buildArchive (entries));
+    auto& manager = fixture.manager;
+
+    EXPECT_EQ (manager.getFilteredPresets(), manager.presets);
+    EXPECT_EQ (manager.presets.size(), 34u);
+
+    manager.searchText = "oo";
+    const std::vector<juce::String> withOo { "GROOVE", "GROOVYXTREM", "IS THAT TOO MUCH?" };
+    EXPECT_EQ (namesOf (manager.getFilteredPresets()), withOo);
+
+    manager.searchText = "OO";
+    EXPECT_EQ (namesOf (manager.getFilteredPresets()), withOo);
+
+    manager.searchText = {};
+    PresetPack* extra = nullptr;
+
+    for (auto* pack : manager.packs)
+        if (pack->name == "EXTRA")
+            extra = pack;
+
+    ASSERT_NE (extra, nullptr);
+    manager.selectedPackName = &extra->name;
+    EXPECT_EQ (namesOf (manager.getFilteredPresets()), (std::vector<juce::String> { "BOTH", "LOWKEY", "UPKEY" }));
+
+    // Categories compare exactly; the first selected category that the preset has lets it pass.
+    manager.selectedPackName = nullptr;
+    manager.selectedCategories = { "kick", "bass" };
+    EXPECT_EQ (namesOf (manager.getFilteredPresets()), (std::vector<juce::String> { "BOTH", "LOWKEY" }));
+
+    manager.selectedCategories = {};
+    manager.selectedPackName = &manager.userPack->name;
+    EXPECT_TRUE (manager.getFilteredPresets().empty());
+
+    manager.presets[3]->setFavourite (true);
+    juce::String favourites ("FAVOURITES");
+    manager.selectedPackName = &favourites;
+    EXPECT_EQ (manager.getFilteredPresets(), (std::vector<Preset*> { manager.presets[3] }));
+}
+
+TEST (PresetManager, SortOrders)
+{
+    PresetPack all ("ALL", packKindAll), user ("USER", packKindUser), zeta ("ZETA", packKindMaker),
+        alpha ("ALPHA", packKindPack), beta ("BETA", packKindPack), favourites ("FAVOURITES", packKindFavourites);
+    std::vector<PresetPack*> packs { &beta, &favourites, &alpha, &zeta, &user, &all };
+    std::sort (packs.begin(), packs.end(), comparePresetPacks);
+    EXPECT_EQ (namesOf (packs), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "ZETA", "ALPHA", "BETA" }));
+
+    Preset defaultPreset;
+    Preset zed (0, "ZED", &alpha, {}, {}), abc (1, "ABC", &alpha, {}, {}), lower (2, "abc", &alpha, {}, {});
+    Preset punctuation (3, "A B", &alpha, {}, {});
+    std::vector<Preset*> presets { &lower, &zed, &defaultPreset, &abc, &punctuation };
+    std::sort (presets.begin(), presets.end(), comparePresets);
+    EXPECT_EQ (namesOf (presets), (std::vector<juce::String> { "DEFAULT", "A B", "ABC", "ZED", "abc" }));
+    EXPECT_FALSE (comparePresets (&defaultPreset, &defaultPreset));
+}
+
+TEST (PresetManager, FirstBlockHousekeepingRunsOnceOnTheMessageThread)
+{
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    EXPECT_TRUE (manager.needsFirstSort.load());
+    EXPECT_FALSE (manager.hasReadFavourites());
+
+    processor.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (4, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    // The audio thread only asks for it.
+    EXPECT_TRUE (manager.needsFirstSort.load());
+    EXPECT_FALSE (manager.presetListChanged.load());
+
+    processor.runPendingHousekeeping();
+    EXPECT_FALSE (manager.needsFirstSort.load());
+    EXPECT_TRUE (manager.presetListChanged.load());
+    EXPECT_TRUE (manager.hasReadFavourites());
+    EXPECT_TRUE (std::is_sorted (manager.presets.begin(), manager.presets.end(), comparePresets));
+
+    manager.presetListChanged = false;
+    processor.processBlock (buffer, midi);
+    processor.runPendingHousekeeping();
+    EXPECT_FALSE (manager.presetListChanged.load());
+}

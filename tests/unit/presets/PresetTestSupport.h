@@ -1,0 +1,329 @@
+#pragma once
+
+#include "engine/kernel/TamrelKestroveDSPKernel.h"
+#include "engine/parameters/TamrelKestroveParameterList.h"
+#include "engine/processor/EffectProcessor.h"
+#include "engine/processor/KestroveProcessor.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetParser.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace presettest
+{
+/** The 30 factory presets as their files are named, in archive order. */
+inline const std::vector<juce::String>& factoryFileNames()
+{
+    static const std::vector<juce::String> names {
+        "Restless", "Shift", "Hunter", "Ternary Cutter", "Dunvarrow", "Techno", "Soft Hard", "Groovyxtrem",
+        "Punch", "Math", "Is That Too Much?", "The Gater", "Muffled", "Triplets", "Sub", "Deep", "Groove",
+        "Distortion", "Jig", "Short", "Hip hop", "Lazers", "Industrial", "Two bars drop", "Peaky Destruction",
+        "Giant Steps", "Zap", "Rave", "Shuffle", "Polyrythm"
+    };
+    return names;
+}
+
+using KeyValues = std::vector<std::pair<juce::String, juce::String>>;
+
+/** A preset document as the user form writes it: CRLF, space indents, "real" values. */
+inline juce::String presetDocument (const KeyValues& values, const std::vector<juce::String>& categories = {})
+{
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<plist version=\"1.0\">\r\n  <dict>\r\n");
+
+    if (! categories.empty())
+    {
+        text << "    <key>Categories</key>\r\n    <array>\r\n";
+
+        for (const auto& category : categories)
+            text << "      <string>" << category << "</string>\r\n";
+
+        text << "    </array>\r\n";
+    }
+
+    for (const auto& [key, value] : values)
+        text << "    <key>" << key << "</key>\r\n    <real>" << value << "</real>\r\n";
+
+    text << "  </dict>\r\n</plist>\r\n";
+    return text;
+}
+
+/** A preset document in the factory form: DOCTYPE, tabs, LF, the dict unindented. */
+inline juce::String factoryDocument (const KeyValues& values)
+{
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                       "<plist version=\"1.0\">\n<dict>\n");
+
+    for (const auto& [key, value] : values)
+        text << "\t<key>" << key << "</key>\n\t<real>" << value << "</real>\n";
+
+    text << "</dict>\n</plist>\n";
+    return text;
+}
+
+/** One archive entry: a name ending in "/" is a folder. */
+struct ArchiveEntry
+{
+    juce::String name;
+    juce::MemoryBlock data;
+};
+
+inline ArchiveEntry folderEntry (const juce::String& name)
+{
+    return { name, {} };
+}
+
+inline ArchiveEntry textEntry (const juce::String& name, const juce::String& text)
+{
+    return { name, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()) };
+}
+
+/** A ZIP archive with the entries in the given order (folders stored, files deflated). */
+inline juce::MemoryBlock buildArchive (const std::vector<ArchiveEntry>& entries)
+{
+    juce::ZipFile::Builder builder;
+
+    for (const auto& entry : entries)
+    {
+        const bool isFolder = entry.name.endsWithChar ('/');
+        builder.addEntry (new juce::MemoryInputStream (entry.data, true), isFolder ? 0 : 6, entry.name,
+                          juce::Time::getCurrentTime());
+    }
+
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+/** The 30 factory presets in "Presets/Factory/", each with its own "KickTune" (index + 30). */
+inline juce::MemoryBlock factoryNamesArchive()
+{
+    std::vector<ArchiveEntry> entries { folderEntry ("Presets/"), folderEntry ("Presets/Factory/") };
+    int index = 0;
+
+    for (const auto& name : factoryFileNames())
+        entries.push_back (textEntry ("Presets/Factory/" + name + ".kvtpx",
+                                      factoryDocument ({ { "KickTune", juce::String (30 + index++) } })));
+
+    return buildArchive (entries);
+}
+
+//==============================================================================
+/** Keeps an archive alive for as long as the processor that reads it. */
+struct ArchiveHolder
+{
+    explicit ArchiveHolder (juce::MemoryBlock block) : archive (std::move (block)) {}
+    juce::MemoryBlock archive;
+};
+
+/** The product processor with another factory archive. */
+class FixtureProcessor : private ArchiveHolder, public EffectProcessor
+{
+public:
+    explicit FixtureProcessor (juce::MemoryBlock archiveData)
+        : ArchiveHolder (std::move (archiveData)),
+          EffectProcessor (new TamrelKestroveDSPKernel(), "dovirizadaro",
+                           new PresetManager ("kvtpx", { archive.getData(), (int) archive.getSize() }, "Default",
+                                              new PresetParser()),
+                           buses())
+    {
+    }
+
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+private:
+    static BusesProperties buses()
+    {
+        return BusesProperties()
+            .withInput ("Main Input", juce::AudioChannelSet::stereo(), true)
+            .withOutput ("Main Output", juce::AudioChannelSet::stereo(), true)
+            .withOutput ("Output 2", juce::AudioChannelSet::stereo(), true);
+    }
+};
+
+/** The plain value of a host parameter. */
+inline float valueOf (PluginProcessor& processor, const juce::String& id)
+{
+    return processor.parameterState.getRawParameterValue (id)->load();
+}
+
+/** Sets a host parameter's plain value as the host or the editor would. */
+inline void setValue (PluginProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.parameterState.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** The plug-in state as XML. */
+inline std::unique_ptr<juce::XmlElement> savedState (PluginProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+/** Renders one block and runs the first block's housekeeping as the message thread would. */
+inline void runFirstBlock (PluginProcessor& processor)
+{
+    processor.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (4, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    processor.runPendingHousekeeping();
+}
+
+inline Preset* findPreset (PresetManager& manager, const juce::String& name, int type)
+{
+    for (auto* preset : manager.presets)
+        if (preset->name == name && preset->type == type)
+            return preset;
+
+    return nullptr;
+}
+
+inline std::vector<juce::String> namesOf (const std::vector<Preset*>& presets)
+{
+    std::vector<juce::String> names;
+
+    for (const auto* preset : presets)
+        names.push_back (preset->name);
+
+    return names;
+}
+
+inline std::vector<juce::String> namesOf (const std::vector<PresetPack*>& packs)
+{
+    std::vector<juce::String> names;
+
+    for (const auto* pack : packs)
+        names.push_back (pack->name);
+
+    return names;
+}
+
+//==============================================================================
+inline juce::File productFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("TAMREL")
+        .getChildFile ("TAMREL Kestrove");
+}
+
+inline juce::File userPresetFolder()
+{
+    return productFolder().getChildFile ("Presets");
+}
+
+/** Writes a file, creating its folders. */
+inline juce::File writeFile (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (text, false, false, nullptr);
+    return file;
+}
+
+/** The "favorites" value of the settings file as it is on disk. */
+inline juce::String storedFavourites()
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), options);
+    return settings.getValue ("favorites");
+}
+
+/** Writes "favorites" into the settings file as another instance would. */
+inline void storeFavourites (const juce::String& text)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), options);
+    settings.setValue ("favorites", text);
+    settings.saveIfNeeded();
+}
+
+/** Every file below a folder with its content, to see that nothing changed. */
+inline std::map<juce::String, juce::String> snapshot (const juce::File& folder)
+{
+    std::map<juce::String, juce::String> files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto& file = entry.getFile();
+        files[file.getRelativePathFrom (folder)] = file.isDirectory() ? juce::String ("<folder>") : file.loadFileAsString();
+    }
+
+    return files;
+}
+
+//==============================================================================
+/** A delegate without a processor, for tests of the manager alone. */
+class FakeDelegate : public PresetManagerDelegate
+{
+public:
+    FakeDelegate()
+    {
+        for (auto* parameter : parameters.all)
+        {
+            juce::ValueTree child ("PARAM");
+            child.setProperty ("id", juce::String (parameter->name), nullptr);
+            child.setProperty ("value", parameter->defaultValue, nullptr);
+            state.appendChild (child, nullptr);
+        }
+    }
+
+    void presetLoaded (juce::ValueTree newState) override
+    {
+        state = newState;
+        ++loads;
+    }
+
+    void saveFavourites (juce::String text) override { savedFavourites.push_back (text); }
+    void loadFavourites() override
+    {
+        if (manager != nullptr && favouritesToLoad != nullptr)
+            manager->setFavourites (*favouritesToLoad);
+    }
+
+    ParameterList* getParameterList() override { return &parameters; }
+    juce::ValueTree getState() override { return state.createCopy(); }
+
+    TamrelKestroveParameterList parameters;
+    juce::ValueTree state { "Parameters" };
+    int loads = 0;
+    std::vector<juce::String> savedFavourites;
+    PresetManager* manager = nullptr;
+    const juce::String* favouritesToLoad = nullptr;
+};
+
+/** A manager over an archive, initialised with a FakeDelegate. */
+struct ManagerFixture
+{
+    explicit ManagerFixture (juce::MemoryBlock archiveData, int sourceMode = 3, juce::File packRoot = {})
+        : archive (std::move (archiveData)),
+          manager ("kvtpx", { archive.getData(), (int) archive.getSize() }, "Default", new PresetParser())
+    {
+        delegate.manager = &manager;
+        manager.sourceMode = sourceMode;
+        manager.packFolderRoot = packRoot;
+        manager.initialise (&delegate, nullptr, delegate.state.createCopy());
+    }
+
+    /** The value of a parameter in the state the delegate was last given. */
+    double stateValue (const juce::String& id) const
+    {
+        return (double) delegate.state.getChildWithProperty ("id", id).getProperty ("value");
+    }
+
+    juce::MemoryBlock archive;
+    FakeDelegate delegate;
+    PresetManager manager;
+};
+} // namespace presettest

@@ -16,7 +16,8 @@ juce::MemoryBlock technoArchive()
                                                          { "KickTune", "36.909999999999997" },
                                                          { "Step02", "48.901947" } })),
                            textEntry ("Presets/Factory/Punch.kvtpx",
-                                      factoryDocument ({ { "KickTune", "50" }, { "KickVolume", "-8" } })) });
+                                      factoryDocument ({ { "KickTune", "50" }, { "KickVolume", "-8" } })),
+                           textEntry ("Presets/Factory/Broken.kvtpx", "<plist><dict><key>KickTune</key>") });
 }
 } // namespace
 
@@ -98,6 +99,14 @@ TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
     EXPECT_FLOAT_EQ (valueOf (processor, "KickDecay"), 450.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "GhostMode"), 1.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 37.0f);
+
+    // An archive entry that does not parse does not load, and changes nothing.
+    setValue (processor, "KickTune", 61.0f);
+    EXPECT_FALSE (manager.loadPreset (findPreset (manager, "BROKEN", presetTypeArchive)));
+    EXPECT_EQ (manager.loadedPreset, mine);
+    EXPECT_EQ (manager.selectedPreset, mine);
+    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 61.0f);
 
     // Another preset and then the first again loads it anew.
     EXPECT_TRUE (manager.loadPreset (techno));
@@ -243,4 +252,37 @@ TEST (PresetManager, FirstBlockHousekeepingRunsOnceOnTheMessageThread)
     processor.processBlock (buffer, midi);
     processor.runPendingHousekeeping();
     EXPECT_FALSE (manager.presetListChanged.load());
+}
+
+TEST (PresetManager, RestoredStatesWithUnusableValuesOrEntitiesChangeNothingOfThem)
+{
+    KestroveProcessor processor;
+    setValue (processor, "KickTune", 44.0f);
+    setValue (processor, "KickDecay", 400.0f);
+
+    const auto stateBlock = [] (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.write ("VC2!", 4);
+        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+        return block;
+    };
+
+    // A value that is not a finite number keeps the current value; the others apply.
+    auto block = stateBlock ("<?xml version=\"1.0\"?><Parameters PresetName=\"DEFAULT\" HasPresetBeenModified=\"1\">"
+                             "<PARAM id=\"KickTune\" value=\"nan\"/><PARAM id=\"KickDecay\" value=\"inf\"/>"
+                             "<PARAM id=\"KickBody\" value=\"-9\"/></Parameters>");
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 44.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickDecay"), 400.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickBody"), -9.0f);
+
+    // An internal DOCTYPE subset makes the whole state unusable.
+    block = stateBlock ("<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"&a;\">]><Parameters PresetName=\"&a;\">"
+                        "<PARAM id=\"KickBody\" value=\"-3\"/></Parameters>");
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickBody"), -9.0f);
+    EXPECT_EQ (processor.presetManager->loadedPreset->name, "DEFAULT");
 }

@@ -1,0 +1,184 @@
+#include "PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+// JUCE's own step of its message loop (what its modal loops call); true when it handled a message.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+using namespace presettest;
+
+namespace
+{
+std::vector<juce::String> favouriteLines (PresetManager& manager)
+{
+    std::vector<juce::String> lines;
+
+    for (const auto* preset : manager.presets)
+        if (preset->favourite)
+            lines.push_back (preset->pack->name + "/" + preset->name);
+
+    return lines;
+}
+} // namespace
+
+TEST (Favourites, MarkedPresetsSurviveTheProcessor)
+{
+    {
+        FixtureProcessor processor (factoryNamesArchive());
+        runFirstBlock (processor);
+        auto& manager = *processor.presetManager;
+
+        findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (true);
+        manager.presets.front()->setFavourite (true);
+        manager.saveFavourites();
+        EXPECT_EQ (storedFavourites(), "ALL/DEFAULT\nFACTORY/TECHNO\n");
+    }
+
+    FixtureProcessor processor (factoryNamesArchive());
+    EXPECT_TRUE (favouriteLines (*processor.presetManager).empty());
+
+    runFirstBlock (processor);
+    auto& manager = *processor.presetManager;
+    EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "ALL/DEFAULT", "FACTORY/TECHNO" }));
+
+    juce::String favourites ("FAVOURITES");
+    manager.selectedPackName = &favourites;
+    EXPECT_EQ (namesOf (manager.getFilteredPresets()), (std::vector<juce::String> { "DEFAULT", "TECHNO" }));
+}
+
+TEST (Favourites, FirstBlockHousekeepingThroughTheMessageLoop)
+{
+    storeFavourites ("FACTORY/PUNCH\n");
+    FixtureProcessor processor (factoryNamesArchive());
+    processor.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (4, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    // The audio thread only asks; the message loop does the work.
+    EXPECT_TRUE (processor.presetManager->needsFirstSort.load());
+
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+
+    EXPECT_FALSE (processor.presetManager->needsFirstSort.load());
+    EXPECT_EQ (favouriteLines (*processor.presetManager), (std::vector<juce::String> { "FACTORY/PUNCH" }));
+}
+
+TEST (Favourites, AProcessorDestroyedBeforeItsFirstBlockLeavesThemAsTheyWere)
+{
+    storeFavourites ("FACTORY/TECHNO\nUSER/SOMETHING ELSE\n");
+
+    {
+        FixtureProcessor probe (factoryNamesArchive());
+    }
+
+    {
+        KestroveProcessor scanned;
+        scanned.prepareToPlay (48000.0, 512);
+    }
+
+    EXPECT_EQ (storedFavourites(), "FACTORY/TECHNO\nUSER/SOMETHING ELSE\n");
+
+    // One that has read them writes its own view back, without the pairs that match nothing.
+    {
+        FixtureProcessor processor (factoryNamesArchive());
+        runFirstBlock (processor);
+    }
+
+    EXPECT_EQ (storedFavourites(), "FACTORY/TECHNO\n");
+}
+
+TEST (Favourites, ReadingAFavouritesText)
+{
+    writeFile (userPresetFolder().getChildFile ("Techno.kvtpx"), presetDocument ({}));
+    ManagerFixture fixture (factoryNamesArchive());
+    auto& manager = fixture.manager;
+    auto* factoryTechno = findPreset (manager, "TECHNO", presetTypeArchive);
+
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        std::vector<juce::String> marked;
+    } cases[] = {
+        { "empty text", "", {} },
+        { "one line", "FACTORY/TECHNO\n", { "FACTORY/TECHNO" } },
+        { "twice", "FACTORY/TECHNO\nFACTORY/TECHNO\n", { "FACTORY/TECHNO" } },
+        { "user pack", "USER/TECHNO\n", { "USER/TECHNO" } },
+        { "lower case", "FACTORY/techno\n", {} },
+        { "CRLF", "FACTORY/TECHNO\r\n", {} },
+        { "no final line break", "ALL/DEFAULT", { "ALL/DEFAULT" } },
+        { "two slashes", "FACTORY/TECHNO/EXTRA\n", {} },
+        { "no slash", "TECHNO\n", {} },
+        { "no pack", "/TECHNO\n", {} },
+        { "quoted line", "\"FACTORY/TECHNO\"\n", {} },
+        { "punctuation", "FACTORY/IS THAT TOO MUCH?\nFACTORY/HIP HOP\n", { "FACTORY/HIP HOP", "FACTORY/IS THAT TOO MUCH?" } },
+        { "unknown pairs dropped", "NOPE/NOTHING\n\nFACTORY/PUNCH", { "FACTORY/PUNCH" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // Every read starts from other marks, which it must clear.
+        manager.setFavourites ("FACTORY/ZAP\nFACTORY/SHORT\n");
+        manager.setFavourites (c.text);
+        EXPECT_EQ (favouriteLines (manager), c.marked);
+
+        for (const auto* preset : manager.presets)
+        {
+            const auto count = std::count (preset->packNames.begin(), preset->packNames.end(), juce::String ("FAVOURITES"));
+            EXPECT_EQ (count, preset->favourite ? 1 : 0) << preset->name;
+        }
+    }
+
+    manager.setFavourites ("FACTORY/TECHNO\n");
+    EXPECT_TRUE (factoryTechno->favourite);
+    EXPECT_TRUE (manager.hasReadFavourites());
+}
+
+TEST (Favourites, WritingAFavouritesText)
+{
+    writeFile (userPresetFolder().getChildFile ("Gone.kvtpx"), presetDocument ({}));
+    ManagerFixture fixture (factoryNamesArchive());
+    auto& manager = fixture.manager;
+    auto& saved = fixture.delegate.savedFavourites;
+
+    manager.saveFavourites();
+    EXPECT_EQ (saved.back(), "");
+
+    findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (true);
+    findPreset (manager, "GONE", presetTypeUser)->setFavourite (true);
+    manager.presets.front()->setFavourite (true);
+    manager.saveFavourites();
+    EXPECT_EQ (saved.back(), "ALL/DEFAULT\nUSER/GONE\nFACTORY/TECHNO\n");
+
+    // A favourite user preset whose file went away is dropped at the next save.
+    const juce::String text = saved.back();
+    fixture.delegate.favouritesToLoad = &text;
+    userPresetFolder().getChildFile ("Gone.kvtpx").deleteFile();
+    manager.rescanUserPresets();
+    manager.saveFavourites();
+    EXPECT_EQ (saved.back(), "ALL/DEFAULT\nFACTORY/TECHNO\n");
+}
+
+TEST (Favourites, PackNamesFollowTheFlag)
+{
+    PresetPack user ("USER", packKindUser);
+    Preset preset ("/tmp/x.kvtpx", "X", &user, {});
+    EXPECT_EQ (preset.packNames, (std::vector<juce::String> { "ALL", "USER" }));
+
+    preset.setFavourite (true);
+    EXPECT_EQ (preset.packNames, (std::vector<juce::String> { "ALL", "USER", "FAVOURITES" }));
+
+    preset.setFavourite (true);
+    preset.setFavourite (false);
+    EXPECT_FALSE (preset.favourite);
+    EXPECT_EQ (preset.packNames, (std::vector<juce::String> { "ALL", "USER" }));
+}

@@ -1,0 +1,388 @@
+#include "PresetTestSupport.h"
+
+#include "engine/processor/XmlSafety.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace presettest;
+
+namespace
+{
+juce::MemoryBlock technoArchive()
+{
+    return buildArchive ({ folderEntry ("Presets/"), folderEntry ("Presets/Factory/"),
+                           textEntry ("Presets/Factory/Techno.kvtpx", factoryDocument ({ { "KickTune", "36.91" } })) });
+}
+
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (file.getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+bool sameToSixDigits (float a, float b)
+{
+    return std::abs (a - b) <= 5.0e-6f * std::max (1.0f, std::max (std::abs (a), std::abs (b)));
+}
+
+/** Makes a folder read-only for the code under test; as root, also acts as an unprivileged user,
+    since root writes into read-only folders. */
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder (const juce::File& folderToProtect) : folder (folderToProtect)
+    {
+        if (::geteuid() == 0)
+        {
+            // The unprivileged user must still reach the folder and read its files.
+            for (auto f = folder.getParentDirectory(); f != juce::File ("/") && f.exists(); f = f.getParentDirectory())
+            {
+                if (f == juce::File ("/tmp"))
+                    break;
+
+                ::chmod (f.getFullPathName().toRawUTF8(), 0755);
+            }
+
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+                ::chmod (file.getFullPathName().toRawUTF8(), 0644);
+        }
+
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+
+        if (::geteuid() == 0)
+            switchedUser = ::seteuid (65534) == 0;
+    }
+
+    ~ReadOnlyFolder()
+    {
+        if (switchedUser)
+            (void) ::seteuid (0);
+
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
+
+    /** False when the folder cannot be protected here (root without a way to drop privileges). */
+    bool isEffective() const { return ::geteuid() != 0 || switchedUser; }
+
+private:
+    juce::File folder;
+    bool switchedUser = false;
+};
+} // namespace
+
+TEST (UserPresetFolder, FirstStartCreatesTheFoldersAndListsDefaultAndTheFactoryPresets)
+{
+    ASSERT_FALSE (productFolder().exists());
+
+    FixtureProcessor processor (factoryNamesArchive());
+    EXPECT_TRUE (userPresetFolder().isDirectory());
+    EXPECT_EQ (processor.presetManager->presets.size(), 31u);
+
+    for (const auto* preset : processor.presetManager->presets)
+        EXPECT_NE (preset->type, presetTypeUser);
+
+    EXPECT_EQ (getUserPresetFolder ("Presets"), userPresetFolder());
+    EXPECT_EQ (getUserPresetFolder ({}), productFolder());
+}
+
+TEST (UserPresetFolder, SavedPresetIsAValidFileListedAndLoadsInANewProcessor)
+{
+    std::vector<std::pair<juce::String, float>> values {
+        { "KickTune", 41.234567f }, { "KickDecay", 512.5f }, { "Step05", 99.0f }, { "GhostMode", 1.0f },
+        { "CompressorRelease", 733.3333f }, { "KickImpact", -17.917908f }, { "CompressorMakeUp", 0.0001234f },
+    };
+
+    {
+        FixtureProcessor processor (factoryNamesArchive());
+        auto& manager = *processor.presetManager;
+
+        // Keep the values as the host parameters hold them (some snap to their host steps).
+        for (auto& [id, value] : values)
+        {
+            setValue (processor, id, value);
+            value = valueOf (processor, id);
+        }
+
+        ASSERT_TRUE (manager.savePreset ("My Kick", { "Kick" }));
+
+        const auto file = userPresetFolder().getChildFile ("My Kick.kvtpx");
+        ASSERT_TRUE (file.existsAsFile());
+        const auto document = xmlsafety::parse (file.loadFileAsString());
+        ASSERT_NE (document, nullptr);
+        EXPECT_TRUE (document->hasTagName ("plist"));
+        EXPECT_EQ (document->getStringAttribute ("version"), "1.0");
+        EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<plist"));
+        EXPECT_EQ (manager.parser->readCategories (document.get()), (std::vector<juce::String> { "kick" }));
+
+        // Listed in name order and now the loaded, unmodified preset.
+        auto* saved = findPreset (manager, "MY KICK", presetTypeUser);
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->filePath, file.getFullPathName());
+        EXPECT_EQ (saved->packNames, (std::vector<juce::String> { "ALL", "USER" }));
+        EXPECT_EQ (saved->categories, (std::vector<juce::String> { "kick" }));
+        EXPECT_EQ (manager.loadedPreset, saved);
+        EXPECT_FALSE (manager.presetModified.load());
+        EXPECT_TRUE (std::is_sorted (manager.presets.begin(), manager.presets.end(), comparePresets));
+    }
+
+    FixtureProcessor processor (factoryNamesArchive());
+    auto& manager = *processor.presetManager;
+    auto* saved = findPreset (manager, "MY KICK", presetTypeUser);
+    ASSERT_NE (saved, nullptr);
+    ASSERT_TRUE (manager.loadPreset (saved));
+
+    for (const auto& [id, value] : values)
+        EXPECT_PRED2 (sameToSixDigits, valueOf (processor, id), value) << id;
+}
+
+TEST (UserPresetFolder, SavingOverWritesTheSameFile)
+{
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+
+    setValue (processor, "KickTune", 40.0f);
+    ASSERT_TRUE (manager.savePreset ("My Kick", {}));
+
+    // The browser saves over a user preset under its upper-cased name; a typed name in another
+    // case means the same preset.
+    setValue (processor, "KickTune", 60.0f);
+    ASSERT_TRUE (manager.savePreset ("MY KICK", {}));
+    setValue (processor, "KickTune", 70.0f);
+    ASSERT_TRUE (manager.savePreset ("my kick", {}));
+
+    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray ("My Kick.kvtpx"));
+    EXPECT_TRUE (userPresetFolder().getChildFile ("My Kick.kvtpx").loadFileAsString().contains ("<real>70</real>"));
+
+    int listed = 0;
+
+    for (const auto* preset : manager.presets)
+        listed += preset->name == "MY KICK" ? 1 : 0;
+
+    EXPECT_EQ (listed, 1);
+    EXPECT_EQ (manager.loadedPreset->name, "MY KICK");
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
+}
+
+TEST (UserPresetFolder, SavingUnderAFactoryOrDefaultNameLoadsTheUserPreset)
+{
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+
+    for (const auto* name : { "Techno", "Default" })
+    {
+        setValue (processor, "KickTune", 55.0f);
+        ASSERT_TRUE (manager.savePreset (name, {}));
+        ASSERT_NE (manager.loadedPreset, nullptr);
+        EXPECT_EQ (manager.loadedPreset->type, presetTypeUser) << name;
+        EXPECT_EQ (manager.loadedPreset->name, juce::String (name).toUpperCase());
+        EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 55.0f);
+        EXPECT_FALSE (manager.presetModified.load());
+    }
+}
+
+TEST (UserPresetFolder, DeletingRemovesTheFileTheLoadedPresetAndTheFavourite)
+{
+    FixtureProcessor processor (technoArchive());
+    runFirstBlock (processor);
+    auto& manager = *processor.presetManager;
+
+    ASSERT_TRUE (manager.savePreset ("My Kick", {}));
+    auto* saved = findPreset (manager, "MY KICK", presetTypeUser);
+    saved->setFavourite (true);
+    findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (true);
+    manager.saveFavourites();
+    ASSERT_EQ (storedFavourites(), "USER/MY KICK\nFACTORY/TECHNO\n");
+
+    EXPECT_TRUE (manager.deletePreset (saved));
+    EXPECT_FALSE (userPresetFolder().getChildFile ("My Kick.kvtpx").exists());
+    EXPECT_EQ (findPreset (manager, "MY KICK", presetTypeUser), nullptr);
+    EXPECT_EQ (manager.loadedPreset, nullptr);
+    EXPECT_EQ (manager.selectedPreset, nullptr);
+    EXPECT_EQ (storedFavourites(), "FACTORY/TECHNO\n");
+    EXPECT_EQ (savedState (processor)->getStringAttribute ("PresetName"), "Default");
+
+    // The record is gone; a stale pointer is refused.
+    EXPECT_FALSE (manager.deletePreset (saved));
+}
+
+TEST (UserPresetFolder, DeleteAddressesTheFileByItsOwnName)
+{
+    writeFile (userPresetFolder().getChildFile ("Mixed Case.kvtpx"), presetDocument ({}));
+    writeFile (userPresetFolder().getChildFile ("Gone.kvtpx"), presetDocument ({}));
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+
+    EXPECT_TRUE (manager.deletePreset (findPreset (manager, "MIXED CASE", presetTypeUser)));
+    EXPECT_FALSE (userPresetFolder().getChildFile ("Mixed Case.kvtpx").exists());
+
+    // A file removed outside the plug-in: false, and nothing changes.
+    auto* gone = findPreset (manager, "GONE", presetTypeUser);
+    userPresetFolder().getChildFile ("Gone.kvtpx").deleteFile();
+    manager.selectPresetByName ("TECHNO", true);
+    EXPECT_FALSE (manager.deletePreset (gone));
+    EXPECT_EQ (manager.loadedPreset->name, "TECHNO");
+    EXPECT_EQ (findPreset (manager, "GONE", presetTypeUser), gone);
+}
+
+TEST (UserPresetFolder, OnlyUserPresetsAreDeleted)
+{
+    writeFile (userPresetFolder().getChildFile ("TECHNO.kvtpx"), presetDocument ({}));
+    writeFile (userPresetFolder().getChildFile ("DEFAULT.kvtpx"), presetDocument ({}));
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    const auto before = snapshot (productFolder());
+
+    EXPECT_FALSE (manager.deletePreset (findPreset (manager, "TECHNO", presetTypeArchive)));
+    EXPECT_FALSE (manager.deletePreset (findPreset (manager, "DEFAULT", presetTypeDefault)));
+    EXPECT_FALSE (manager.deletePreset (nullptr));
+    EXPECT_EQ (snapshot (productFolder()), before);
+    EXPECT_NE (manager.loadedPreset, nullptr);
+}
+
+TEST (UserPresetFolder, RefusedNamesLeaveTheFoldersAsTheyWere)
+{
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    ASSERT_TRUE (manager.savePreset ("Keep", {}));
+    setValue (processor, "KickTune", 66.0f);
+
+    const juce::String refused[] = {
+        "", "   ", ".", "..", "a/b", "../escape", "a\\b", "C:kick", "a*b", "what?", "say \"hi\"", "a<b", "a>b", "a|b",
+        "tab\there", "line\nbreak", juce::String::charToString (0x7f), "dot.", "space ", "CON", "con", "Con.txt",
+        "nul.kvtpx", "AUX ", "prn", "COM1", "com9.x", "LPT1", "lpt9",
+    };
+
+    const auto before = snapshot (productFolder());
+    const auto presetsBefore = namesOf (manager.presets);
+    auto* loadedBefore = manager.loadedPreset;
+
+    for (const auto& name : refused)
+    {
+        EXPECT_FALSE (manager.savePreset (name, {})) << name;
+        EXPECT_EQ (manager.getUserPresetFile (name), juce::File()) << name;
+        EXPECT_EQ (snapshot (productFolder()), before) << name;
+        EXPECT_EQ (namesOf (manager.presets), presetsBefore) << name;
+        EXPECT_EQ (manager.loadedPreset, loadedBefore) << name;
+    }
+
+    // Names that only look like the refused ones are fine, and keep their exact text.
+    for (const auto* name : { "COM0", "CONSOLE", "LPT10", " leading", "A.B", "Über Kick" })
+    {
+        ASSERT_TRUE (manager.savePreset (juce::CharPointer_UTF8 (name), {})) << name;
+        EXPECT_TRUE (userPresetFolder().getChildFile (juce::String (juce::CharPointer_UTF8 (name)) + ".kvtpx").existsAsFile());
+        EXPECT_EQ (manager.loadedPreset->name, juce::String (juce::CharPointer_UTF8 (name)).toUpperCase());
+    }
+}
+
+TEST (UserPresetFolder, AFailedWriteReportsFalseAndLosesNothing)
+{
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    setValue (processor, "KickTune", 45.0f);
+    ASSERT_TRUE (manager.savePreset ("My Kick", {}));
+
+    // The target is taken by a folder: the write cannot land, so the product-folder namesake
+    // must stay too.
+    writeFile (productFolder().getChildFile ("Blocked.kvtpx"), presetDocument ({ { "KickTune", "33" } }));
+    writeFile (userPresetFolder().getChildFile ("Blocked.kvtpx/inside.txt"), "the user's");
+    manager.rescanUserPresets();
+
+    auto before = snapshot (productFolder());
+    EXPECT_FALSE (manager.savePreset ("Blocked", {}));
+    EXPECT_EQ (snapshot (productFolder()), before);
+
+    // A read-only preset folder: neither a new preset nor saving over an old one gets through.
+    setValue (processor, "KickTune", 90.0f);
+    before = snapshot (productFolder());
+    auto* loadedBefore = manager.loadedPreset;
+    {
+        ReadOnlyFolder readOnly (userPresetFolder());
+
+        if (! readOnly.isEffective())
+            GTEST_SKIP() << "cannot drop privileges to make a folder read-only";
+
+        // The folder is still there and readable: only writing fails.
+        ASSERT_EQ (getUserPresetFolder ("Presets"), userPresetFolder());
+        ASSERT_TRUE (manager.getUserPresetFile ("Another") != juce::File());
+
+        EXPECT_FALSE (manager.savePreset ("My Kick", {}));
+        EXPECT_FALSE (manager.savePreset ("Another", {}));
+        EXPECT_FALSE (manager.deletePreset (findPreset (manager, "MY KICK", presetTypeUser)));
+    }
+
+    EXPECT_EQ (snapshot (productFolder()), before);
+    EXPECT_EQ (manager.loadedPreset, loadedBefore);
+    EXPECT_NE (findPreset (manager, "MY KICK", presetTypeUser), nullptr);
+    EXPECT_TRUE (userPresetFolder().getChildFile ("My Kick.kvtpx").loadFileAsString().contains ("<real>45</real>"));
+}
+
+TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasANamesake)
+{
+    writeFile (productFolder().getChildFile ("Old.kvtpx"), presetDocument ({ { "KickTune", "21" } }));
+    writeFile (productFolder().getChildFile ("Twin.kvtpx"), presetDocument ({ { "KickTune", "22" } }));
+    writeFile (userPresetFolder().getChildFile ("twin.kvtpx"), presetDocument ({ { "KickTune", "23" } }));
+    writeFile (productFolder().getChildFile ("notes.txt"), "not a preset");
+
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+
+    auto* old = findPreset (manager, "OLD", presetTypeUser);
+    ASSERT_NE (old, nullptr);
+    EXPECT_EQ (old->filePath, productFolder().getChildFile ("Old.kvtpx").getFullPathName());
+
+    int twins = 0;
+
+    for (const auto* preset : manager.presets)
+    {
+        if (preset->name == "TWIN")
+        {
+            ++twins;
+            EXPECT_EQ (preset->filePath, userPresetFolder().getChildFile ("twin.kvtpx").getFullPathName());
+        }
+    }
+
+    EXPECT_EQ (twins, 1);
+    EXPECT_TRUE (manager.loadPreset (old));
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 21.0f);
+
+    // Deleting looks in the presets folder: the product-folder file alone is not deleted.
+    const auto before = snapshot (productFolder());
+    EXPECT_FALSE (manager.deletePreset (old));
+    EXPECT_EQ (snapshot (productFolder()), before);
+
+    // Saving a preset of that name moves it into the presets folder.
+    ASSERT_TRUE (manager.savePreset ("Old", {}));
+    EXPECT_FALSE (productFolder().getChildFile ("Old.kvtpx").exists());
+    EXPECT_TRUE (userPresetFolder().getChildFile ("Old.kvtpx").existsAsFile());
+    EXPECT_EQ (findPreset (manager, "OLD", presetTypeUser)->filePath,
+               userPresetFolder().getChildFile ("Old.kvtpx").getFullPathName());
+
+    // Deleting TWIN removes its product-folder namesake as well.
+    EXPECT_TRUE (manager.deletePreset (findPreset (manager, "TWIN", presetTypeUser)));
+    EXPECT_FALSE (productFolder().getChildFile ("Twin.kvtpx").exists());
+    EXPECT_TRUE (productFolder().getChildFile ("notes.txt").exists());
+}
+
+TEST (UserPresetFolder, FileNamesGivePresetNames)
+{
+    const struct
+    {
+        const char* file;
+        const char* name;
+    } cases[] = {
+        { "My Kick.kvtpx", "MY KICK" }, { "A.B.kvtpx", "A.B" }, { ".kvtpx", ".KVTPX" }, { "hip hop.kvtpx", "HIP HOP" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (presetNameOfFile (userPresetFolder().getChildFile (c.file)), c.name) << c.file;
+}

@@ -1,0 +1,109 @@
+#include "engine/processor/KestroveProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+// The product's processBlock against an empty processor hosted the same way. The counter
+// "realtime" is the real-time factor of one instance on one core: seconds of audio rendered per
+// second of processing.
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+class EmptyProcessor : public juce::AudioProcessor
+{
+public:
+    EmptyProcessor()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Main Input", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Main Output", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Output 2", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+
+    const juce::String getName() const override { return "Empty"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+class PlayingHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+
+void runProcessor (benchmark::State& state, juce::AudioProcessor& processor)
+{
+    const int blockSize = (int) state.range (0);
+    PlayingHead playHead;
+    playHead.info.setBpm (120.0);
+    playHead.info.setIsPlaying (true);
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (4, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+
+    juce::AudioBuffer<float> input (buffer);
+    double ppq = 0.0;
+    const double ppqPerBlock = blockSize / sampleRate * 2.0;
+
+    for (auto _ : state)
+    {
+        // A host hands over fresh input every block; the empty processor pays for it too.
+        buffer.copyFrom (0, 0, input, 0, 0, blockSize);
+        buffer.copyFrom (1, 0, input, 1, 0, blockSize);
+        playHead.info.setPpqPosition (ppq);
+        ppq += ppqPerBlock;
+
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (2));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["realtime"] = benchmark::Counter ((double) blockSize / sampleRate,
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_KestroveProcessBlock (benchmark::State& state)
+{
+    KestroveProcessor processor;
+
+    for (int i = 1; i <= 16; ++i)
+    {
+        const auto id = juce::String (i < 10 ? "Step0" : "Step") + juce::String (i);
+        auto* step = processor.parameterState.getParameter (id);
+        step->setValueNotifyingHost (1.0f);
+    }
+
+    runProcessor (state, processor);
+}
+
+void BM_EmptyProcessBlock (benchmark::State& state)
+{
+    EmptyProcessor processor;
+    runProcessor (state, processor);
+}
+} // namespace
+
+BENCHMARK (BM_KestroveProcessBlock)->Arg (64)->Arg (512);
+BENCHMARK (BM_EmptyProcessBlock)->Arg (64)->Arg (512);

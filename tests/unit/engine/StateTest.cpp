@@ -1,0 +1,262 @@
+#include "engine/dsp/Conversions.h"
+#include "engine/processor/KestroveProcessor.h"
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+std::vector<float> allPlainValues (juce::AudioProcessor& processor)
+{
+    std::vector<float> values;
+
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            values.push_back (ranged->convertFrom0to1 (ranged->getValue()));
+
+    return values;
+}
+
+juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+/** A state in the framework's binary form around an arbitrary text. */
+juce::MemoryBlock stateWithText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.write ("VC2!", 4);
+    const auto utf8 = text.toStdString();
+    out.writeInt ((int) utf8.size() + 1);
+    out.write (utf8.data(), utf8.size());
+    out.writeByte (0);
+    return block;
+}
+
+juce::String textOf (const juce::MemoryBlock& state)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9);
+}
+} // namespace
+
+TEST (State, BytesFollowTheFrameworkFormat)
+{
+    KestroveProcessor processor;
+    const auto state = stateOf (processor);
+    const auto* bytes = static_cast<const juce::uint8*> (state.getData());
+
+    ASSERT_GT (state.getSize(), 9u);
+    EXPECT_EQ (std::string (reinterpret_cast<const char*> (bytes), 4), "VC2!");
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), state.getSize() - 9);
+    EXPECT_EQ (bytes[state.getSize() - 1], 0);
+
+    const auto text = textOf (state);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("Parameters"));
+    EXPECT_EQ (xml->getStringAttribute ("PresetName"), "DEFAULT");
+    EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "0");
+
+    juce::StringArray ids;
+
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_TRUE (child->hasTagName ("PARAM"));
+        ids.add (child->getStringAttribute ("id"));
+    }
+
+    ASSERT_EQ (ids.size(), 36);
+    EXPECT_EQ (ids[0], "CompressorAttack");
+    EXPECT_EQ (ids[35], "Trigger");
+
+    for (int i = 1; i < ids.size(); ++i)
+        EXPECT_LT (ids[i - 1].compare (ids[i]), 0) << ids[i];
+}
+
+TEST (State, RoundTripRestoresEveryValueAndTheModifiedFlag)
+{
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+
+    setPlainValue (processor, "KickTune", 55.0f);
+    const auto saved = stateOf (processor);
+    const auto savedValues = allPlainValues (processor);
+    EXPECT_EQ (juce::parseXML (textOf (saved))->getStringAttribute ("HasPresetBeenModified"), "1");
+
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost (0.9f - p->getValue() * 0.5f);
+
+    ASSERT_NE (allPlainValues (processor), savedValues);
+
+    processor.presetManager->presetModified = false;
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    const auto restored = allPlainValues (processor);
+
+    for (size_t i = 0; i < savedValues.size(); ++i)
+        EXPECT_NEAR (restored[i], savedValues[i], 1.0e-4f) << i;
+
+    // The listeners set the flag while the tree was replaced; the stored flag wins.
+    EXPECT_TRUE (processor.presetManager->presetModified.load());
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST (State, ARestoredValueRampsTheKernelInsteadOfJumping)
+{
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+
+    KestroveProcessor other;
+    setPlainValue (other, "KickTune", 80.0f);
+    const auto saved = stateOf (other);
+
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    auto* ramp = processor.kernel->getParameterList()->findParameter ("KickTune")->smoother->ramp;
+    EXPECT_EQ (ramp->remaining.load(), 881u);
+    EXPECT_NEAR (ramp->target.load(), hzToMidiNote (80.0f), 1.0e-3f);
+}
+
+TEST (State, InvalidStatesChangeNothing)
+{
+    const juce::String entityBomb =
+        "<?xml version=\"1.0\"?><!DOCTYPE Parameters [<!ENTITY a \"&a;&a;\">]>"
+        "<Parameters PresetName=\"&a;\"><PARAM id=\"KickTune\" value=\"80\"/></Parameters>";
+    const juce::String plist = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>";
+    const juce::String internalSubset =
+        "<?xml version=\"1.0\"?><!DOCTYPE Parameters [ <!ELEMENT Parameters ANY> ]>"
+        "<Parameters><PARAM id=\"KickTune\" value=\"80\"/></Parameters>";
+
+    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
+    cases.emplace_back ("empty", juce::MemoryBlock());
+    cases.emplace_back ("eight bytes", juce::MemoryBlock ("VC2!\x05\0\0\0", 8));
+    cases.emplace_back ("wrong magic", [] { auto b = stateWithText ("<Parameters/>"); static_cast<char*> (b.getData())[0] = 'X'; return b; }());
+    cases.emplace_back ("zero length", [] { auto b = stateWithText ("<Parameters/>"); std::memset (b.begin() + 4, 0, 4); return b; }());
+    cases.emplace_back ("negative length", [] { auto b = stateWithText ("<Parameters/>"); std::memset (b.begin() + 4, 0xff, 4); return b; }());
+    cases.emplace_back ("plist root", stateWithText (plist));
+    cases.emplace_back ("entity bomb", stateWithText (entityBomb));
+    cases.emplace_back ("internal subset", stateWithText (internalSubset));
+    cases.emplace_back ("not xml", stateWithText ("this is not xml"));
+    cases.emplace_back ("truncated xml", stateWithText ("<Parameters><PARAM id=\"KickTune\" value=\"80\"/>"));
+
+    KestroveProcessor processor;
+    setPlainValue (processor, "KickTune", 44.0f);
+    processor.presetManager->presetModified = false;
+    const auto before = allPlainValues (processor);
+
+    for (const auto& [name, block] : cases)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (allPlainValues (processor), before) << name;
+        EXPECT_FALSE (processor.presetManager->presetModified.load()) << name;
+    }
+}
+
+TEST (State, AHugeLengthFieldReadsWhatIsThere)
+{
+    KestroveProcessor other;
+    setPlainValue (other, "KickTune", 70.0f);
+    auto saved = stateOf (other);
+    std::memset (static_cast<char*> (saved.getData()) + 4, 0x7f, 4);
+
+    KestroveProcessor processor;
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_NEAR (getPlainValue (processor, "KickTune"), 70.0f, 1.0e-3f);
+}
+
+TEST (State, NonFiniteAndMissingValuesKeepTheCurrentValue)
+{
+    KestroveProcessor processor;
+    setPlainValue (processor, "KickTune", 44.0f);
+    setPlainValue (processor, "KickDecay", 500.0f);
+    setPlainValue (processor, "KickBody", -9.0f);
+
+    const juce::String text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Parameters PresetName=\"X\" HasPresetBeenModified=\"0\">"
+        "<PARAM id=\"KickTune\" value=\"nan\"/><PARAM id=\"KickDecay\" value=\"inf\"/>"
+        "<PARAM id=\"KickPunch\" value=\"twelve\"/><PARAM id=\"Groove\" value=\"60\"/></Parameters>";
+    const auto block = stateWithText (text);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_NEAR (getPlainValue (processor, "KickTune"), 44.0f, 1.0e-3f);
+    EXPECT_NEAR (getPlainValue (processor, "KickDecay"), 500.0f, 1.0e-3f);
+    EXPECT_NEAR (getPlainValue (processor, "KickBody"), -9.0f, 1.0e-3f);
+    EXPECT_NEAR (getPlainValue (processor, "KickPunch"), 50.0f, 1.0e-3f);
+    EXPECT_EQ (getPlainValue (processor, "Groove"), 60.0f);
+    EXPECT_EQ (processor.presetManager->currentPresetName, "X");
+}
+
+TEST (State, FuzzedBlobsNeverCrashOrLeaveValuesOutOfRange)
+{
+    KestroveProcessor source;
+    setPlainValue (source, "KickTune", 66.0f);
+    const auto valid = stateOf (source);
+
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 256);
+    std::mt19937 random (20261213);
+
+    const char* const poison[] = { "nan", "-inf", "1e39", "<!ENTITY", "&#0;", "<!DOCTYPE x [", "]]>", "\xff\xfe", "\"" };
+
+    for (int round = 0; round < 10000; ++round)
+    {
+        juce::MemoryBlock blob (valid);
+        auto* bytes = static_cast<char*> (blob.getData());
+
+        switch (round % 5)
+        {
+            case 0: // truncated
+                blob.setSize ((size_t) std::uniform_int_distribution<int> (0, (int) valid.getSize())(random));
+                break;
+
+            case 1: // random bytes flipped anywhere, the header included
+                for (int i = 0, flips = 1 + (int) (random() % 8); i < flips; ++i)
+                    bytes[random() % blob.getSize()] = (char) random();
+                break;
+
+            case 2: // a random length field
+                {
+                    const auto length = (juce::uint32) random();
+                    std::memcpy (bytes + 4, &length, 4);
+                }
+                break;
+
+            case 3: // poison spliced into the text
+            {
+                const juce::String text = textOf (valid);
+                const int at = (int) (random() % (unsigned) text.length());
+                blob = stateWithText (text.substring (0, at) + poison[random() % std::size (poison)] + text.substring (at));
+                break;
+            }
+
+            default: // pure noise after a valid header
+                for (size_t i = 8; i < blob.getSize(); ++i)
+                    bytes[i] = (char) random();
+                break;
+        }
+
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        const float value = ranged->convertFrom0to1 (ranged->getValue());
+        EXPECT_TRUE (std::isfinite (value)) << ranged->getParameterID();
+        EXPECT_GE (value, ranged->getNormalisableRange().start);
+        EXPECT_LE (value, ranged->getNormalisableRange().end);
+    }
+
+    for (auto* p : processor.kernel->getParameterList()->all)
+        if (auto* ramp = p->smoother->ramp)
+            EXPECT_TRUE (std::isfinite (ramp->target.load())) << p->name;
+}

@@ -146,18 +146,21 @@ public:
     Preset* selectedPreset = nullptr;
     /** Name of the pack chosen in the browser (a pack's own name); none means "ALL". */
     const juce::String* selectedPackName = nullptr;
-    /** Owned. */
+    /** Reads and writes the preset documents; owned. */
     PresetParser* parser = nullptr;
     /** 3 the factory archive, 4 pack folders on disk. */
     int sourceMode = 3;
-    /** Not owned. */
+    /** The processor side; not owned. */
     PresetManagerDelegate* delegate = nullptr;
     /** The state of DEFAULT and the base of every load. */
     juce::ValueTree defaultState;
-    /** Without the dot. */
+    /** The preset file extension without the dot ("kvtpx"). */
     std::string fileExtension;
+    /** The preset that initialise loads ("Default"). */
     std::string startupPresetName;
+    /** The compiled-in factory archive, read in place. */
     const void* archiveData = nullptr;
+    /** Size of the factory archive in bytes. */
     int archiveSize = 0;
     /** Where source mode 4 finds its packs instead of the common application data folder. */
     juce::File packFolderRoot;

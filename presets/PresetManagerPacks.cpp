@@ -101,10 +101,11 @@ void PresetManager::applyPackInfo (PresetPack* pack, const juce::XmlElement* doc
     if (pack == nullptr || parser == nullptr)
         return;
 
-    const auto info = parser->readPackInfo (document);
+    auto info = parser->readPackInfo (document);
     pack->displayName = info.name;
     pack->description = info.description;
-    pack->webUrl = info.webUrl;
+    // Moved: copying an empty juce::URL copies its empty post data from a null pointer.
+    pack->webUrl = std::move (info.webUrl);
 
     if (info.makerPack)
         pack->kind = packKindMaker;

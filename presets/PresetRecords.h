@@ -67,6 +67,7 @@ public:
     int type = presetTypeDefault;
     /** The pack the preset belongs to; not owned. */
     PresetPack* pack = nullptr;
+    /** Marked as a favourite. */
     bool favourite = false;
     /** Names of the packs whose list shows the preset; always begins with "ALL". */
     std::vector<juce::String> packNames { "ALL" };
@@ -112,7 +113,10 @@ struct PackInfo
 {
     /** The document carries the key "TamrelPack". */
     bool makerPack = false;
+    /** The "PackName" text. */
     juce::String name;
+    /** The "PackDescription_desktop" text, else the "PackDescription" text. */
     juce::String description;
+    /** The "WebURL" text as a URL. */
     juce::URL webUrl;
 };

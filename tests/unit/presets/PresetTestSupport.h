@@ -93,8 +93,10 @@ inline juce::MemoryBlock buildArchive (const std::vector<ArchiveEntry>& entries)
     for (const auto& entry : entries)
     {
         const bool isFolder = entry.name.endsWithChar ('/');
-        builder.addEntry (new juce::MemoryInputStream (entry.data, true), isFolder ? 0 : 6, entry.name,
-                          juce::Time::getCurrentTime());
+        // An empty block is not copied (JUCE would copy from a null pointer).
+        auto* stream = entry.data.isEmpty() ? new juce::MemoryInputStream (nullptr, 0, false)
+                                            : new juce::MemoryInputStream (entry.data, true);
+        builder.addEntry (stream, isFolder ? 0 : 6, entry.name, juce::Time::getCurrentTime());
     }
 
     juce::MemoryOutputStream out;

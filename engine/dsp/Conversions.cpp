@@ -42,7 +42,7 @@ void midiNotesToHz (float* values, int count) noexcept
 
 float dbToGain (float offsetDb) noexcept
 {
-    return (float) std::exp ((double) (offsetDb - 100.0f) * kLn10Over20);
+    return (float) std::exp (((double) offsetDb - 100.0) * kLn10Over20);
 }
 
 float clamp (float value, float low, float high) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 /** Size of every DSP work buffer: a unit processes at most this many samples per call. */
@@ -15,11 +16,15 @@ public:
     virtual ~ProcessBlock() = default;
 
     /** Stores the configuration; units that override it set up their sub-units too. May be
-        called again at any time while no audio is rendered. */
+        called again at any time while no audio is rendered. A channel count below 1 is taken
+        as 1; a rate that is not positive and finite keeps the previous rate. */
     virtual void setup (int newChannels, double newSampleRate)
     {
-        channels = newChannels;
-        sampleRate = newSampleRate;
+        // Per-channel state is sized from the channel count, and rates divide: keep both usable.
+        channels = newChannels > 0 ? newChannels : 1;
+
+        if (newSampleRate > 0.0 && std::isfinite (newSampleRate))
+            sampleRate = newSampleRate;
     }
 
     /** Returns the unit to silence without changing its configuration. */
@@ -43,7 +48,31 @@ struct ModulatedValue
 
     /** The value at sample i. */
     float at (std::uint64_t i) const noexcept { return useBuffer ? buffer[i] : value; }
+
+    /** The same value seen from sample offset on, for rendering a long call in pieces. */
+    ModulatedValue from (std::uint64_t offset) const noexcept
+    {
+        auto shifted = *this;
+
+        if (shifted.buffer != nullptr)
+            shifted.buffer += offset;
+
+        return shifted;
+    }
 };
+
+/** Calls renderChunk (offset, length) for consecutive pieces of count samples, each at most
+    kMaxBlockSamples long, so that calls of any length fit the work buffers. */
+template <typename RenderChunk>
+void forEachChunk (std::uint64_t count, RenderChunk&& renderChunk)
+{
+    for (std::uint64_t offset = 0; offset < count; offset += (std::uint64_t) kMaxBlockSamples)
+    {
+        const auto remaining = count - offset;
+        renderChunk (offset, remaining < (std::uint64_t) kMaxBlockSamples ? remaining
+                                                                         : (std::uint64_t) kMaxBlockSamples);
+    }
+}
 
 /** A unit that processes one channel at a time; the channel index selects its per-channel state. */
 template <typename Parameters>

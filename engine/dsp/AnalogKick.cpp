@@ -1,0 +1,229 @@
+#include "engine/dsp/AnalogKick.h"
+
+#include "engine/dsp/Conversions.h"
+#include "engine/vector/VectorOps.h"
+
+namespace
+{
+constexpr float kPitchAttackMs = 8.0f;
+constexpr float kAmplitudeAttackMs = 8.0f;
+constexpr float kImpactAttackMs = 1.0f;
+constexpr float kImpactPitchDecayMs = 55.0f;
+constexpr float kImpactDecayMs = 190.0f;
+constexpr float kImpactSweepSemitones = 36.0f;
+constexpr float kOutputTrim = 0.767359f;
+
+GainParameters gainFrom (const float* levels)
+{
+    GainParameters parameters;
+    parameters.gainDb.buffer = levels;
+    parameters.gainDb.useBuffer = true;
+    return parameters;
+}
+} // namespace
+
+AnalogKick::AnalogKick()
+    : mainOscillator (std::make_unique<LegacyOscillator>()),
+      bodyOscillator (std::make_unique<LegacyOscillator>()),
+      impactOscillator (std::make_unique<LegacyOscillator>()),
+      amplitudeEnvelope (std::make_unique<Envelope>()),
+      impactEnvelope (std::make_unique<Envelope>()),
+      pitchEnvelope (std::make_unique<Envelope>()),
+      impactPitchEnvelope (std::make_unique<Envelope>()),
+      gain (std::make_unique<Gain>())
+{
+    ones.fill (1.0f);
+    risingEdges.reserve ((size_t) kMaxBlockSamples);
+    hitsFromSilence.reserve ((size_t) kMaxBlockSamples);
+
+    mainOscillator->setWaveform (LegacyOscillator::blend);
+    bodyOscillator->setWaveform (LegacyOscillator::blend);
+    impactOscillator->setWaveform (LegacyOscillator::cosine);
+}
+
+AnalogKick::~AnalogKick() = default;
+
+void AnalogKick::setup (int newChannels, double newSampleRate)
+{
+    ProcessBlock::setup (newChannels, newSampleRate);
+
+    for (auto* oscillator : { mainOscillator.get(), bodyOscillator.get(), impactOscillator.get() })
+        oscillator->setup (channels, sampleRate);
+
+    for (auto* envelope : { amplitudeEnvelope.get(), impactEnvelope.get(), pitchEnvelope.get(), impactPitchEnvelope.get() })
+        envelope->setup (channels, sampleRate);
+
+    gain->setup (channels, sampleRate);
+
+    a.clear();
+    b.clear();
+    c.clear();
+
+    mainOscillator->setWaveform (LegacyOscillator::blend);
+    bodyOscillator->setWaveform (LegacyOscillator::blend);
+    impactOscillator->setWaveform (LegacyOscillator::cosine);
+}
+
+void AnalogKick::reset()
+{
+    a.clear();
+
+    for (auto* envelope : { amplitudeEnvelope.get(), impactEnvelope.get(), pitchEnvelope.get(), impactPitchEnvelope.get() })
+        envelope->reset();
+}
+
+void AnalogKick::process (float* out, const float* velocities, const float* gates, std::uint64_t count,
+                          const AnalogKickParameters* parameters)
+{
+    if (out == nullptr || count == 0)
+        return;
+
+    const bool complete = parameters != nullptr && velocities != nullptr && gates != nullptr
+                       && parameters->waveform != nullptr && parameters->hardness != nullptr
+                       && parameters->tune != nullptr && parameters->body != nullptr
+                       && parameters->impact != nullptr && parameters->punchDecay != nullptr
+                       && parameters->sweepDepth != nullptr && parameters->decay != nullptr
+                       && parameters->volume != nullptr;
+
+    forEachChunk (count, [&] (std::uint64_t offset, std::uint64_t length)
+    {
+        if (! complete)
+        {
+            vec::zero (out + offset, (int) length);
+            return;
+        }
+
+        const auto& p = *parameters;
+        const AnalogKickParameters piece { p.waveform + offset, p.hardness + offset, p.tune + offset,
+                                           p.body + offset, p.impact + offset, p.punchDecay + offset,
+                                           p.sweepDepth + offset, p.decay + offset, p.volume + offset };
+        processChunk (out + offset, velocities + offset, gates + offset, (int) length, piece);
+    });
+}
+
+void AnalogKick::processChunk (float* out, const float* velocities, const float* gates, int n,
+                               const AnalogKickParameters& p)
+{
+    auto* bufferA = a.get();
+    auto* bufferB = b.get();
+    auto* drive = c.get();
+    auto* notes = d.get();
+    auto* mainHz = e.get();
+    auto* bodyHz = f.get();
+    auto* amplitude = g.get();   // until the impact frequency takes the buffer over
+
+    // Rising gate edges, the last gate carried from call to call.
+    risingEdges.clear();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const bool gate = gates[i] > 0.0f;
+
+        if (gate && ! lastGate)
+            risingEdges.push_back (i);
+
+        lastGate = gate;
+    }
+
+    // A hit that finds the kick silent starts the main and body oscillators at phase 0 on its
+    // own sample, wherever the call begins; while the kick sounds they run on.
+    const bool silentAtStart = amplitudeEnvelope->getValue() == 0.0f;
+
+    // Silent and not hit: the output is 0 and the next hit restarts every phase, so only the
+    // pitch envelopes need to move on.
+    if (risingEdges.empty() && silentAtStart && impactEnvelope->getValue() == 0.0f)
+    {
+        pitchEnvelope->process (bufferA, gates, ones.get(), (std::uint64_t) n, &kPitchAttackMs, p.punchDecay);
+        impactPitchEnvelope->process (bufferA, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactPitchDecayMs);
+        vec::zero (out, n);
+        return;
+    }
+
+    amplitudeEnvelope->process (amplitude, gates, velocities, (std::uint64_t) n, &kAmplitudeAttackMs, p.decay);
+
+    hitsFromSilence.clear();
+
+    for (const int edge : risingEdges)
+        if (edge == 0 ? silentAtStart : amplitude[edge - 1] == 0.0f)
+            hitsFromSilence.push_back (edge);
+
+    // Pitch: the tune plus the swept depth, in notes; the body an octave up.
+    pitchEnvelope->process (bufferA, gates, ones.get(), (std::uint64_t) n, &kPitchAttackMs, p.punchDecay);
+    vec::mulInPlace (p.sweepDepth, bufferA, n);
+    vec::add (p.tune, bufferA, notes, n);
+    vec::copy (notes, mainHz, n);
+    midiNotesToHz (mainHz, n);
+    vec::addC (notes, 12.0f, bodyHz, n);
+    midiNotesToHz (bodyHz, n);
+
+    const auto numHitsFromSilence = (int) hitsFromSilence.size();
+    renderRestarting (*mainOscillator, out, mainHz, p.waveform, n, hitsFromSilence.data(), numHitsFromSilence);
+    renderRestarting (*bodyOscillator, bufferB, bodyHz, p.waveform, n, hitsFromSilence.data(), numHitsFromSilence);
+    gain->process (bufferB, (unsigned) n, gainFrom (p.body));
+    vec::addInPlace (bufferB, out, n);
+
+    // Drive 1 + 50 (hardness / 100)^2, then saturation and the amplitude envelope.
+    vec::mulC (p.hardness, 0.01f, drive, n);
+    vec::sqrInPlace (drive, n);
+    vec::mulCInPlace (50.0f, drive, n);
+    vec::addCInPlace (1.0f, drive, n);
+
+    vec::mulInPlace (drive, out, n);
+    vec::tanh (out, out, n);
+    vec::mulInPlace (amplitude, out, n);
+
+    // Impact: 3 f0 / (sample rate / 2), far below 1 Hz, raised by up to three octaves, so its
+    // cosine stays near 1 for the whole pulse.
+    impactPitchEnvelope->process (bufferA, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactPitchDecayMs);
+    vec::mulCInPlace (kImpactSweepSemitones, bufferA, n);
+
+    const float f0 = midiNoteToHz (p.tune[0]);
+    const float impactHz = 3.0f * f0 * (float) (1.0 / (sampleRate * 0.5));
+    auto* impactFrequency = g.get();
+    vec::addC (bufferA, hzToMidiNote (impactHz), impactFrequency, n);
+    midiNotesToHz (impactFrequency, n);
+
+    // The impact layer restarts at every hit: carried on across hits that come faster than the
+    // decay, its slow phase would drift until the pulse faded and turned over.
+    renderRestarting (*impactOscillator, bufferB, impactFrequency, nullptr, n,
+                      risingEdges.data(), (int) risingEdges.size());
+    vec::mulInPlace (drive, bufferB, n);
+    vec::tanh (bufferB, bufferB, n);
+
+    impactEnvelope->process (bufferA, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactDecayMs);
+    vec::mulInPlace (bufferA, bufferB, n);
+    gain->process (bufferB, (unsigned) n, gainFrom (p.impact));
+    vec::addInPlace (bufferB, out, n);
+
+    gain->process (out, (unsigned) n, gainFrom (p.volume));
+    vec::mulCInPlace (kOutputTrim, out, n);
+}
+
+void AnalogKick::renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, const float* blend,
+                                   int n, const int* restarts, int numRestarts)
+{
+    LegacyOscillatorParameters parameters;
+    parameters.frequency.useBuffer = true;
+    parameters.waveformBlend.useBuffer = blend != nullptr;
+
+    const auto renderFrom = [&] (int start, int end)
+    {
+        if (end <= start)
+            return;
+
+        parameters.frequency.buffer = hz + start;
+        parameters.waveformBlend.buffer = blend != nullptr ? blend + start : nullptr;
+        oscillator.render (out + start, (std::uint64_t) (end - start), 0, &parameters);
+    };
+
+    int start = 0;
+
+    for (int k = 0; k < numRestarts; ++k)
+    {
+        renderFrom (start, restarts[k]);
+        oscillator.reset();
+        start = restarts[k];
+    }
+
+    renderFrom (start, n);
+}

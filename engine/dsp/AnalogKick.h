@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/dsp/Envelope.h"
+#include "engine/dsp/Gain.h"
+#include "engine/dsp/LegacyOscillator.h"
+#include "engine/dsp/ProcessBlock.h"
+#include "engine/dsp/WorkBuffer.h"
+
+#include <memory>
+#include <vector>
+
+/** The control values of an AnalogKick: one buffer per value, element k for sample k. */
+struct AnalogKickParameters
+{
+    /** AnalogKick: "KickWaveform", the blend from cosine (0) to triangle (1). */
+    const float* waveform = nullptr;
+    /** AnalogKick: "KickHardness", the drive of the saturation, 0 ... 100. */
+    const float* hardness = nullptr;
+    /** AnalogKick: "KickTune", the base pitch as a note number. */
+    const float* tune = nullptr;
+    /** AnalogKick: "KickBody", the level of the octave oscillator in dB. */
+    const float* body = nullptr;
+    /** AnalogKick: "KickImpact", the level of the impact layer in dB. */
+    const float* impact = nullptr;
+    /** AnalogKick: "KickPunchDecay", the fall time of the pitch sweep in ms. */
+    const float* punchDecay = nullptr;
+    /** AnalogKick: the depth of the pitch sweep in semitones. */
+    const float* sweepDepth = nullptr;
+    /** AnalogKick: "KickDecay", the fall time of the amplitude in ms. */
+    const float* decay = nullptr;
+    /** AnalogKick: "KickVolume", the level of the whole kick in dB. */
+    const float* volume = nullptr;
+};
+
+/**
+    The kick drum, mono: a main oscillator swept by a pitch envelope plus a body oscillator an
+    octave above, saturated by tanh and shaped by the amplitude envelope, plus an impact layer (a
+    third, very slow oscillator saturated and enveloped the same way), at the kick volume.
+*/
+class AnalogKick : public ProcessBlock
+{
+public:
+    AnalogKick();
+    ~AnalogKick() override;
+
+    /** AnalogKick: sets up its oscillators, envelopes and gain and silences the envelopes; the
+        oscillator phases are kept. */
+    void setup (int newChannels, double newSampleRate) override;
+
+    /** AnalogKick: silences the kick. */
+    void reset() override;
+
+    /** AnalogKick: writes count samples of kick into out. A gate above 0 after one not above 0
+        fires a hit at the velocity (0 ... 1) of that sample. */
+    void process (float* out, const float* velocities, const float* gates, std::uint64_t count,
+                  const AnalogKickParameters* parameters);
+
+private:
+    void processChunk (float* out, const float* velocities, const float* gates, int n,
+                       const AnalogKickParameters& parameters);
+    void renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, const float* blend,
+                           int n, const int* restarts, int numRestarts);
+
+    std::unique_ptr<LegacyOscillator> mainOscillator, bodyOscillator, impactOscillator;
+    std::unique_ptr<Envelope> amplitudeEnvelope, impactEnvelope, pitchEnvelope, impactPitchEnvelope;
+    std::unique_ptr<Gain> gain;
+    WorkBuffer a, b, c;
+    WorkBuffer ones;
+    WorkBuffer d, e, f, g;
+    bool lastGate = false;
+
+    /** The samples of the current chunk at which the gate rises, and those of them that find
+        the kick silent. */
+    std::vector<int> risingEdges, hitsFromSilence;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/dsp/ProcessBlock.h"
+#include "engine/dsp/RandomGenerator.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace transport
+{
+/** Host positions are limited to this many quarter notes either side of 0 before any integer
+    conversion (about 15 years at 120 bpm), so ticks and step numbers always fit 64 bits. */
+constexpr double kMaxPosition = 1.0e9;
+
+/** The host's position in quarter notes made safe to convert: non-finite values give 0, huge
+    ones are limited to +/- kMaxPosition. */
+double usablePosition (double position) noexcept;
+
+/** The tempo the units run at: the host's tempo when it is finite and above 0, otherwise the
+    last usable one; never so fast that a step lasts less than one sample. */
+double usableTempo (double hostTempo, double lastTempo, double sampleRate, double stepsPerBeat) noexcept;
+
+/** A position in grid units (ticks or steps) moved onto the nearest grid line when it lies
+    within rounding error of it, so a boundary is found on the same sample whatever the host's
+    block size and whichever unit measures it. */
+double snapToGrid (double gridPosition) noexcept;
+
+/** Limits a steps-per-beat value to 1 ... 96 (one step per tick at most); non-finite values
+    give the fallback. */
+double usableStepsPerBeat (double stepsPerBeat, double fallback) noexcept;
+} // namespace transport
+
+/**
+    Clock: follows the host's transport sample by sample and emits a pulse (1.0) at the start of
+    every sequencer step, delaying every second step by the swing.
+
+    The beat is divided into 96 ticks. A step boundary is the first tick of a step; it sets a
+    latch, and the latched step fires on the first sample where it may: even steps at once, odd
+    steps once they are the swing delay into the step and less than 95 % through it.
+
+    The kernel copies the host's tempo, position and play state into the public fields before
+    each render. Swing and steps per beat may be set from another thread.
+*/
+class Clock : public ProcessBlock
+{
+public:
+    Clock() = default;
+
+    /** Clock: does nothing (the transport state is the host's). */
+    void reset() override;
+
+    /** Clock: writes count pulses (1.0 or 0.0) for host samples start ... start + count - 1 of
+        the block whose position is in the position field. */
+    void process (float* pulses, std::uint64_t count, std::uint64_t startSample) noexcept;
+
+    /** Clock: sets the fraction of a step by which odd steps are delayed (0 ... 0.5 from
+        "Groove"; below 0 nothing is delayed). Non-finite values are ignored. */
+    void setSwing (double newSwing) noexcept;
+
+    /** Clock: the swing in use, as a fraction of a step. */
+    double getSwing() const noexcept { return swing.load (std::memory_order_relaxed); }
+
+    /** Clock: sets the number of steps per beat (2, 3, 4, 6 or 8; limited to 1 ... 96). */
+    void setStepsPerBeat (double newStepsPerBeat) noexcept;
+
+    /** Clock: the steps per beat in use. */
+    double getStepsPerBeat() const noexcept { return stepsPerBeat.load (std::memory_order_relaxed); }
+
+    /** Clock: seeds the generator that decides whether a due step fires. */
+    void seedRandom (std::uint32_t seed) noexcept { random.setSeed (seed); }
+
+    /** Clock: percent chance that a due step fires (100: every step). */
+    double probability = 100.0;
+    /** Clock: resolution of the step grid, in ticks per beat. */
+    int ticksPerBeat = 96;
+    /** Clock: the host's tempo in beats per minute, copied before each render. */
+    double tempo = 120.0;
+    /** Clock: the host block's position in quarter notes, copied before each render; left at
+        the position after the last processed sample. */
+    double position = 0.0;
+    /** Clock: whether the host's transport plays, copied before each render. */
+    bool playing = false;
+    /** Clock: the tick of the previous sample; -1 when the transport has just started. */
+    std::int64_t lastTick = -1;
+    /** Clock: a step boundary was reached and its pulse is still due. */
+    bool stepLatch = false;
+
+private:
+    std::atomic<double> swing { 0.0 };
+    std::atomic<double> stepsPerBeat { 4.0 };
+    double lastTempo = 120.0;
+    RandomGenerator random;
+};

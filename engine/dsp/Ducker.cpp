@@ -1,0 +1,130 @@
+#include "engine/dsp/Ducker.h"
+
+#include "engine/dsp/Conversions.h"
+#include "engine/vector/VectorOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+Ducker::Ducker()
+{
+    allocate (channels);
+}
+
+Ducker::~Ducker()
+{
+    release();
+}
+
+void Ducker::setup (int newChannels, double newSampleRate)
+{
+    ProcessBlock::setup (newChannels, newSampleRate);
+    release();
+    allocate (newChannels);
+}
+
+void Ducker::reset()
+{
+    vec::zero (gainRamp, kMaxBlockSamples);
+    vec::zero (gainState, stateChannels);
+}
+
+float Ducker::getGainState (int channel) const noexcept
+{
+    if (channel < 0 || channel >= stateChannels)
+        return 0.0f;
+
+    return gainState[channel];
+}
+
+void Ducker::allocate (int numChannels)
+{
+    stateChannels = std::max (numChannels, 0);
+    gainState = vec::mallocFloats (stateChannels);
+    gainRamp = vec::mallocFloats (kMaxBlockSamples);
+
+    if (gainState == nullptr)
+        stateChannels = 0;
+
+    reset();
+}
+
+void Ducker::release() noexcept
+{
+    vec::free (gainState);
+    vec::free (gainRamp);
+    gainState = nullptr;
+    gainRamp = nullptr;
+    stateChannels = 0;
+}
+
+float Ducker::measureKey (const float* key, int length) const noexcept
+{
+    auto level = 0.0f;
+
+    if (detector == peakDetector)
+    {
+        vec::maxAbs (key, length, &level);
+    }
+    else if (detector == rmsDetector)
+    {
+        auto sumOfSquares = 0.0f;
+
+        for (int i = 0; i < length; ++i)
+            sumOfSquares += std::pow (key[i], 2.0f);
+
+        level = std::pow (sumOfSquares / (float) length, 0.5f);
+    }
+
+    // A broken key sample must not leave the gain state broken for good.
+    return std::isfinite (level) ? level : 0.0f;
+}
+
+void Ducker::duckChunk (const float* key, int length, int channel, float attackMs, float releaseMs,
+                        float thresholdDb, float ratio, const float* input, float* output) noexcept
+{
+    if (length <= 0 || channel < 0 || channel >= stateChannels || gainRamp == nullptr)
+        return;
+
+    length = std::min (length, kMaxBlockSamples);
+
+    const auto level = measureKey (key, length);
+    const auto threshold = dbToGain (thresholdDb + 100.0f);
+
+    const auto previous = gainState[channel];
+    auto target = previous;
+    auto slope = 0.0f;
+
+    if (ratio > 0.0f)
+    {
+        // The output level above the threshold is T + (L - T) / ratio, in linear amplitude.
+        const auto reduced = (level - threshold) / ratio + threshold;
+        auto wanted = (float) (std::max ((double) reduced, 0.001) / std::max ((double) level, 0.001));
+        wanted = std::max (std::min (wanted, 1.0f), 0.0f);
+
+        const auto time = (wanted - previous < 0.0f) ? attackMs : releaseMs;
+        const auto rate = time == 0.0f ? 1.0f : (float) (1000.0 / (std::max ((double) time, 0.01) * sampleRate));
+        const auto wantedSlope = (wanted - previous) * rate;
+
+        // Settings that give no finite target or rate hold the gain.
+        if (std::isfinite (wantedSlope))
+        {
+            target = wanted;
+            slope = wantedSlope;
+        }
+    }
+
+    // The ramp runs from the old gain towards the target and stops there: a rate above 1 / length
+    // would otherwise carry it past the target.
+    const auto low = std::min (previous, target);
+    const auto high = std::max (previous, target);
+
+    vec::vectorSlope (gainRamp, length, previous, slope);
+    vec::thresholdLTInPlace (gainRamp, length, low);
+    vec::thresholdGTInPlace (gainRamp, length, high);
+
+    gainState[channel] = std::clamp (slope + gainRamp[length - 1], low, high);
+
+    vec::sqrInPlace (gainRamp, length);
+    vec::mul (input, gainRamp, output, length);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/dsp/ProcessBlock.h"
+
+/**
+    A linear attack-decay envelope whose output is squared: a rising gate restarts the attack
+    from the current value towards the gate's peak, which the ramp reaches in the attack time;
+    it then falls from the peak to 0 in the decay time.
+*/
+class Envelope : public ProcessBlock
+{
+public:
+    /** Envelope: the stages of the ramp. */
+    enum Stage
+    {
+        attack = 0,
+        decay = 1
+    };
+
+    /** Envelope: also silences the envelope. */
+    void setup (int newChannels, double newSampleRate) override;
+
+    /** Envelope: silences the envelope. */
+    void reset() override;
+
+    /** Envelope: writes count values of the squared ramp into out. A gate above 0 after one not
+        above 0 starts the attack towards that sample's peak; only the first value behind each
+        time pointer (in ms) is used. */
+    void process (float* out, const float* gates, const float* peaks, std::uint64_t count,
+                  const float* attackMs, const float* decayMs);
+
+    /** Envelope: the current value of the ramp (before squaring). */
+    float getValue() const noexcept { return x; }
+
+    /** Envelope: the current stage. */
+    int getStage() const noexcept { return stage; }
+
+private:
+    float rateFor (const float* timeMs) const noexcept;
+
+    float x = 0.0f;
+    bool lastGate = false;
+    float floor = 0.0f;
+    float ceiling = 1.0f;
+    float peak = 0.0f;
+    int stage = decay;
+};

@@ -1,0 +1,43 @@
+#include "engine/dsp/Gain.h"
+
+#include "engine/dsp/Conversions.h"
+#include "engine/vector/VectorOps.h"
+
+void Gain::process (float* buffer, unsigned count, GainParameters parameters)
+{
+    if (buffer == nullptr)
+        return;
+
+    forEachChunk (count, [&] (std::uint64_t offset, std::uint64_t length)
+    {
+        const GainParameters piece { parameters.gainDb.from (offset) };
+        processChunk (buffer + offset, (int) length, piece);
+    });
+}
+
+void Gain::processChunk (float* buffer, int count, const GainParameters& parameters) noexcept
+{
+    if (! parameters.gainDb.useBuffer || parameters.gainDb.buffer == nullptr)
+    {
+        vec::mulCInPlace (dbToGain (parameters.gainDb.value + 100.0f), buffer, count);
+        return;
+    }
+
+    // A level that holds still over the call (the usual case between ramps) needs one factor.
+    float lowest = 0.0f, highest = 0.0f;
+    vec::minMax (parameters.gainDb.buffer, count, &lowest, &highest);
+
+    if (lowest == highest)
+    {
+        vec::mulCInPlace (dbToGain (lowest + 100.0f), buffer, count);
+        return;
+    }
+
+    // The same +100 / -100 round trip as the constant form, so both agree on every value.
+    auto* factors = work.get();
+    vec::addC (parameters.gainDb.buffer, 100.0f, factors, count);
+    vec::addCInPlace (-100.0f, factors, count);
+    vec::mulCInPlace ((float) conversions::kLn10Over20, factors, count);
+    vec::exp (factors, factors, count);
+    vec::mulInPlace (factors, buffer, count);
+}

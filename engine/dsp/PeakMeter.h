@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/dsp/ProcessBlock.h"
+#include "engine/dsp/WorkBuffer.h"
+
+/**
+    Follows the peak level of channels 0 and 1 over their most recent 1024 samples and reports it
+    in dB offset by +100, floored at 0 (silence reads 0, full scale 100, -60 dB 40).
+*/
+class PeakMeter : public MultiChannelProcessBlock<ProcessBlockParameters>
+{
+public:
+    /** PeakMeter: the number of channels it follows. */
+    static constexpr int numMeteredChannels = 2;
+
+    /** PeakMeter: the number of most recent samples whose peak is reported. */
+    static constexpr int window = 1024;
+
+    /** PeakMeter: the level has no state of its own to clear. */
+    void reset() override {}
+
+    /** PeakMeter: reads count samples of channel 0 or 1 and updates its level; the buffer is not
+        changed. Other channel indices are ignored. */
+    void process (float* buffer, std::uint64_t count, std::uint64_t channel,
+                  ProcessBlockParameters parameters) override;
+
+    /** PeakMeter: the same for a read-only buffer. */
+    void process (const float* buffer, std::uint64_t count, std::uint64_t channel);
+
+    /** PeakMeter: the last reported level of a channel (0 for channels it does not follow). */
+    float getLevel (std::uint64_t channel) const noexcept;
+
+    /** PeakMeter: when set (the default), levels are dB + 100 floored at 0; otherwise plain dB. */
+    bool offset = true;
+
+private:
+    WorkBuffer history[numMeteredChannels];
+    float levels[numMeteredChannels] {};
+};

@@ -1,0 +1,142 @@
+#include "engine/dsp/Phasor.h"
+
+#include "engine/vector/VectorOps.h"
+
+#include <cmath>
+
+namespace
+{
+// The fractional part, towards zero, of a phase in cycles.
+float wrapCycles (double cycles) noexcept
+{
+    return (float) (cycles - std::trunc (cycles));
+}
+} // namespace
+
+void Phasor::process (float* buffer, std::uint64_t count, std::uint64_t channel, PhasorParameters parameters)
+{
+    if (buffer == nullptr || count == 0)
+        return;
+
+    if (channel >= phases.size())
+    {
+        forEachChunk (count, [&] (std::uint64_t offset, std::uint64_t length)
+        {
+            vec::zero (buffer + offset, (int) length);
+        });
+        return;
+    }
+
+    forEachChunk (count, [&] (std::uint64_t offset, std::uint64_t length)
+    {
+        auto piece = parameters;
+
+        if (offset > 0)
+        {
+            piece.frequency = parameters.frequency.from (offset);
+
+            if (parameters.phaseOffset != nullptr) piece.phaseOffset += offset;
+            if (parameters.shaping != nullptr)     piece.shaping += offset;
+            if (parameters.reset != nullptr)       piece.reset += offset;
+
+            if (parameters.channelPhaseOffsets != nullptr && parameters.channelPhaseOffsets[channel] != nullptr)
+            {
+                shiftedChannelOffsets[channel] = parameters.channelPhaseOffsets[channel] + offset;
+                piece.channelPhaseOffsets = shiftedChannelOffsets.data();
+            }
+        }
+
+        processChunk (buffer + offset, (int) length, channel, piece);
+    });
+}
+
+void Phasor::processChunk (float* out, int n, std::uint64_t channel, const PhasorParameters& parameters)
+{
+    auto& phase = phases[channel];
+    const bool fromBuffer = parameters.frequency.useBuffer && parameters.frequency.buffer != nullptr;
+    const bool syncing = sync && resetDetector != nullptr && parameters.reset != nullptr;
+    float next = 0.0f;
+
+    if (fromBuffer || syncing)
+    {
+        // The accumulator counts cycles x sample rate, so it adds frequencies directly.
+        next = accumulate (n, channel, parameters);
+        vec::mulC (accumulator.get(), (float) (1.0 / sampleRate), out, n);
+    }
+    else
+    {
+        const float step = (float) ((double) parameters.frequency.value / sampleRate);
+        vec::vectorSlope (out, n, phase, step);
+
+        const float end = step + out[n - 1];
+        next = end - std::trunc (end);
+    }
+
+    // A NaN or infinite frequency must not stop the oscillator for good.
+    phase = std::isfinite (next) ? next : 0.0f;
+
+    applyOutputStage (out, (std::uint64_t) n, channel, parameters);
+}
+
+float Phasor::accumulate (int n, std::uint64_t channel, const PhasorParameters& parameters)
+{
+    auto* acc = accumulator.get();
+    const auto& frequency = parameters.frequency;
+    const float start = (float) ((double) phases[channel] * sampleRate);
+
+    if (sync && resetDetector != nullptr && parameters.reset != nullptr)
+    {
+        const auto& points = resetDetector->detect (parameters.reset, (std::uint64_t) n);
+        size_t nextPoint = 0;
+
+        const bool resetAtStart = (! points.empty() && points[0] == 0)
+                               || (resetDetector->getMode() == PhasorResetDetector::positiveMaxima && parameters.reset[0] > 0.0f);
+
+        if (! points.empty() && points[0] == 0)
+            ++nextPoint;
+
+        double running = resetAtStart ? 0.0 : (double) start;
+        acc[0] = (float) running;
+
+        for (int i = 1; i < n; ++i)
+        {
+            if (nextPoint < points.size() && points[nextPoint] == (std::uint64_t) i)
+            {
+                running = 0.0;
+                ++nextPoint;
+            }
+            else
+            {
+                running += (double) frequency.at ((std::uint64_t) (i - 1));
+            }
+
+            acc[i] = (float) running;
+        }
+
+        return wrapCycles ((running + (double) frequency.at ((std::uint64_t) (n - 1))) / sampleRate);
+    }
+    else
+    {
+        float lowest = 0.0f, highest = 0.0f;
+        vec::minMax (frequency.buffer, n, &lowest, &highest);
+
+        if (lowest == highest)
+        {
+            vec::vectorSlope (acc, n, start, frequency.buffer[0]);
+            return wrapCycles (((double) start + (double) n * (double) frequency.buffer[0]) / sampleRate);
+        }
+
+        // The running sum is kept in double: a float one loses about 1e-4 of a cycle over a
+        // call of 4096 samples at a few kHz.
+        double running = (double) start;
+        acc[0] = start;
+
+        for (int i = 1; i < n; ++i)
+        {
+            running += (double) frequency.buffer[i - 1];
+            acc[i] = (float) running;
+        }
+
+        return wrapCycles ((running + (double) frequency.buffer[n - 1]) / sampleRate);
+    }
+}

@@ -1,0 +1,239 @@
+#include "engine/dsp/Phasor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// The distance between two phases on the circle, so 0.99999 and 0 are neighbours.
+double phaseDistance (double a, double b)
+{
+    const double d = std::fmod (std::fabs (a - b), 1.0);
+    return std::fmin (d, 1.0 - d);
+}
+
+PhasorParameters constantFrequency (float hz)
+{
+    PhasorParameters parameters;
+    parameters.frequency.value = hz;
+    return parameters;
+}
+
+PhasorParameters frequencyBuffer (const float* hz)
+{
+    PhasorParameters parameters;
+    parameters.frequency.buffer = hz;
+    parameters.frequency.useBuffer = true;
+    return parameters;
+}
+
+// Renders count phases in calls of the given sizes (cycled), as a host splitting its blocks would.
+std::vector<float> renderSplit (Phasor& phasor, const std::vector<float>& hz, bool useBuffer,
+                                const std::vector<int>& callSizes, std::uint64_t channel = 0)
+{
+    std::vector<float> out (hz.size(), -1.0f);
+    size_t done = 0;
+
+    for (size_t call = 0; done < hz.size(); ++call)
+    {
+        const size_t n = std::min ((size_t) callSizes[call % callSizes.size()], hz.size() - done);
+        const auto parameters = useBuffer ? frequencyBuffer (hz.data() + done) : constantFrequency (hz[done]);
+        phasor.process (out.data() + done, n, channel, parameters);
+        done += n;
+    }
+
+    return out;
+}
+} // namespace
+
+TEST (Phasor, A441HzPhaseStepsByAHundredthInCallsSplitAnywhere)
+{
+    const std::vector<std::vector<int>> splits = { { 64 }, { 1 }, { 7, 100, 333 }, { 4096 }, { 5000 }, { 0, 13 } };
+    const std::vector<float> hz (20000, 441.0f);
+
+    for (const bool useBuffer : { false, true })
+    {
+        for (const auto& split : splits)
+        {
+            SCOPED_TRACE (testing::Message() << (useBuffer ? "buffer" : "constant") << ", first call " << split[0]);
+            Phasor phasor;
+            const auto phases = renderSplit (phasor, hz, useBuffer, split);
+
+            EXPECT_EQ (phases[0], 0.0f);
+            EXPECT_NEAR (phases[1], 0.01f, 1.0e-6f);
+
+            for (size_t i = 0; i < phases.size(); ++i)
+            {
+                ASSERT_GE (phases[i], 0.0f) << i;
+                ASSERT_LT (phases[i], 1.0f) << i;
+                ASSERT_LT (phaseDistance (phases[i], std::fmod ((double) i * 0.01, 1.0)), 2.0e-4) << i;
+            }
+        }
+    }
+}
+
+TEST (Phasor, AccumulatesAVaryingFrequencySampleBySample)
+{
+    // From -1950 to 2050 Hz: a negative frequency runs the phase backwards.
+    const double rate = 48000.0;
+    std::vector<float> hz (9000);
+
+    for (size_t i = 0; i < hz.size(); ++i)
+        hz[i] = 50.0f + 2000.0f * (float) std::sin ((double) i * 0.001);
+
+    Phasor phasor;
+    phasor.setup (1, rate);
+    const auto phases = renderSplit (phasor, hz, true, { 64, 333, 4096 });
+
+    double expected = 0.0;
+
+    for (size_t i = 0; i < hz.size(); ++i)
+    {
+        ASSERT_LT (phaseDistance (phases[i], expected - std::floor (expected)), 2.0e-4) << i;
+        expected += hz[i] / rate;
+    }
+}
+
+TEST (Phasor, ZeroFrequencyHoldsAndResetRestartsEveryChannel)
+{
+    Phasor phasor;
+    std::vector<float> out (100);
+
+    phasor.process (out.data(), 37, 0, constantFrequency (1000.0f));
+    phasor.process (out.data(), 10, 1, constantFrequency (300.0f));
+    const float held = phasor.getPhase (0);
+    EXPECT_GT (held, 0.0f);
+
+    phasor.process (out.data(), 100, 0, constantFrequency (0.0f));
+    for (float phase : out)
+        EXPECT_EQ (phase, held);
+
+    // A call of no samples changes nothing.
+    phasor.process (out.data(), 0, 0, constantFrequency (1000.0f));
+    EXPECT_EQ (phasor.getPhase (0), held);
+
+    phasor.resetChannel (0);
+    EXPECT_EQ (phasor.getPhase (0), 0.0f);
+    EXPECT_GT (phasor.getPhase (1), 0.0f);
+
+    phasor.reset();
+    EXPECT_EQ (phasor.getPhase (1), 0.0f);
+    phasor.process (out.data(), 4, 1, constantFrequency (441.0f));
+    EXPECT_EQ (out[0], 0.0f);
+}
+
+TEST (Phasor, ConstantAndBufferFrequenciesContinueFromTheSamePhase)
+{
+    Phasor mixed, reference;
+    const std::vector<float> hz (64, 441.0f);
+    std::vector<float> a (64), b (64);
+
+    for (int call = 0; call < 20; ++call)
+    {
+        const auto parameters = call % 2 == 0 ? constantFrequency (441.0f) : frequencyBuffer (hz.data());
+        mixed.process (a.data(), 64, 0, parameters);
+        reference.process (b.data(), 64, 0, constantFrequency (441.0f));
+
+        for (int i = 0; i < 64; ++i)
+            ASSERT_LT (phaseDistance (a[(size_t) i], b[(size_t) i]), 1.0e-5) << call << " " << i;
+    }
+}
+
+TEST (Phasor, OffsetsAndThePhaseWarpShapeTheOutput)
+{
+    std::vector<float> out (8);
+    const std::vector<float> quarter (8, 0.25f), third (8, 1.0f / 3.0f);
+
+    // The unit's own offset, the shared offset buffer and channel 1's buffer add up.
+    Phasor phasor;
+    phasor.setPhaseOffset (0.125f);
+    const float* perChannel[2] = { nullptr, third.data() };
+    auto parameters = constantFrequency (0.0f);
+    parameters.phaseOffset = quarter.data();
+    parameters.channelPhaseOffsets = perChannel;
+    phasor.process (out.data(), 8, 1, parameters);
+    EXPECT_NEAR (out[3], 0.125 + 0.25 + 1.0 / 3.0, 1.0e-6);
+
+    phasor.process (out.data(), 8, 0, parameters);
+    EXPECT_NEAR (out[3], 0.375, 1.0e-6);
+
+    // Full drive warps phase 0.5 to 0.5 x 0.02 / (1 + 0.98 - 0.98) = 0.01; zero drive leaves it.
+    Phasor warped;
+    warped.setPhaseOffset (0.5f);
+    const std::vector<float> fullDrive (8, 1.0f), noDrive (8, 0.0f);
+    auto shaped = constantFrequency (0.0f);
+    shaped.shaping = fullDrive.data();
+    warped.process (out.data(), 8, 0, shaped);
+    EXPECT_NEAR (out[0], 0.01f, 1.0e-6f);
+
+    shaped.shaping = noDrive.data();
+    warped.process (out.data(), 8, 0, shaped);
+    EXPECT_EQ (out[0], 0.5f);
+}
+
+TEST (Phasor, SyncRestartsThePhaseAtResetPoints)
+{
+    struct Case { int mode; std::vector<float> reset; std::vector<int> points; };
+    const Case cases[] = {
+        // Impulses: every successive positive maximum.
+        { 0, { 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0 }, { 3, 8 } },
+        // A square wave: every rise through 0.5, not the falls.
+        { 1, { 0, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0 }, { 2, 9 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        Phasor phasor;
+        phasor.setSyncMode (true);
+        ASSERT_NE (phasor.getResetDetector(), nullptr);
+        phasor.getResetDetector()->setMode (c.mode);
+
+        const std::vector<float> hz (16, 4410.0f);   // a tenth of a cycle per sample
+        auto parameters = frequencyBuffer (hz.data());
+        parameters.reset = c.reset.data();
+
+        std::vector<float> out (16);
+        phasor.process (out.data(), 16, 0, parameters);
+
+        float expected = 0.0f;
+        size_t point = 0;
+
+        for (int i = 0; i < 16; ++i)
+        {
+            if (point < c.points.size() && c.points[point] == i)
+            {
+                expected = 0.0f;
+                ++point;
+            }
+
+            EXPECT_NEAR (out[(size_t) i], expected - std::floor (expected), 1.0e-5f) << i;
+            expected += 0.1f;
+        }
+    }
+}
+
+TEST (Phasor, ARiseThroughHalfIsFoundAcrossCallsButAFallIsNot)
+{
+    Phasor phasor;
+    phasor.setSyncMode (true);
+    phasor.getResetDetector()->setMode (PhasorResetDetector::risingThroughHalf);
+
+    const std::vector<float> hz (4, 4410.0f);
+    const std::vector<float> low (4, 0.0f), high (4, 1.0f);
+    std::vector<float> out (4);
+
+    auto parameters = frequencyBuffer (hz.data());
+    parameters.reset = low.data();
+    phasor.process (out.data(), 4, 0, parameters);       // 0 ... 0.3
+    parameters.reset = high.data();
+    phasor.process (out.data(), 4, 0, parameters);       // rises at the first sample
+    EXPECT_NEAR (out[0], 0.0f, 1.0e-6f);
+    EXPECT_NEAR (out[3], 0.3f, 1.0e-5f);
+
+    parameters.reset = low.data();
+    phasor.process (out.data(), 4, 0, parameters);       // falls: runs on
+    EXPECT_NEAR (out[0], 0.4f, 1.0e-5f);
+}

@@ -1,11 +1,23 @@
 #pragma once
 
+#include "engine/dsp/AnalogKick.h"
+#include "engine/dsp/Clock.h"
+#include "engine/dsp/Ducker.h"
+#include "engine/dsp/Gain.h"
+#include "engine/dsp/PeakMeter.h"
+#include "engine/dsp/Sequencer.h"
+#include "engine/dsp/WorkBuffer.h"
 #include "engine/kernel/DSPKernel.h"
 #include "engine/parameters/ParameterSmoother.h"
 
+#include <array>
 #include <atomic>
 
-/** This product's engine. */
+/**
+    This product's engine. For each stretch it renders the main output (the input ducked by the
+    kick, the makeup gain, the kick unless "GhostMode" is on, and a constant 0.001), then
+    "Output 2" (the dry kick). The step sequencer, MIDI note-ons and "Trigger" fire the kick.
+*/
 class TamrelKestroveDSPKernel : public FilterDSPKernel
 {
 public:
@@ -18,10 +30,40 @@ public:
     void setParameterImmediate (int id, float value) override;
     void beforeStateChange() override {}
 
+    /** The step the sequencer played last; -1 until the first step fires (negative in pre-roll). */
+    int getCurrentStep() const noexcept { return sequencer->getCurrentStep(); }
+
     /** Per-parameter samples of the current render call. */
     ParameterBufferList* parameterBuffers;
+    Ducker* ducker;
+    AnalogKick* kickVoice;
+    Gain* makeupGain;
+    PeakMeter* kickMeter;
+    PeakMeter* sourceMeter;
+    Clock* clock;
+    Sequencer* sequencer;
 
+    /** Edge detector of "Trigger". */
     std::atomic<bool> triggerArmed { false };
+    /** The value of "MidiNotes". */
     std::atomic<bool> midiEnabled { false };
+    /** A hit waiting for the next main-output render (MIDI velocity or 127); 0 when none. */
     std::atomic<float> pendingVelocity { 0.0f };
+
+    /** "StepsPerBeat" 0...4 to steps per beat. */
+    static constexpr std::array<int, 5> stepsPerBeatTable { 2, 3, 4, 6, 8 };
+
+private:
+    void renderMain (int n, std::uint64_t start);
+    const float* parameterSamples (int id) noexcept;
+
+    WorkBuffer inputCopies[maxChannelsPerBus];
+    WorkBuffer kickBuffer;     // the mono kick of the last main render, also "Output 2"'s source
+    WorkBuffer kickMixFactor;  // 1 - "GhostMode"
+    WorkBuffer sweepDepth;     // 12 + 0.36 x "KickPunch", in semitones
+    WorkBuffer kickToMix;
+    WorkBuffer stepPulses;
+    WorkBuffer velocities;
+    WorkBuffer gates;
+    bool kickRendered = false;
 };

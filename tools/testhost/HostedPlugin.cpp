@@ -1,0 +1,348 @@
+#include "HostedPlugin.h"
+
+#include "PluginState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace testhost
+{
+HostedPlugin::HostedPlugin (std::unique_ptr<juce::AudioPluginInstance> newInstance)
+    : instance (std::move (newInstance))
+{
+    jassert (instance != nullptr);
+
+    // A DAW connects every bus the plug-in offers; "Output 2" is wanted for its kick.
+    instance->enableAllBuses();
+    instance->setPlayHead (&playHead);
+}
+
+HostedPlugin::~HostedPlugin()
+{
+    release();
+    instance->setPlayHead (nullptr);
+}
+
+//==============================================================================
+bool HostedPlugin::isMidiControllerParameter (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (64).startsWith ("MIDI CC ");
+}
+
+std::vector<juce::AudioProcessorParameter*> HostedPlugin::getPluginParameters() const
+{
+    std::vector<juce::AudioProcessorParameter*> result;
+    const auto* bypass = getBypassParameter();
+
+    for (auto* parameter : instance->getParameters())
+        if (parameter != bypass && ! isMidiControllerParameter (*parameter))
+            result.push_back (parameter);
+
+    return result;
+}
+
+int HostedPlugin::getNumMidiControllerParameters() const
+{
+    const auto& parameters = instance->getParameters();
+    return (int) std::count_if (parameters.begin(), parameters.end(),
+                                [] (auto* p) { return isMidiControllerParameter (*p); });
+}
+
+juce::AudioProcessorParameter* HostedPlugin::getBypassParameter() const
+{
+    return instance->getBypassParameter();
+}
+
+juce::AudioProcessorParameter* HostedPlugin::findParameter (const juce::String& idOrName) const
+{
+    // JUCE's VST3 client turns a text ID into its VST3 ID with the string hash, top bit cleared.
+    const auto hashedId = juce::String ((juce::uint32) idOrName.hashCode() & 0x7fffffffu);
+    const auto& parameters = instance->getParameters();
+
+    const auto withId = [&parameters] (const juce::String& id) -> juce::AudioProcessorParameter*
+    {
+        for (auto* parameter : parameters)
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                if (hosted->getParameterID() == id)
+                    return parameter;
+
+        return nullptr;
+    };
+
+    if (auto* parameter = withId (idOrName))
+        return parameter;
+
+    if (auto* parameter = withId (hashedId))
+        return parameter;
+
+    for (auto* parameter : parameters)
+        if (parameter->getName (1024) == idOrName)
+            return parameter;
+
+    return nullptr;
+}
+
+float HostedPlugin::normalisedFromPlain (const juce::String& idOrName, double plainValue) const
+{
+    if (auto* parameter = findParameter (idOrName))
+        return parameter->getValueForText (juce::String (plainValue, 9));
+
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+bool HostedPlugin::setParameter (const juce::String& idOrName, double value, ValueUnits units)
+{
+    auto* parameter = findParameter (idOrName);
+
+    if (parameter == nullptr)
+        return false;
+
+    const auto normalised = units == ValueUnits::plain
+                                ? parameter->getValueForText (juce::String (value, 9))
+                                : (float) value;
+
+    parameter->setValueNotifyingHost (normalised);
+    return true;
+}
+
+float HostedPlugin::getParameterNormalised (const juce::String& idOrName) const
+{
+    if (auto* parameter = findParameter (idOrName))
+        return parameter->getValue();
+
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+juce::String HostedPlugin::getParameterText (const juce::String& idOrName) const
+{
+    if (auto* parameter = findParameter (idOrName))
+        return parameter->getCurrentValueAsText();
+
+    return {};
+}
+
+bool HostedPlugin::setBypassed (bool shouldBeBypassed)
+{
+    if (auto* bypass = getBypassParameter())
+    {
+        bypass->setValueNotifyingHost (shouldBeBypassed ? 1.0f : 0.0f);
+        return true;
+    }
+
+    return false;
+}
+
+bool HostedPlugin::isBypassed() const
+{
+    if (auto* bypass = getBypassParameter())
+        return bypass->getValue() >= 0.5f;
+
+    return false;
+}
+
+//==============================================================================
+void HostedPlugin::prepare (double newSampleRate, int newMaximumBlockSize)
+{
+    release();
+
+    sampleRate = newSampleRate;
+    maximumBlockSize = newMaximumBlockSize;
+    playHead.sampleRate = newSampleRate;
+
+    instance->setRateAndBufferSizeDetails (newSampleRate, newMaximumBlockSize);
+    instance->prepareToPlay (newSampleRate, newMaximumBlockSize);
+    prepared = true;
+}
+
+void HostedPlugin::release()
+{
+    if (prepared)
+    {
+        instance->releaseResources();
+        prepared = false;
+    }
+}
+
+RenderResult HostedPlugin::render (const RenderRequest& request)
+{
+    if (! prepared)
+        throw std::logic_error ("render: the plug-in has not been prepared");
+
+    const auto& sizes = request.blockSizes;
+
+    if (sizes.empty())
+        throw std::logic_error ("render: no block sizes given");
+
+    for (auto size : sizes)
+        if (size < 0 || size > maximumBlockSize)
+            throw std::logic_error ("render: block size " + std::to_string (size) + " is outside 0..."
+                                    + std::to_string (maximumBlockSize) + ", the prepared maximum");
+
+    const auto anyPositive = std::any_of (sizes.begin(), sizes.end(), [] (int size) { return size > 0; });
+    const auto numSamples = std::max<juce::int64> (0, request.numSamples);
+
+    if (numSamples > std::numeric_limits<int>::max())
+        throw std::logic_error ("render: too long");
+
+    const auto inputChannels = instance->getMainBusNumInputChannels();
+    const auto mainChannels = instance->getMainBusNumOutputChannels();
+    const auto* output2Bus = instance->getBus (false, 1);
+    const auto output2Channels = (output2Bus != nullptr && output2Bus->isEnabled()) ? output2Bus->getNumberOfChannels() : 0;
+    const auto bufferChannels = std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+
+    RenderResult result;
+    result.main.setSize (mainChannels, (int) numSamples);
+    result.output2.setSize (output2Channels, (int) numSamples);
+    result.main.clear();
+    result.output2.clear();
+
+    auto midiEvents = request.midi;
+    std::stable_sort (midiEvents.begin(), midiEvents.end(),
+                      [] (const MidiEvent& a, const MidiEvent& b) { return a.samplePosition < b.samplePosition; });
+    auto nextEvent = midiEvents.begin();
+
+    juce::AudioBuffer<float> storage (std::max (1, bufferChannels), std::max (1, maximumBlockSize));
+    juce::MidiBuffer midi;
+
+    juce::int64 position = 0;
+    int blockIndex = 0;
+    size_t sizeIndex = 0;
+
+    while (anyPositive ? position < numSamples : sizeIndex < sizes.size())
+    {
+        const auto blockSize = (int) std::min<juce::int64> (sizes[sizeIndex % sizes.size()], numSamples - position);
+        ++sizeIndex;
+
+        midi.clear();
+
+        // Events at or before the end of an empty block wait for the next block with samples.
+        while (nextEvent != midiEvents.end() && nextEvent->samplePosition < position + blockSize)
+        {
+            if (nextEvent->samplePosition >= position)
+                midi.addEvent (nextEvent->message, (int) (nextEvent->samplePosition - position));
+
+            ++nextEvent;
+        }
+
+        for (const auto& event : request.blockMidi)
+            if (event.blockIndex == blockIndex)
+                midi.addEvent (event.message, event.offset);
+
+        if (request.beforeBlock)
+        {
+            BlockContext context { blockIndex, position, blockSize, midi, playHead.transport, *this };
+            request.beforeBlock (context);
+        }
+
+        juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), bufferChannels, blockSize);
+
+        if (blockSize > 0)
+        {
+            block.clear();
+            request.input.fill (block, 0, inputChannels, position, blockSize, sampleRate);
+        }
+
+        {
+            const juce::ScopedLock lock (instance->getCallbackLock());
+            instance->processBlock (block, midi);
+        }
+
+        if (blockSize > 0)
+        {
+            const auto main = instance->getBusBuffer (block, false, 0);
+
+            for (int channel = 0; channel < mainChannels; ++channel)
+                result.main.copyFrom (channel, (int) position, main, channel, 0, blockSize);
+
+            if (output2Channels > 0)
+            {
+                const auto output2 = instance->getBusBuffer (block, false, 1);
+
+                for (int channel = 0; channel < output2Channels; ++channel)
+                    result.output2.copyFrom (channel, (int) position, output2, channel, 0, blockSize);
+            }
+        }
+
+        for (const auto metadata : midi)
+            result.midiOut.addEvent (metadata.getMessage(), (int) (position + metadata.samplePosition));
+
+        playHead.advance (blockSize);
+        position += blockSize;
+        ++blockIndex;
+    }
+
+    result.numBlocks = blockIndex;
+    return result;
+}
+
+RenderResult HostedPlugin::renderSilence (juce::int64 numSamples, int blockSize)
+{
+    RenderRequest request;
+    request.numSamples = numSamples;
+    request.blockSizes = { blockSize };
+    return render (request);
+}
+
+//==============================================================================
+juce::MemoryBlock HostedPlugin::getState()
+{
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+    return hostState;
+}
+
+void HostedPlugin::setState (const juce::MemoryBlock& hostState)
+{
+    instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+juce::MemoryBlock HostedPlugin::getProcessorState()
+{
+    return state::processorBytesFromHostState (getState());
+}
+
+void HostedPlugin::setProcessorState (const void* data, size_t size)
+{
+    setState (state::hostStateWithComponentState (data, size));
+}
+
+//==============================================================================
+bool HostedPlugin::supportsLayout (const juce::AudioProcessor::BusesLayout& layout)
+{
+    const auto wasPrepared = prepared;
+    release();
+
+    const auto supported = instance->checkBusesLayoutSupported (layout);
+
+    if (wasPrepared)
+        prepare (sampleRate, maximumBlockSize);
+
+    return supported;
+}
+
+bool HostedPlugin::setLayout (const juce::AudioProcessor::BusesLayout& layout)
+{
+    const auto wasPrepared = prepared;
+    release();
+
+    const auto applied = instance->setBusesLayout (layout);
+
+    if (wasPrepared)
+        prepare (sampleRate, maximumBlockSize);
+
+    return applied;
+}
+
+juce::AudioProcessor::BusesLayout HostedPlugin::makeLayout (const juce::AudioChannelSet& mainInput,
+                                                            const juce::AudioChannelSet& mainOutput,
+                                                            const juce::AudioChannelSet& output2)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (mainInput);
+    layout.outputBuses.add (mainOutput);
+    layout.outputBuses.add (output2);
+    return layout;
+}
+} // namespace testhost

@@ -1,170 +1,784 @@
 #include "engine/vector/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
-// Plain scalar forms; the optimised forms replace them.
+// The loops below are written so that the compiler vectorises them: plain indexed loops over
+// restrict-qualified pointers, branch-free bodies and no libm calls. Every exported function with
+// a loop is built for AVX-512, AVX2 and baseline x86-64, and the loader picks the variant the CPU
+// supports, as IPP does. This file is compiled without contraction into fused multiply-adds and
+// the reductions keep a fixed lane layout, so all variants give bit-identical results.
+
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+ #define VEC_MULTIVERSION __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+ #define VEC_MULTIVERSION
+#endif
+
+#if defined(__GNUC__)
+ #define VEC_RESTRICT __restrict__
+ #define VEC_INLINE inline __attribute__ ((always_inline))
+#else
+ #define VEC_RESTRICT
+ #define VEC_INLINE inline
+#endif
 
 namespace vec
 {
 namespace
 {
-inline bool bad (int len) noexcept { return len <= 0; }
+//==============================================================================
+// Bit access that the vectoriser sees through
+
+VEC_INLINE std::uint32_t bitsOf (float x) noexcept
+{
+    std::uint32_t u;
+    std::memcpy (&u, &x, sizeof (u));
+    return u;
+}
+
+VEC_INLINE float floatOf (std::uint32_t u) noexcept
+{
+    float x;
+    std::memcpy (&x, &u, sizeof (x));
+    return x;
+}
+
+VEC_INLINE std::uint64_t bitsOf (double x) noexcept
+{
+    std::uint64_t u;
+    std::memcpy (&u, &x, sizeof (u));
+    return u;
+}
+
+VEC_INLINE double doubleOf (std::uint64_t u) noexcept
+{
+    double x;
+    std::memcpy (&x, &u, sizeof (x));
+    return x;
+}
+
+constexpr std::uint32_t kSignBit = 0x80000000u;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kMaxFloat = std::numeric_limits<float>::max();
+
+// c ? a : b as bit masks. With a plain conditional the compiler tends to move the work of one arm
+// behind a branch, which it then cannot vectorise.
+VEC_INLINE float select (bool c, float a, float b) noexcept
+{
+    const std::uint32_t mask = 0u - (std::uint32_t) c;
+    return floatOf ((bitsOf (a) & mask) | (bitsOf (b) & ~mask));
+}
+
+VEC_INLINE double select (bool c, double a, double b) noexcept
+{
+    const std::uint64_t mask = 0u - (std::uint64_t) c;
+    return doubleOf ((bitsOf (a) & mask) | (bitsOf (b) & ~mask));
+}
+
+VEC_INLINE float absOf (float x) noexcept { return floatOf (bitsOf (x) & ~kSignBit); }
+VEC_INLINE float withSignOf (float magnitude, float sign) noexcept { return floatOf (bitsOf (magnitude) | (bitsOf (sign) & kSignBit)); }
+VEC_INLINE bool isNaN (float x) noexcept { return x != x; }
+
+// Adding and subtracting 1.5 * 2^23 rounds a float of magnitude below 2^22 to the nearest integer.
+constexpr float kRoundMagic = 12582912.0f;
+constexpr double kRoundMagicDouble = 6755399441055744.0;
+
+//==============================================================================
+// exp: e^x = 2^n * e^r with r = x - n ln2, |r| <= ln2 / 2, ln2 split so that n * kLn2Hi is exact.
+
+constexpr float kLog2e = 1.44269502f;
+constexpr float kLn2Hi = 0.693359375f;
+constexpr float kLn2Lo = -2.12194440e-4f;
+
+// The input must not be NaN. Results below the normal range come out as denormals or 0, results
+// above it as +inf.
+VEC_INLINE float expCore (float x) noexcept
+{
+    x = select (x < -104.0f, -104.0f, x);
+    x = select (x > 89.0f, 89.0f, x);
+
+    const float nf = (x * kLog2e + kRoundMagic) - kRoundMagic;
+    const float r = (x - nf * kLn2Hi) - nf * kLn2Lo;
+
+    // e^r = 1 + r + r^2 P(r), minimax on [-ln2/2, ln2/2]
+    const float p = ((((0.000198909809f * r + 0.00139336416f) * r + 0.00833331048f) * r + 0.0416664667f) * r + 0.166666672f) * r + 0.5f;
+    const float er = 1.0f + (r + r * r * p);
+
+    // 2^n in two halves, so that n from -150 to 129 needs no special case.
+    const int n = (int) nf;
+    const int n1 = n / 2;
+    const int n2 = n - n1;
+    const float scale1 = floatOf ((std::uint32_t) (n1 + 127) << 23);
+    const float scale2 = floatOf ((std::uint32_t) (n2 + 127) << 23);
+    return er * scale1 * scale2;
+}
+
+VEC_INLINE float expOf (float x) noexcept
+{
+    const bool nan = isNaN (x);
+    return select (nan, x, expCore (select (nan, 0.0f, x)));
+}
+
+//==============================================================================
+// ln: x = 2^k * m with m in [sqrt(1/2), sqrt(2)), ln(m) = ln(1 + f) written with s = f / (2 + f),
+// ln(1 + f) = f - s f + s R(s^2).
+
+constexpr float kSqrt2 = 1.41421354f;
+constexpr float kSmallestNormal = 1.17549435e-38f;
+
+// The input must be positive and finite.
+VEC_INLINE float lnCore (float x) noexcept
+{
+    const bool denormal = x < kSmallestNormal;
+    const std::uint32_t bits = bitsOf (select (denormal, x * 8388608.0f, x));
+
+    int k = (int) (bits >> 23) - 127 - 23 * (int) denormal;
+    float m = floatOf ((bits & 0x007fffffu) | 0x3f800000u);
+    const bool high = m > kSqrt2;
+    m = select (high, m * 0.5f, m);
+    k += (int) high;
+
+    const float f = m - 1.0f;
+    const float s = f / (2.0f + f);
+    const float z = s * s;
+    const float r = z * ((0.295799494f * z + 0.399887800f) * z + 0.666666865f);
+    const float halfF2 = 0.5f * f * f;
+    const float kf = (float) k;
+    return kf * kLn2Hi - ((halfF2 - (s * (halfF2 + r) + kf * kLn2Lo)) - f);
+}
+
+VEC_INLINE float lnOf (float x) noexcept
+{
+    const bool regular = (x > 0.0f) & (x <= kMaxFloat);
+    const float special = select (x == 0.0f, -kInfinity, select (x == kInfinity, kInfinity, kNaN));
+    return select (regular, lnCore (select (regular, x, 1.0f)), select (isNaN (x), x, special));
+}
+
+//==============================================================================
+// tanh: odd; x + x^3 T(x^2) below 0.625, 1 - 2 / (e^2x + 1) above (which rounds to exactly 1 from
+// about 9.01 on).
+
+VEC_INLINE float tanhOf (float x) noexcept
+{
+    const bool nan = isNaN (x);
+    const float a = select (nan, 0.0f, absOf (x));
+
+    const float u = a * a;
+    const float t = ((((0.00229274482f * u - 0.00834394526f) * u + 0.0217689183f) * u - 0.0539592579f) * u + 0.133333042f) * u - 0.333333343f;
+    const float small = a + a * u * t;
+
+    const float e = expCore (2.0f * select (a > 10.0f, 10.0f, a));
+    const float large = 1.0f - 2.0f / (e + 1.0f);
+
+    return select (nan, x, withSignOf (select (a < 0.625f, small, large), x));
+}
+
+//==============================================================================
+// sin and cos: x = n pi/2 + r, reduced in double precision with pi/2 split in two (the first part
+// has 33 bits, so n * kPio2Hi is exact while n < 2^20), then polynomials on |r| <= pi/4.
+
+constexpr double kTwoOverPi = 0.63661977236758138;
+constexpr double kPio2Hi = 1.57079632673412561417;
+constexpr double kPio2Lo = 6.077100506506192e-11;
+
+// Beyond this the reduction loses accuracy and the scalar double-precision path takes over.
+constexpr float kMaxReducedArgument = 1.0e6f;
+
+// quadrantOffset 0 gives sin, 1 gives cos. The input must not be NaN and |x| <= kMaxReducedArgument.
+VEC_INLINE float sinCosCore (float x, int quadrantOffset) noexcept
+{
+    const double xd = (double) x;
+    const double nd = (xd * kTwoOverPi + kRoundMagicDouble) - kRoundMagicDouble;
+    const float r = (float) ((xd - nd * kPio2Hi) - nd * kPio2Lo);
+    const int n = (int) nd + quadrantOffset;
+
+    const float z = r * r;
+    const float sinR = r + r * z * (((2.72499256e-06f * z - 0.000198400870f) * z + 0.00833333191f) * z - 0.166666672f);
+
+    const float halfZ = 0.5f * z;
+    const float w = 1.0f - halfZ;
+    const float cosTail = z * z * ((2.45479423e-05f * z - 0.00138883025f) * z + 0.0416666642f);
+    const float cosR = w + (((1.0f - w) - halfZ) + cosTail);
+
+    const float y = select ((n & 1) != 0, cosR, sinR);
+    return floatOf (bitsOf (y) ^ ((std::uint32_t) (n & 2) << 30));
+}
+
+template <int quadrantOffset>
+VEC_INLINE float sinCosOf (float x) noexcept
+{
+    // sin (-0) must stay -0, which the polynomial turns into +0.
+    const bool nan = isNaN (x);
+    const bool passThrough = nan | ((quadrantOffset == 0) & (x == 0.0f));
+    return select (passThrough, x, sinCosCore (select (nan, 0.0f, x), quadrantOffset));
+}
+
+template <int quadrantOffset>
+float sinCosScalar (float x) noexcept
+{
+    if (absOf (x) > kMaxReducedArgument)
+        return (float) (quadrantOffset == 0 ? std::sin ((double) x) : std::cos ((double) x));
+
+    return sinCosOf<quadrantOffset> (x);
+}
+
+//==============================================================================
+// pow: |x|^y = 2^(y log2 |x|) in double precision, then the sign and the special cases of std::pow.
+
+constexpr double kSqrt2Double = 1.4142135623730951;
+constexpr double kLog2eDouble = 1.4426950408889634;
+constexpr double kLn2Double = 0.69314718055994531;
+
+// The input must be a positive, finite, normal double.
+VEC_INLINE double log2Double (double x) noexcept
+{
+    const std::uint64_t bits = bitsOf (x);
+    int k = (int) (bits >> 52) - 1023;
+    double m = doubleOf ((bits & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    const bool high = m > kSqrt2Double;
+    m = select (high, m * 0.5, m);
+    k += (int) high;
+
+    // ln(m) = 2 atanh(s), |s| <= 0.172
+    const double s = (m - 1.0) / (m + 1.0);
+    const double z = s * s;
+    const double series = (((((z * (1.0 / 13.0) + 1.0 / 11.0) * z + 1.0 / 9.0) * z + 1.0 / 7.0) * z + 1.0 / 5.0) * z + 1.0 / 3.0) * z;
+    return (double) k + (2.0 * s + 2.0 * s * series) * kLog2eDouble;
+}
+
+// The input must lie in [-200, 200].
+VEC_INLINE double exp2Double (double t) noexcept
+{
+    const double nd = (t + kRoundMagicDouble) - kRoundMagicDouble;
+    const double g = (t - nd) * kLn2Double;
+    double p = 1.0 / 39916800.0;
+    p = p * g + 1.0 / 3628800.0;
+    p = p * g + 1.0 / 362880.0;
+    p = p * g + 1.0 / 40320.0;
+    p = p * g + 1.0 / 5040.0;
+    p = p * g + 1.0 / 720.0;
+    p = p * g + 1.0 / 120.0;
+    p = p * g + 1.0 / 24.0;
+    p = p * g + 1.0 / 6.0;
+    p = p * g + 0.5;
+    p = 1.0 + (g + g * g * p);
+    const int n = (int) nd;
+    return p * doubleOf ((std::uint64_t) (n + 1023) << 52);
+}
+
+VEC_INLINE float powOf (float x, float y) noexcept
+{
+    const float ax = absOf (x);
+    const float ay = absOf (y);
+    const bool xRegular = (ax > 0.0f) & (ax <= kMaxFloat);
+    const bool yFinite = ay <= kMaxFloat;
+
+    double t = (double) select (yFinite, y, 0.0f) * log2Double ((double) select (xRegular, ax, 1.0f));
+    t = select (t < -200.0, -200.0, t);
+    t = select (t > 200.0, 200.0, t);
+    float magnitude = (float) exp2Double (t);
+
+    // |x| zero or infinite, y infinite
+    const float zeroOrInf = select ((ax == 0.0f) == (y > 0.0f), 0.0f, kInfinity);
+    magnitude = select ((ax == 0.0f) | (ax == kInfinity), zeroOrInf, magnitude);
+    const float infiniteY = select (ax == 1.0f, 1.0f, select ((ax > 1.0f) == (y > 0.0f), kInfinity, 0.0f));
+    magnitude = select (yFinite, magnitude, infiniteY);
+
+    // The sign: every float of magnitude 2^24 and above is an even integer.
+    const bool yBelowOddRange = ay < 16777216.0f;
+    const int yInt = (int) select (yBelowOddRange, y, 0.0f);
+    const bool yInteger = (! yBelowOddRange) | ((float) yInt == y);
+    const std::uint32_t signIfOdd = ((std::uint32_t) yInt << 31) & bitsOf (x) & (0u - (std::uint32_t) yInteger);
+    float result = floatOf (bitsOf (magnitude) | signIfOdd);
+
+    result = select ((x < 0.0f) & (x > -kInfinity) & yFinite & ! yInteger, kNaN, result);
+    result = select (isNaN (x) | isNaN (y), kNaN, result);
+    return select ((y == 0.0f) | (x == 1.0f), 1.0f, result);
+}
+
+//==============================================================================
+// frac: x - trunc (x). Floats of magnitude 2^23 and above are integers.
+
+VEC_INLINE float fracOf (float x) noexcept
+{
+    const bool fractional = absOf (x) < 8388608.0f;
+    const float truncated = withSignOf ((float) (int) select (fractional, x, 0.0f), x);
+    return x - select (fractional, truncated, x);
+}
+
+//==============================================================================
+// Loop shapes. An in-place call gets its own loop so that the restrict promises hold.
+
+template <typename Op>
+VEC_INLINE void mapInPlace (float* VEC_RESTRICT srcDst, int len, Op op) noexcept
+{
+    for (int i = 0; i < len; ++i)
+        srcDst[i] = op (srcDst[i]);
+}
+
+template <typename Op>
+VEC_INLINE void mapDistinct (const float* VEC_RESTRICT src, float* VEC_RESTRICT dst, int len, Op op) noexcept
+{
+    for (int i = 0; i < len; ++i)
+        dst[i] = op (src[i]);
+}
+
+template <typename Op>
+VEC_INLINE void map (const float* src, float* dst, int len, Op op) noexcept
+{
+    if (src == dst)
+        mapInPlace (dst, len, op);
+    else
+        mapDistinct (src, dst, len, op);
+}
+
+template <typename Op>
+VEC_INLINE void zipIntoFirst (float* VEC_RESTRICT srcDst, const float* VEC_RESTRICT b, int len, Op op) noexcept
+{
+    for (int i = 0; i < len; ++i)
+        srcDst[i] = op (srcDst[i], b[i]);
+}
+
+template <typename Op>
+VEC_INLINE void zipIntoSecond (const float* VEC_RESTRICT a, float* VEC_RESTRICT srcDst, int len, Op op) noexcept
+{
+    for (int i = 0; i < len; ++i)
+        srcDst[i] = op (a[i], srcDst[i]);
+}
+
+template <typename Op>
+VEC_INLINE void zipDistinct (const float* VEC_RESTRICT a, const float* VEC_RESTRICT b, float* VEC_RESTRICT dst, int len, Op op) noexcept
+{
+    for (int i = 0; i < len; ++i)
+        dst[i] = op (a[i], b[i]);
+}
+
+template <typename Op>
+VEC_INLINE void zip (const float* a, const float* b, float* dst, int len, Op op) noexcept
+{
+    if (a == dst && b == dst)
+        mapInPlace (dst, len, [op] (float x) { return op (x, x); });
+    else if (a == dst)
+        zipIntoFirst (dst, b, len, op);
+    else if (b == dst)
+        zipIntoSecond (a, dst, len, op);
+    else
+        zipDistinct (a, b, dst, len, op);
+}
+
+// Reductions keep kLanes partial results, so that the compiler can hold them in vector registers.
+constexpr int kLanes = 64;
+
+// The value the scalar loop "m = src[0]; if (better (src[i], m)) m = src[i]" ends with.
+template <typename Better>
+VEC_INLINE float extreme (const float* VEC_RESTRICT src, int len, Better better) noexcept
+{
+    float lanes[kLanes];
+
+    for (int j = 0; j < kLanes; ++j)
+        lanes[j] = src[0];
+
+    int i = 0;
+
+    for (; i + kLanes <= len; i += kLanes)
+        for (int j = 0; j < kLanes; ++j)
+            lanes[j] = better (src[i + j], lanes[j]) ? src[i + j] : lanes[j];
+
+    float m = lanes[0];
+
+    for (int j = 1; j < kLanes; ++j)
+        m = better (lanes[j], m) ? lanes[j] : m;
+
+    for (; i < len; ++i)
+        m = better (src[i], m) ? src[i] : m;
+
+    return m;
+}
+
+// The first index holding m (which compares equal to +0 and -0 alike), or 0 when m is NaN.
+VEC_INLINE int firstIndexOf (const float* src, int len, float m) noexcept
+{
+    int i = 0;
+
+    // Whole blocks are tested with a vectorised "any", the block that holds m element by element.
+    for (; i + kLanes <= len; i += kLanes)
+    {
+        int found = 0;
+
+        for (int j = 0; j < kLanes; ++j)
+            found |= src[i + j] == m ? 1 : 0;
+
+        if (found != 0)
+            break;
+    }
+
+    for (; i < len; ++i)
+        if (src[i] == m)
+            return i;
+
+    return 0;
+}
+
+constexpr auto greater = [] (float x, float m) { return x > m; };
+constexpr auto less = [] (float x, float m) { return x < m; };
+
+template <int quadrantOffset>
+VEC_INLINE void sinCosArray (const float* src, float* dst, int len) noexcept
+{
+    // Blocks are checked before they are written, so src may be dst.
+    constexpr int blockSize = 256;
+
+    for (int start = 0; start < len; start += blockSize)
+    {
+        const int n = len - start < blockSize ? len - start : blockSize;
+        const float* s = src + start;
+
+        int outOfRange = 0;
+
+        for (int i = 0; i < n; ++i)
+            outOfRange |= absOf (s[i]) > kMaxReducedArgument ? 1 : 0;
+
+        if (outOfRange != 0)
+        {
+            for (int i = 0; i < n; ++i)
+                dst[start + i] = sinCosScalar<quadrantOffset> (src[start + i]);
+        }
+        else
+        {
+            map (src + start, dst + start, n, [] (float x) { return sinCosOf<quadrantOffset> (x); });
+        }
+    }
+}
+
 } // namespace
 
-#define VEC_CHECK_LEN(len) if (bad (len)) return VecStatus::sizeError
+#define VEC_CHECK_LEN(len) if ((len) <= 0) return VecStatus::sizeError
 #define VEC_CHECK_PTR(p) if ((p) == nullptr) return VecStatus::nullPointerError
+
+//==============================================================================
+// Initialisation
 
 VecStatus set (float value, float* dst, int len) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (dst);
-    for (int i = 0; i < len; ++i) dst[i] = value;
+    juce::FloatVectorOperations::fill (dst, value, len);
     return VecStatus::ok;
 }
 
-VecStatus zero (float* dst, int len) noexcept { return set (0.0f, dst, len); }
+VecStatus zero (float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (dst);
+    juce::FloatVectorOperations::clear (dst, len);
+    return VecStatus::ok;
+}
 
 VecStatus copy (const float* src, float* dst, int len) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
-    std::memcpy (dst, src, sizeof (float) * (size_t) len);
+    juce::FloatVectorOperations::copy (dst, src, len);
     return VecStatus::ok;
 }
 
 VecStatus move (const float* src, float* dst, int len) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
-    std::memmove (dst, src, sizeof (float) * (size_t) len);
+    std::memmove (dst, src, sizeof (float) * (std::size_t) len);
     return VecStatus::ok;
 }
 
-VecStatus vectorSlope (float* dst, int len, float offset, float slope) noexcept
+VEC_MULTIVERSION VecStatus vectorSlope (float* dst, int len, float offset, float slope) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (dst);
-    for (int i = 0; i < len; ++i) dst[i] = offset + (float) i * slope;
+    for (int i = 0; i < len; ++i)
+        dst[i] = offset + (float) i * slope;
+
     return VecStatus::ok;
 }
 
-#define VEC_UNARY(name, expr) \
-    VecStatus name (const float* src, float value, float* dst, int len) noexcept \
-    { VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst); \
-      for (int i = 0; i < len; ++i) { const float x = src[i]; dst[i] = (expr); } return VecStatus::ok; } \
-    VecStatus name##InPlace (float value, float* srcDst, int len) noexcept { return name (srcDst, value, srcDst, len); }
+//==============================================================================
+// Arithmetic with a constant
 
-VEC_UNARY (addC, x + value)
-VEC_UNARY (mulC, x * value)
-VEC_UNARY (divC, x / value)
+VEC_MULTIVERSION VecStatus addC (const float* src, float value, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [value] (float x) { return x + value; });
+    return VecStatus::ok;
+}
 
-#define VEC_BINARY(name, expr) \
-    VecStatus name (const float* a, const float* b, float* dst, int len) noexcept \
-    { VEC_CHECK_LEN (len); VEC_CHECK_PTR (a); VEC_CHECK_PTR (b); VEC_CHECK_PTR (dst); \
-      for (int i = 0; i < len; ++i) { const float x = a[i], y = b[i]; dst[i] = (expr); } return VecStatus::ok; }
+VecStatus addCInPlace (float value, float* srcDst, int len) noexcept { return addC (srcDst, value, srcDst, len); }
 
-VEC_BINARY (add, x + y)
-VEC_BINARY (mul, x * y)
-VEC_BINARY (div, x / y)
-VEC_BINARY (minEvery, y < x ? y : x)
-VEC_BINARY (pow, std::pow (x, y))
+VEC_MULTIVERSION VecStatus mulC (const float* src, float value, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [value] (float x) { return x * value; });
+    return VecStatus::ok;
+}
+
+VecStatus mulCInPlace (float value, float* srcDst, int len) noexcept { return mulC (srcDst, value, srcDst, len); }
+
+VEC_MULTIVERSION VecStatus divC (const float* src, float value, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [value] (float x) { return x / value; });
+    return VecStatus::ok;
+}
+
+VecStatus divCInPlace (float value, float* srcDst, int len) noexcept { return divC (srcDst, value, srcDst, len); }
+
+//==============================================================================
+// Element-wise arithmetic
+
+VEC_MULTIVERSION VecStatus add (const float* a, const float* b, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (a); VEC_CHECK_PTR (b); VEC_CHECK_PTR (dst);
+    zip (a, b, dst, len, [] (float x, float y) { return x + y; });
+    return VecStatus::ok;
+}
 
 VecStatus addInPlace (const float* src, float* srcDst, int len) noexcept { return add (srcDst, src, srcDst, len); }
+
+VEC_MULTIVERSION VecStatus mul (const float* a, const float* b, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (a); VEC_CHECK_PTR (b); VEC_CHECK_PTR (dst);
+    zip (a, b, dst, len, [] (float x, float y) { return x * y; });
+    return VecStatus::ok;
+}
+
 VecStatus mulInPlace (const float* src, float* srcDst, int len) noexcept { return mul (srcDst, src, srcDst, len); }
 
-#define VEC_MAP(name, expr) \
-    VecStatus name (const float* src, float* dst, int len) noexcept \
-    { VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst); \
-      for (int i = 0; i < len; ++i) { const float x = src[i]; dst[i] = (expr); } return VecStatus::ok; }
+VEC_MULTIVERSION VecStatus div (const float* numerator, const float* denominator, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (numerator); VEC_CHECK_PTR (denominator); VEC_CHECK_PTR (dst);
+    zip (numerator, denominator, dst, len, [] (float x, float y) { return x / y; });
+    return VecStatus::ok;
+}
 
-VEC_MAP (abs, std::fabs (x))
-VEC_MAP (exp, std::exp (x))
-VEC_MAP (ln, std::log (x))
-VEC_MAP (tanh, std::tanh (x))
-VEC_MAP (sin, std::sin (x))
-VEC_MAP (cos, std::cos (x))
-VEC_MAP (frac, x - std::trunc (x))
+VEC_MULTIVERSION VecStatus minEvery (const float* a, const float* b, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (a); VEC_CHECK_PTR (b); VEC_CHECK_PTR (dst);
+    zip (a, b, dst, len, [] (float x, float y) { return y < x ? y : x; });
+    return VecStatus::ok;
+}
+
+VecStatus sqrInPlace (float* srcDst, int len) noexcept { return mul (srcDst, srcDst, srcDst, len); }
+
+VEC_MULTIVERSION VecStatus abs (const float* src, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [] (float x) { return absOf (x); });
+    return VecStatus::ok;
+}
 
 VecStatus absInPlace (float* srcDst, int len) noexcept { return abs (srcDst, srcDst, len); }
-VecStatus sqrInPlace (float* srcDst, int len) noexcept { return mul (srcDst, srcDst, srcDst, len); }
+
+//==============================================================================
+// Thresholds
 
 VecStatus thresholdLTInPlace (float* srcDst, int len, float level) noexcept { return thresholdLTValInPlace (srcDst, len, level, level); }
 VecStatus thresholdGTInPlace (float* srcDst, int len, float level) noexcept { return thresholdGTValInPlace (srcDst, len, level, level); }
 
-VecStatus thresholdLTValInPlace (float* srcDst, int len, float level, float value) noexcept
+VEC_MULTIVERSION VecStatus thresholdLTValInPlace (float* srcDst, int len, float level, float value) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (srcDst);
-    for (int i = 0; i < len; ++i) if (srcDst[i] < level) srcDst[i] = value;
+    mapInPlace (srcDst, len, [level, value] (float x) { return x < level ? value : x; });
     return VecStatus::ok;
 }
 
-VecStatus thresholdGTValInPlace (float* srcDst, int len, float level, float value) noexcept
+VEC_MULTIVERSION VecStatus thresholdGTValInPlace (float* srcDst, int len, float level, float value) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (srcDst);
-    for (int i = 0; i < len; ++i) if (srcDst[i] > level) srcDst[i] = value;
+    mapInPlace (srcDst, len, [level, value] (float x) { return x > level ? value : x; });
     return VecStatus::ok;
 }
 
-VecStatus maxIndx (const float* src, int len, float* result, int* index) noexcept
+//==============================================================================
+// Statistics. NaN behaves as in the plain loop "m = src[0]; if (src[i] > m) m = src[i]": a NaN in
+// the first element is the result, NaNs elsewhere are passed over.
+
+VEC_MULTIVERSION VecStatus maxIndx (const float* src, int len, float* result, int* index) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (result);
-    int best = 0;
-    for (int i = 1; i < len; ++i) if (src[i] > src[best]) best = i;
-    *result = src[best];
-    if (index != nullptr) *index = best;
+    const int i = firstIndexOf (src, len, extreme (src, len, greater));
+    *result = src[i];
+
+    if (index != nullptr)
+        *index = i;
+
     return VecStatus::ok;
 }
 
-VecStatus max (const float* src, int len, float* result) noexcept { return maxIndx (src, len, result, nullptr); }
-
-VecStatus min (const float* src, int len, float* result) noexcept
+VEC_MULTIVERSION VecStatus max (const float* src, int len, float* result) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (result);
-    float m = src[0];
-    for (int i = 1; i < len; ++i) if (src[i] < m) m = src[i];
-    *result = m;
+    const float m = extreme (src, len, greater);
+    // The first of equal zeros decides the sign.
+    *result = m == 0.0f ? src[firstIndexOf (src, len, m)] : m;
+    return VecStatus::ok;
+}
+
+VEC_MULTIVERSION VecStatus min (const float* src, int len, float* result) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (result);
+    const float m = extreme (src, len, less);
+    *result = m == 0.0f ? src[firstIndexOf (src, len, m)] : m;
     return VecStatus::ok;
 }
 
 VecStatus minMax (const float* src, int len, float* minResult, float* maxResult) noexcept
 {
-    VEC_CHECK_PTR (minResult); VEC_CHECK_PTR (maxResult);
-    const auto status = min (src, len, minResult);
-    if (status != VecStatus::ok) return status;
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (minResult); VEC_CHECK_PTR (maxResult);
+    min (src, len, minResult);
     return max (src, len, maxResult);
 }
 
-VecStatus maxAbs (const float* src, int len, float* result) noexcept
+VEC_MULTIVERSION VecStatus maxAbs (const float* src, int len, float* result) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (result);
+    const float* s = src;
+    float lanes[kLanes] = {};
+    int i = 0;
+
+    for (; i + kLanes <= len; i += kLanes)
+    {
+        for (int j = 0; j < kLanes; ++j)
+        {
+            const float a = std::fabs (s[i + j]);
+            lanes[j] = a > lanes[j] ? a : lanes[j];
+        }
+    }
+
     float m = 0.0f;
-    for (int i = 0; i < len; ++i) { const float a = std::fabs (src[i]); if (a > m) m = a; }
+
+    for (int j = 0; j < kLanes; ++j)
+        m = lanes[j] > m ? lanes[j] : m;
+
+    for (; i < len; ++i)
+    {
+        const float a = std::fabs (s[i]);
+        m = a > m ? a : m;
+    }
+
     *result = m;
     return VecStatus::ok;
 }
 
-VecStatus sum (const float* src, int len, float* result) noexcept
+VEC_MULTIVERSION VecStatus sum (const float* src, int len, float* result) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (result);
-    float s = 0.0f;
-    for (int i = 0; i < len; ++i) s += src[i];
-    *result = s;
+    // Partial sums in double, so the result hardly depends on the order of summation.
+    const float* s = src;
+    double lanes[kLanes / 2] = {};
+    int i = 0;
+
+    for (; i + kLanes / 2 <= len; i += kLanes / 2)
+        for (int j = 0; j < kLanes / 2; ++j)
+            lanes[j] += (double) s[i + j];
+
+    double total = 0.0;
+
+    for (; i < len; ++i)
+        total += (double) s[i];
+
+    for (int j = 0; j < kLanes / 2; ++j)
+        total += lanes[j];
+
+    *result = (float) total;
     return VecStatus::ok;
 }
 
+//==============================================================================
+// Transcendental functions
+
+VEC_MULTIVERSION VecStatus exp (const float* src, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [] (float x) { return expOf (x); });
+    return VecStatus::ok;
+}
+
+VEC_MULTIVERSION VecStatus ln (const float* src, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [] (float x) { return lnOf (x); });
+    return VecStatus::ok;
+}
+
+VEC_MULTIVERSION VecStatus tanh (const float* src, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [] (float x) { return tanhOf (x); });
+    return VecStatus::ok;
+}
+
+VEC_MULTIVERSION VecStatus sin (const float* src, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    sinCosArray<0> (src, dst, len);
+    return VecStatus::ok;
+}
+
+VEC_MULTIVERSION VecStatus cos (const float* src, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    sinCosArray<1> (src, dst, len);
+    return VecStatus::ok;
+}
+
+VEC_MULTIVERSION VecStatus pow (const float* base, const float* exponent, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (base); VEC_CHECK_PTR (exponent); VEC_CHECK_PTR (dst);
+    zip (base, exponent, dst, len, [] (float x, float y) { return powOf (x, y); });
+    return VecStatus::ok;
+}
+
+VEC_MULTIVERSION VecStatus frac (const float* src, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [] (float x) { return fracOf (x); });
+    return VecStatus::ok;
+}
+
+//==============================================================================
+// Memory
+
+namespace
+{
+void* allocateAligned (std::size_t bytes) noexcept
+{
+    constexpr std::size_t alignment = 64;
+    return std::aligned_alloc (alignment, (bytes + alignment - 1) / alignment * alignment);
+}
+} // namespace
+
 float* mallocFloats (int len) noexcept
 {
-    if (len <= 0) return nullptr;
-    return reinterpret_cast<float*> (mallocBytes (len * (int) sizeof (float)));
+    if (len <= 0)
+        return nullptr;
+
+    return static_cast<float*> (allocateAligned ((std::size_t) len * sizeof (float)));
 }
 
 std::uint8_t* mallocBytes (int len) noexcept
 {
-    if (len <= 0) return nullptr;
-    const size_t size = ((size_t) len + 63) / 64 * 64;
-    return static_cast<std::uint8_t*> (std::aligned_alloc (64, size));
+    if (len <= 0)
+        return nullptr;
+
+    return static_cast<std::uint8_t*> (allocateAligned ((std::size_t) len));
 }
 
 void free (void* ptr) noexcept { std::free (ptr); }
+
+//==============================================================================
+// Biquad: transposed direct form II. Its two state values are the whole memory of the section,
+// so they are the delay line that is read back and handed to the next initialisation.
 
 struct BiquadState
 {
@@ -182,11 +796,18 @@ VecStatus biquadGetStateSize (int* size) noexcept
 VecStatus biquadInit (BiquadState** state, const float* taps, const float* delayLine, std::uint8_t* buffer) noexcept
 {
     VEC_CHECK_PTR (state); VEC_CHECK_PTR (taps); VEC_CHECK_PTR (buffer);
-    if (taps[3] == 0.0f) return VecStatus::divideByZeroWarning;
-    auto* s = new (buffer) BiquadState();
+
     const float a0 = taps[3];
-    s->b0 = taps[0] / a0; s->b1 = taps[1] / a0; s->b2 = taps[2] / a0;
-    s->a1 = taps[4] / a0; s->a2 = taps[5] / a0;
+
+    if (a0 == 0.0f)
+        return VecStatus::divideByZeroWarning;
+
+    auto* s = new (buffer) BiquadState();
+    s->b0 = taps[0] / a0;
+    s->b1 = taps[1] / a0;
+    s->b2 = taps[2] / a0;
+    s->a1 = taps[4] / a0;
+    s->a2 = taps[5] / a0;
     s->d0 = delayLine != nullptr ? delayLine[0] : 0.0f;
     s->d1 = delayLine != nullptr ? delayLine[1] : 0.0f;
     *state = s;
@@ -196,23 +817,30 @@ VecStatus biquadInit (BiquadState** state, const float* taps, const float* delay
 VecStatus biquadInPlace (float* srcDst, int len, BiquadState* state) noexcept
 {
     VEC_CHECK_LEN (len); VEC_CHECK_PTR (srcDst); VEC_CHECK_PTR (state);
+
+    // Locals, so that the stores to srcDst cannot be taken to change the coefficients.
+    const float b0 = state->b0, b1 = state->b1, b2 = state->b2, a1 = state->a1, a2 = state->a2;
     float d0 = state->d0, d1 = state->d1;
+
     for (int i = 0; i < len; ++i)
     {
         const float x = srcDst[i];
-        const float y = state->b0 * x + d0;
-        d0 = state->b1 * x - state->a1 * y + d1;
-        d1 = state->b2 * x - state->a2 * y;
+        const float y = b0 * x + d0;
+        d0 = b1 * x - a1 * y + d1;
+        d1 = b2 * x - a2 * y;
         srcDst[i] = y;
     }
-    state->d0 = d0; state->d1 = d1;
+
+    state->d0 = d0;
+    state->d1 = d1;
     return VecStatus::ok;
 }
 
 VecStatus biquadGetDelayLine (const BiquadState* state, float* delayLine) noexcept
 {
     VEC_CHECK_PTR (state); VEC_CHECK_PTR (delayLine);
-    delayLine[0] = state->d0; delayLine[1] = state->d1;
+    delayLine[0] = state->d0;
+    delayLine[1] = state->d1;
     return VecStatus::ok;
 }
 

@@ -5,14 +5,6 @@
 
 namespace transport
 {
-double usablePosition (double position) noexcept
-{
-    if (! std::isfinite (position))
-        return 0.0;
-
-    return std::clamp (position, -kMaxPosition, kMaxPosition);
-}
-
 double usableTempo (double hostTempo, double lastTempo, double sampleRate, double stepsPerBeat) noexcept
 {
     auto result = (std::isfinite (hostTempo) && hostTempo > 0.0) ? hostTempo : lastTempo;
@@ -24,12 +16,6 @@ double usableTempo (double hostTempo, double lastTempo, double sampleRate, doubl
         result = fastest;
 
     return result;
-}
-
-double snapToGrid (double gridPosition) noexcept
-{
-    const auto nearest = std::round (gridPosition);
-    return std::abs (gridPosition - nearest) < 1.0e-7 ? nearest : gridPosition;
 }
 
 double usableStepsPerBeat (double stepsPerBeat, double fallback) noexcept
@@ -86,7 +72,7 @@ void Clock::process (float* pulses, std::uint64_t count, std::uint64_t startSamp
         // Every sample's position comes from the block's own, so nothing drifts with time.
         const auto here = transport::usablePosition (start + (double) (i + 1) * beatsPerSample);
         const auto tickPosition = transport::snapToGrid (ticks * here);
-        const auto tick = (std::int64_t) std::floor (tickPosition);
+        const auto tick = transport::floorToInt (tickPosition);
 
         if (tick != lastTick)
         {

@@ -14,7 +14,20 @@ constexpr double kMaxPosition = 1.0e9;
 
 /** The host's position in quarter notes made safe to convert: non-finite values give 0, huge
     ones are limited to +/- kMaxPosition. */
-double usablePosition (double position) noexcept;
+inline double usablePosition (double position) noexcept
+{
+    if (! (position - position == 0.0)) // not finite
+        return 0.0;
+
+    return position < -kMaxPosition ? -kMaxPosition : (position > kMaxPosition ? kMaxPosition : position);
+}
+
+/** floor() of a value within +/- 2^62, without a library call (these run for every sample). */
+inline std::int64_t floorToInt (double value) noexcept
+{
+    const auto truncated = (std::int64_t) value;
+    return (double) truncated > value ? truncated - 1 : truncated;
+}
 
 /** The tempo the units run at: the host's tempo when it is finite and above 0, otherwise the
     last usable one; never so fast that a step lasts less than one sample. */
@@ -23,7 +36,12 @@ double usableTempo (double hostTempo, double lastTempo, double sampleRate, doubl
 /** A position in grid units (ticks or steps) moved onto the nearest grid line when it lies
     within rounding error of it, so a boundary is found on the same sample whatever the host's
     block size and whichever unit measures it. */
-double snapToGrid (double gridPosition) noexcept;
+inline double snapToGrid (double gridPosition) noexcept
+{
+    const auto nearest = (double) floorToInt (gridPosition + 0.5);
+    const auto distance = gridPosition - nearest;
+    return (distance < 1.0e-7 && distance > -1.0e-7) ? nearest : gridPosition;
+}
 
 /** Limits a steps-per-beat value to 1 ... 96 (one step per tick at most); non-finite values
     give the fallback. */

@@ -37,6 +37,7 @@ public:
 
 private:
     float rateFor (const float* timeMs) const noexcept;
+    bool decayWithoutHits (float* out, const float* gates, std::uint64_t count, float decayRate) noexcept;
 
     float x = 0.0f;
     bool lastGate = false;

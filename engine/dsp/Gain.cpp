@@ -24,12 +24,9 @@ void Gain::processChunk (float* buffer, int count, const GainParameters& paramet
     }
 
     // A level that holds still over the call (the usual case between ramps) needs one factor.
-    float lowest = 0.0f, highest = 0.0f;
-    vec::minMax (parameters.gainDb.buffer, count, &lowest, &highest);
-
-    if (lowest == highest)
+    if (allEqual (parameters.gainDb.buffer, (std::uint64_t) count))
     {
-        vec::mulCInPlace (dbToGain (lowest + 100.0f), buffer, count);
+        vec::mulCInPlace (dbToGain (parameters.gainDb.buffer[0] + 100.0f), buffer, count);
         return;
     }
 

@@ -2,7 +2,9 @@
 
 #include "engine/vector/VectorOps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void PeakMeter::process (float* buffer, std::uint64_t count, std::uint64_t channel, ProcessBlockParameters)
 {
@@ -11,30 +13,73 @@ void PeakMeter::process (float* buffer, std::uint64_t count, std::uint64_t chann
 
 void PeakMeter::process (const float* buffer, std::uint64_t count, std::uint64_t channel)
 {
-    if (buffer == nullptr || channel >= (std::uint64_t) numMeteredChannels)
+    if (buffer == nullptr || count == 0 || channel >= (std::uint64_t) numMeteredChannels)
         return;
 
-    auto* recent = history[channel].get();
+    auto& history = histories[channel];
 
-    for (std::uint64_t start = 0; start < count; start += (std::uint64_t) window)
+    // Only the last window of a long call can be in the window afterwards.
+    if (count > (std::uint64_t) window)
     {
-        const auto remaining = count - start;
-        const int length = remaining < (std::uint64_t) window ? (int) remaining : window;
+        buffer += count - (std::uint64_t) window;
+        count = (std::uint64_t) window;
+    }
 
-        // A chronological window, newest at the back: blocks shorter than the window then drop
-        // exactly their length of the oldest samples, whatever the sizes of the calls.
-        vec::move (recent + length, recent, window - length);
-        vec::copy (buffer + start, recent + window - length, length);
+    write (history, buffer, (int) count);
 
-        float peak = 0.0f;
-        vec::maxAbs (recent, window, &peak);
+    std::uint32_t highest = 0;
 
-        auto level = 20.0f * std::log10 (std::fmax (peak, 0.000001f));
+    for (auto tilePeak : history.tilePeaks)
+        highest = tilePeak > highest ? tilePeak : highest;
 
-        if (offset)
-            level = std::fmax (level + 100.0f, 0.0f);
+    float peak;
+    std::memcpy (&peak, &highest, sizeof (peak));
 
-        levels[channel] = level;
+    auto level = 20.0f * std::log10 (std::fmax (peak, 0.000001f));
+
+    if (offset)
+        level = std::fmax (level + 100.0f, 0.0f);
+
+    levels[channel] = level;
+}
+
+void PeakMeter::write (History& history, const float* samples, int length) noexcept
+{
+    constexpr std::uint32_t signBit = 0x80000000u;
+    constexpr std::uint32_t infinityBits = 0x7f800000u;
+
+    const int firstTile = history.writePosition / tileSize;
+    const int tiles = std::min (numTiles, (history.writePosition % tileSize + length + tileSize - 1) / tileSize);
+
+    for (int remaining = length; remaining > 0;)
+    {
+        const int run = std::min (remaining, window - history.writePosition);
+        auto* magnitudes = history.magnitudes + history.writePosition;
+        std::memcpy (magnitudes, samples, sizeof (float) * (size_t) run);
+
+        // The absolute value clears the sign bit; a NaN never counts as a peak, as in a plain
+        // scan of the window.
+        for (int k = 0; k < run; ++k)
+        {
+            const auto bits = magnitudes[k] & ~signBit;
+            magnitudes[k] = bits > infinityBits ? 0u : bits;
+        }
+
+        samples += run;
+        remaining -= run;
+        history.writePosition = (history.writePosition + run) % window;
+    }
+
+    for (int i = 0; i < tiles; ++i)
+    {
+        const int tile = (firstTile + i) % numTiles;
+        const auto* tileMagnitudes = history.magnitudes + tile * tileSize;
+        std::uint32_t peak = 0;
+
+        for (int k = 0; k < tileSize; ++k)
+            peak = tileMagnitudes[k] > peak ? tileMagnitudes[k] : peak;
+
+        history.tilePeaks[tile] = peak;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/dsp/ProcessBlock.h"
-#include "engine/dsp/WorkBuffer.h"
+
+#include <cstdint>
 
 /**
     Follows the peak level of channels 0 and 1 over their most recent 1024 samples and reports it
@@ -34,6 +35,21 @@ public:
     bool offset = true;
 
 private:
-    WorkBuffer history[numMeteredChannels];
+    // The window is a ring of magnitudes cut into tiles whose peaks are kept, so a call rescans
+    // only the tiles it wrote instead of the whole window. Magnitudes are kept as the bit patterns
+    // of non-negative floats, which order like the floats and vectorise as integer maxima.
+    static constexpr int tileSize = 64;
+    static constexpr int numTiles = window / tileSize;
+
+    struct History
+    {
+        std::uint32_t magnitudes[window] {};
+        std::uint32_t tilePeaks[numTiles] {};
+        int writePosition = 0;
+    };
+
+    void write (History& history, const float* samples, int length) noexcept;
+
+    History histories[numMeteredChannels];
     float levels[numMeteredChannels] {};
 };

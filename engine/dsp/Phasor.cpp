@@ -117,10 +117,7 @@ float Phasor::accumulate (int n, std::uint64_t channel, const PhasorParameters& 
     }
     else
     {
-        float lowest = 0.0f, highest = 0.0f;
-        vec::minMax (frequency.buffer, n, &lowest, &highest);
-
-        if (lowest == highest)
+        if (allEqual (frequency.buffer, (std::uint64_t) n))
         {
             vec::vectorSlope (acc, n, start, frequency.buffer[0]);
             return wrapCycles (((double) start + (double) n * (double) frequency.buffer[0]) / sampleRate);

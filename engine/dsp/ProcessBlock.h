@@ -74,6 +74,22 @@ void forEachChunk (std::uint64_t count, RenderChunk&& renderChunk)
     }
 }
 
+/** True when every value equals the first (a NaN anywhere makes it false). An integer OR
+    vectorises where a minimum and maximum search would not. */
+inline bool allEqual (const float* values, std::uint64_t count) noexcept
+{
+    if (count == 0)
+        return true;
+
+    const float first = values[0];
+    int differs = first != first ? 1 : 0;
+
+    for (std::uint64_t i = 1; i < count; ++i)
+        differs |= values[i] != first ? 1 : 0;
+
+    return differs == 0;
+}
+
 /** A unit that processes one channel at a time; the channel index selects its per-channel state. */
 template <typename Parameters>
 class MultiChannelProcessBlock : public ProcessBlock

@@ -72,7 +72,7 @@ void Sequencer::process (const float* pulses, float* values, std::uint64_t count
                                    * 2.0f * (humanise / 100.0f);
             lastDeviation = deviation;
 
-            const auto stepNumber = (std::int64_t) std::floor (transport::snapToGrid (steps * here));
+            const auto stepNumber = transport::floorToInt (transport::snapToGrid (steps * here));
             const auto step = stepNumber % stepsPlayed;
             currentStep.store ((int) step, std::memory_order_relaxed);
 

@@ -214,10 +214,7 @@ void Waveshaper::applyPhaseWarp (float* x, int n, const ModulatedValue& drive)
 
     if (drive.useBuffer && drive.buffer != nullptr)
     {
-        float lowest = 0.0f, highest = 0.0f;
-        vec::minMax (drive.buffer, n, &lowest, &highest);
-
-        if (drive.buffer[0] == 0.0f && lowest == highest)
+        if (drive.buffer[0] == 0.0f && allEqual (drive.buffer, (std::uint64_t) n))
             return;
 
         auto* a = w1.get();

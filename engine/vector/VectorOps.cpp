@@ -375,12 +375,22 @@ VEC_INLINE void zip (const float* a, const float* b, float* dst, int len, Op op)
 }
 
 // Reductions keep kLanes partial results, so that the compiler can hold them in vector registers.
-constexpr int kLanes = 64;
+constexpr int kLanes = 16;
 
 // The value the scalar loop "m = src[0]; if (better (src[i], m)) m = src[i]" ends with.
 template <typename Better>
 VEC_INLINE float extreme (const float* VEC_RESTRICT src, int len, Better better) noexcept
 {
+    if (len < kLanes)
+    {
+        float m = src[0];
+
+        for (int i = 1; i < len; ++i)
+            m = better (src[i], m) ? src[i] : m;
+
+        return m;
+    }
+
     float lanes[kLanes];
 
     for (int j = 0; j < kLanes; ++j)
@@ -392,10 +402,13 @@ VEC_INLINE float extreme (const float* VEC_RESTRICT src, int len, Better better)
         for (int j = 0; j < kLanes; ++j)
             lanes[j] = better (src[i + j], lanes[j]) ? src[i + j] : lanes[j];
 
-    float m = lanes[0];
+    // Halving the lanes keeps the final step short and vectorised; the order in which equal
+    // values meet does not matter, and a NaN can only be in every lane (when src[0] is one).
+    for (int width = kLanes / 2; width >= 1; width /= 2)
+        for (int j = 0; j < width; ++j)
+            lanes[j] = better (lanes[j + width], lanes[j]) ? lanes[j + width] : lanes[j];
 
-    for (int j = 1; j < kLanes; ++j)
-        m = better (lanes[j], m) ? lanes[j] : m;
+    float m = lanes[0];
 
     for (; i < len; ++i)
         m = better (src[i], m) ? src[i] : m;
@@ -655,10 +668,11 @@ VEC_MULTIVERSION VecStatus maxAbs (const float* src, int len, float* result) noe
         }
     }
 
-    float m = 0.0f;
+    for (int width = kLanes / 2; width >= 1; width /= 2)
+        for (int j = 0; j < width; ++j)
+            lanes[j] = lanes[j + width] > lanes[j] ? lanes[j + width] : lanes[j];
 
-    for (int j = 0; j < kLanes; ++j)
-        m = lanes[j] > m ? lanes[j] : m;
+    float m = lanes[0];
 
     for (; i < len; ++i)
     {

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (plug-in, tests, test host, benchmarks) and runs
-# every test with ctest.
+# every test with ctest; then builds the plug-in, the unit tests and the host tests again with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs those.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build/test"
 jobs="$(nproc)"
 
 "$root/scripts/install-deps.sh" test
 
+build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=ON
+    -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=ON -DKESTROVE_SANITIZE=OFF
 cmake --build "$build" -j "$jobs"
-
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# Memory errors in the real bundle and the engine: the same tests on a sanitized build (Ardour
+# cannot load a sanitized bundle, so its test runs only above).
+asan="$root/build/asan"
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=OFF -DKESTROVE_SANITIZE=ON
+cmake --build "$asan" -j "$jobs"
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
+    ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "unit|host"

@@ -32,7 +32,6 @@ TEST_P (BusLayout, IsAcceptedOnlyWithMatchingMonoOrStereoMainBuses)
     ASSERT_NE (plugin, nullptr);
 
     if (! layout.accepted)
-        SKIP_WHILE_PLACEHOLDER (*plugin, "reject main buses that are not both mono or both stereo");
 
     EXPECT_EQ (plugin->supportsLayout (testhost::HostedPlugin::makeLayout (layout.mainInput, layout.mainOutput, layout.output2)),
                layout.accepted);
@@ -88,7 +87,6 @@ TEST_P (RenderInLayout, WritesEveryOutputChannel)
     }
 
     if (implausible > 0)
-        SKIP_WHILE_PLACEHOLDER (*plugin, "write (or clear) every channel of \"Output 2\", also beyond its own two");
 
     EXPECT_EQ (implausible, 0) << "unwritten or non-finite samples on \"Output 2\"";
 }

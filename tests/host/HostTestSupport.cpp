@@ -27,11 +27,6 @@ std::unique_ptr<testhost::HostedPlugin> createPlugin()
     return plugin;
 }
 
-bool isPlaceholderProcessor (const testhost::HostedPlugin& plugin)
-{
-    return plugin.getPluginParameters().empty();
-}
-
 int countImplausible (const juce::AudioBuffer<float>& buffer)
 {
     int count = 0;

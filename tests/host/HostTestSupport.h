@@ -31,12 +31,6 @@ std::map<std::string, bool> listTree (const juce::File& root);
 /** A new instance wrapped by the host; null after reporting a test failure. */
 std::unique_ptr<testhost::HostedPlugin> createPlugin();
 
-/** True while the bundle holds the placeholder processor, which publishes no parameters and
-    has no engine behind it. Checks that need the engine skip themselves while this holds, and
-    run as soon as the engine is in the bundle.
-*/
-bool isPlaceholderProcessor (const testhost::HostedPlugin& plugin);
-
 /** The byte glibc writes into freed heap memory in this test process; fresh allocations get its
     complement, so every float in memory nobody wrote reads 0x7f7f7f7f (3.4e38).
 */
@@ -59,10 +53,3 @@ float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
 juce::AudioBuffer<float> renderInput (const testhost::InputSignal& input, int numChannels,
                                       juce::int64 numSamples, double sampleRate);
 } // namespace hosttest
-
-/** Skips the current test while the bundle holds the placeholder processor; the message names
-    what the engine must do for the check to pass.
-*/
-#define SKIP_WHILE_PLACEHOLDER(plugin, whatTheEngineMustDo)                                      \
-    if (hosttest::isPlaceholderProcessor (plugin))                                              \
-        GTEST_SKIP() << "placeholder processor in the bundle; the engine must " << whatTheEngineMustDo

@@ -78,7 +78,6 @@ TEST (Lifecycle, ReprepareAtOtherBlockSizesKeepsOutput2Finite)
     const auto implausible = countImplausibleAfterReprepares (*plugin, { 64, 512, 4097, 8192, 64, 4097 }, 48000.0);
 
     if (implausible > 0)
-        SKIP_WHILE_PLACEHOLDER (*plugin, "write (or clear) every sample of every \"Output 2\" channel in every block");
 
     EXPECT_EQ (implausible, 0) << "unwritten or non-finite samples on \"Output 2\"";
 }

@@ -93,7 +93,6 @@ TEST_P (CarelessHost, CannotMakeTheOutputNonFinite)
     EXPECT_EQ (result.main.getNumSamples(), 3 * 8192);
     EXPECT_EQ (hosttest::countImplausible (result.main), 0);
 
-    SKIP_WHILE_PLACEHOLDER (*plugin, "write every sample of \"Output 2\"");
     EXPECT_EQ (hosttest::countImplausible (result.output2), 0);
 }
 
@@ -120,7 +119,6 @@ TEST (NonFiniteInput, LeavesTheDryKickClean)
     EXPECT_EQ (result.main.getNumSamples(), 3 * 8192);
 
     // The main output carries the input and may pass its damage on; "Output 2" has none of it.
-    SKIP_WHILE_PLACEHOLDER (*plugin, "keep \"Output 2\" (the dry kick) finite whatever the input");
     EXPECT_EQ (hosttest::countImplausible (result.output2), 0);
 }
 } // namespace

@@ -94,14 +94,9 @@ for file in first reloaded; do
     python3 "$here/check_export.py" "$work/export/$file.wav" 2 48000 48000 || audio_ok=0
 done
 
+# In the reloaded session, whatever the plug-in leaves unwritten on "Output 2" would reach the
+# exported master as garbage and NaN on the right channel.
 if [ "$audio_ok" -eq 0 ]; then
-    # In the reloaded session, whatever the plug-in leaves unwritten on "Output 2" reaches the
-    # exported master (seen with a plug-in that writes nothing there: garbage and NaN on the right).
-    if grep -q "^plug-in parameters: 0$" "$work/create.log"; then
-        echo "SKIPPED: the bundle holds the placeholder processor; every Ardour step passed, but the"
-        echo "exported audio is not clean: the engine must write (or clear) every sample of \"Output 2\""
-        exit 77
-    fi
     echo "FAILED: exported audio"
     exit 1
 fi

@@ -1,0 +1,154 @@
+// The host's view of the 36 parameters and of the processor's state, on the real bundle.
+
+#include "HostTestSupport.h"
+#include "PluginState.h"
+
+namespace
+{
+struct ExpectedParameter
+{
+    juce::String id;
+    juce::String defaultText;
+    juce::String textAtZero;
+    juce::String textAtOne;
+};
+
+std::vector<ExpectedParameter> expectedParameters()
+{
+    std::vector<ExpectedParameter> table { { "Trigger", "Off", "Off", "On" } };
+
+    for (int i = 1; i <= 16; ++i)
+        table.push_back ({ juce::String (i < 10 ? "Step0" : "Step") + juce::String (i), (i - 1) % 4 == 0 ? "127.0" : "0.0",
+                           "0.0", "127.0" });
+
+    const ExpectedParameter rest[] = {
+        { "SequenceLength", "16", "4", "16" },
+        { "StepsPerBeat", "16th", "8th", "32th" },
+        { "Groove", "50", "50", "75" },
+        { "KickWaveform", "0.0", "0.0", "1.0" },
+        { "KickHardness", "0%", "0%", "100%" },
+        { "KickTune", "37Hz", "20Hz", "100Hz" },
+        { "KickBody", "-15dB", "-18dB", "0dB" },
+        { "KickImpact", "-3dB", "-36dB", "0dB" },
+        { "KickPunch", "50%", "0%", "100%" },
+        { "KickPunchDecay", "80ms", "20ms", "500ms" },
+        { "KickDecay", "300ms", "200ms", "1.0s" },
+        { "KickVolume", "0dB", "-46dB", "6dB" },
+        { "GhostMode", "Off", "Off", "On" },
+        { "CompressorAttack", "10ms", "0ms", "100ms" },
+        { "CompressorRelease", "100ms", "20ms", "2.0s" },
+        { "CompressorThreshold", "-10dB", "-60dB", "10dB" },
+        { "CompressorRatio", "30.0", "1.0", "100.0" },
+        { "CompressorMakeUp", "0dB", "-6dB", "12dB" },
+        { "MidiNotes", "Off", "Off", "On" },
+    };
+
+    table.insert (table.end(), std::begin (rest), std::end (rest));
+    return table;
+}
+
+juce::String idOf (juce::AudioProcessorParameter& parameter)
+{
+    if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (&parameter))
+        return withId->paramID;
+
+    return parameter.getName (100);
+}
+} // namespace
+
+TEST (HostParameters, TheThirtySixInOrderWithTheirRangesDefaultsAndTexts)
+{
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto parameters = plugin->getPluginParameters();
+    const auto expected = expectedParameters();
+    ASSERT_EQ (parameters.size(), expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        auto& p = *parameters[i];
+        const auto& e = expected[i];
+        SCOPED_TRACE (e.id.toStdString());
+
+        EXPECT_EQ (p.getName (100), e.id);
+        EXPECT_EQ (p.getCurrentValueAsText(), e.defaultText);
+        EXPECT_EQ (p.getText (0.0f, 100), e.textAtZero);
+        EXPECT_EQ (p.getText (1.0f, 100), e.textAtOne);
+    }
+
+    // The cubic release curve: 100 ms sits at 0.343, and the middle of the range is 267.5 ms.
+    auto* release = plugin->findParameter ("CompressorRelease");
+    ASSERT_NE (release, nullptr);
+    EXPECT_NEAR (release->getDefaultValue(), 0.343f, 1.0e-6f);
+    EXPECT_EQ (release->getText (0.5f, 100), "268ms");
+    EXPECT_EQ (plugin->findParameter ("StepsPerBeat")->getText (1.0f, 100), "32th");
+}
+
+TEST (HostParameters, AutomationOfEachParameterReachesTheProcessorAndItsState)
+{
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (44100.0, 256);
+
+    const auto before = testhost::state::xmlFromProcessorBytes (plugin->getProcessorState());
+    ASSERT_NE (before, nullptr);
+    const auto parameters = plugin->getPluginParameters();
+
+    // Every parameter moves, as host automation would move it within one block.
+    testhost::RenderRequest request;
+    request.numSamples = 512;
+    request.blockSizes = { 256 };
+    request.beforeBlock = [&parameters] (testhost::BlockContext& block)
+    {
+        if (block.index == 0)
+            for (auto* p : parameters)
+                p->setValueNotifyingHost (p->getValue() < 0.5f ? 0.8f : 0.2f);
+    };
+    plugin->render (request);
+
+    const auto after = testhost::state::xmlFromProcessorBytes (plugin->getProcessorState());
+    ASSERT_NE (after, nullptr);
+    EXPECT_EQ (after->getStringAttribute ("HasPresetBeenModified"), "1");
+
+    for (auto* p : parameters)
+    {
+        const auto id = idOf (*p);
+        const auto* was = before->getChildByAttribute ("id", id);
+        const auto* now = after->getChildByAttribute ("id", id);
+        ASSERT_NE (was, nullptr) << id;
+        ASSERT_NE (now, nullptr) << id;
+        EXPECT_NE (was->getDoubleAttribute ("value"), now->getDoubleAttribute ("value")) << id;
+    }
+}
+
+TEST (ProcessorState, BytesAndOrderOfTheRealBundle)
+{
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto bytes = plugin->getProcessorState();
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    ASSERT_GT (bytes.getSize(), 9u);
+    EXPECT_EQ (std::string (reinterpret_cast<const char*> (data), 4), "VC2!");
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (data + 4), bytes.getSize() - 9);
+    EXPECT_EQ (data[bytes.getSize() - 1], 0);
+
+    const auto xml = testhost::state::xmlFromProcessorBytes (bytes);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Parameters");
+    EXPECT_EQ (xml->getStringAttribute ("PresetName"), "DEFAULT");
+    EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "0");
+
+    juce::StringArray ids;
+
+    for (auto* param : xml->getChildIterator())
+        ids.add (param->getStringAttribute ("id"));
+
+    ASSERT_EQ (ids.size(), 36);
+    auto sorted = ids;
+    sorted.sort (false);
+    EXPECT_EQ (ids, sorted);
+    EXPECT_EQ (ids[0], "CompressorAttack");
+    EXPECT_EQ (ids[35], "Trigger");
+}

@@ -70,16 +70,29 @@ cat > "$XDG_CONFIG_HOME/ardour7/export/kestrove-float.preset" <<PRESET
 </ExportPreset>
 PRESET
 
+# Ardour 7.3 headless now and then aborts in its own export teardown ("free(): invalid size" in
+# ExportFormatSpecification's destructor on the engine thread; valgrind finds no bad access in
+# the plug-in). An abort is tried again twice; any other failure, or three aborts, fails the test.
 for step in create reload; do
-    echo "== session: $step"
-    set +e
-    timeout 120 ardour7-lua "$here/session.lua" "$step" "$work" "$name" "$preset_id" 2>&1 | tee "$work/$step.log"
-    status=${PIPESTATUS[0]}
-    set -e
-    if [ "$status" -ne 0 ] || ! grep -q "ardour step $step finished" "$work/$step.log"; then
-        echo "FAILED: Ardour step $step (exit status $status)"
-        exit 1
-    fi
+    for attempt in 1 2 3; do
+        echo "== session: $step (attempt $attempt)"
+        if [ "$step" = create ]; then
+            rm -rf "$work/session" "$work/export"
+            mkdir -p "$work/export"
+        fi
+        set +e
+        timeout 120 ardour7-lua "$here/session.lua" "$step" "$work" "$name" "$preset_id" 2>&1 | tee "$work/$step.log"
+        status=${PIPESTATUS[0]}
+        set -e
+        if [ "$status" -eq 0 ] && grep -q "ardour step $step finished" "$work/$step.log"; then
+            break
+        fi
+        if [ "$status" -ne 134 ] || [ "$attempt" -eq 3 ]; then
+            echo "FAILED: Ardour step $step (exit status $status)"
+            exit 1
+        fi
+        echo "Ardour aborted (status $status); trying the step again"
+    done
 done
 
 if ! grep -qF "$name" "$work/session/kestrove.ardour"; then

@@ -70,9 +70,9 @@ cat > "$XDG_CONFIG_HOME/ardour7/export/kestrove-float.preset" <<PRESET
 </ExportPreset>
 PRESET
 
-# Ardour 7.3 headless now and then aborts in its own export teardown ("free(): invalid size" in
+# Ardour 7.3 headless now and then aborts or crashes in its own export teardown (a bad free in
 # ExportFormatSpecification's destructor on the engine thread; valgrind finds no bad access in
-# the plug-in). An abort is tried again twice; any other failure, or three aborts, fails the test.
+# the plug-in). Such a crash is tried again twice; any other failure, or three crashes, fails.
 for step in create reload; do
     for attempt in 1 2 3; do
         echo "== session: $step (attempt $attempt)"
@@ -87,7 +87,7 @@ for step in create reload; do
         if [ "$status" -eq 0 ] && grep -q "ardour step $step finished" "$work/$step.log"; then
             break
         fi
-        if [ "$status" -ne 134 ] || [ "$attempt" -eq 3 ]; then
+        if { [ "$status" -ne 134 ] && [ "$status" -ne 139 ]; } || [ "$attempt" -eq 3 ]; then
             echo "FAILED: Ardour step $step (exit status $status)"
             exit 1
         fi

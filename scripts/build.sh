@@ -8,8 +8,12 @@ jobs="$(nproc)"
 
 "$root/scripts/install-deps.sh" build
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKESTROVE_BUILD_TESTS=OFF -DKESTROVE_BUILD_BENCHMARKS=OFF
+# Configure once: the build folder reconfigures itself when the project changes, and a forced
+# configure would make JUCE regenerate the embedded resources and relink.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DKESTROVE_BUILD_TESTS=OFF -DKESTROVE_BUILD_BENCHMARKS=OFF
+fi
 cmake --build "$build" --target Kestrove_VST3 -j "$jobs"
 
 bundle="$build/plugin/Kestrove_artefacts/Release/VST3/TAMREL Kestrove.vst3"

@@ -9,17 +9,25 @@ jobs="$(nproc)"
 
 "$root/scripts/install-deps.sh" test
 
+# Each build folder is configured once: it reconfigures itself when the project changes, and a
+# forced configure would make JUCE regenerate the embedded resources and relink.
+configure() {
+    local folder="$1"
+    shift
+    if [ ! -f "$folder/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    fi
+}
+
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=ON -DKESTROVE_SANITIZE=OFF
+configure "$build" -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=ON -DKESTROVE_SANITIZE=OFF
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # Memory errors in the real bundle and the engine: the same tests on a sanitized build (Ardour
 # cannot load a sanitized bundle, so its test runs only above).
 asan="$root/build/asan"
-cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=OFF -DKESTROVE_SANITIZE=ON
+configure "$asan" -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=OFF -DKESTROVE_SANITIZE=ON
 cmake --build "$asan" -j "$jobs"
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
     ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "unit|host"

@@ -17,14 +17,7 @@ TEST (FactoryPresets, ListIsDefaultThenTheThirtyFactoryPresetsInNameOrder)
     EXPECT_EQ (manager.userPack->description, "Your own amazing presets!");
     EXPECT_FALSE (manager.userPack->image.isNull());
 
-    std::vector<juce::String> expected;
-
-    for (const auto& name : factoryFileNames())
-        expected.push_back (name.toUpperCase());
-
-    std::sort (expected.begin(), expected.end(), [] (const auto& a, const auto& b) { return a.compare (b) < 0; });
-    expected.insert (expected.begin(), "DEFAULT");
-    EXPECT_EQ (namesOf (manager.presets), expected);
+    EXPECT_EQ (namesOf (manager.presets), defaultThenSortedFactoryNames());
 
     for (size_t i = 1; i < manager.presets.size(); ++i)
     {

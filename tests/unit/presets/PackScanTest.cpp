@@ -48,14 +48,7 @@ TEST (PackScan, FactoryArchiveGivesOnePackAndThirtyPresetsInName)
     EXPECT_EQ (manager.presets.front()->pack, manager.packs.front());
     EXPECT_EQ (manager.presets.front()->packNames, (std::vector<juce::String> { "ALL" }));
 
-    std::vector<juce::String> expected;
-
-    for (const auto& name : factoryFileNames())
-        expected.push_back (name.toUpperCase());
-
-    std::sort (expected.begin(), expected.end(), [] (const auto& a, const auto& b) { return a.compare (b) < 0; });
-    expected.insert (expected.begin(), "DEFAULT");
-    EXPECT_EQ (namesOf (manager.presets), expected);
+    EXPECT_EQ (namesOf (manager.presets), defaultThenSortedFactoryNames());
 
     // Archive indexes follow the entry order; the names keep their punctuation.
     for (size_t i = 0; i < factoryFileNames().size(); ++i)

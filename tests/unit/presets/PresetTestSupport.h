@@ -8,6 +8,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetParser.h"
 
+#include <algorithm>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -189,6 +190,20 @@ inline Preset* findPreset (PresetManager& manager, const juce::String& name, int
             return preset;
 
     return nullptr;
+}
+
+/** The list a manager holds after scanning the factory archive: DEFAULT, then the 30 factory
+    names upper-cased, in code-point order. */
+inline std::vector<juce::String> defaultThenSortedFactoryNames()
+{
+    std::vector<juce::String> names;
+
+    for (const auto& name : factoryFileNames())
+        names.push_back (name.toUpperCase());
+
+    std::sort (names.begin(), names.end(), [] (const auto& a, const auto& b) { return a.compare (b) < 0; });
+    names.insert (names.begin(), "DEFAULT");
+    return names;
 }
 
 inline std::vector<juce::String> namesOf (const std::vector<Preset*>& presets)

@@ -92,18 +92,11 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
 
         if (changed)
         {
-            if (auto* entry = buffers.entry (parameter->id))
-            {
-                entry->samples = ramp->buffer;
-                entry->changed = true;
-            }
-            else
-            {
-                // Only reached when the owner did not size the list; allocates once.
-                buffers.ensureBuffer (parameter->id);
-                buffers.entry (parameter->id)->samples = ramp->buffer;
-                buffers.entry (parameter->id)->changed = true;
-            }
+            // Allocates only when the owner did not size the list beforehand.
+            buffers.ensureBuffer (parameter->id);
+            auto* entry = buffers.entry (parameter->id);
+            entry->samples = ramp->buffer;
+            entry->changed = true;
         }
     }
 

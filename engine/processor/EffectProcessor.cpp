@@ -16,13 +16,8 @@ void EffectProcessor::renderRange (juce::AudioBuffer<float>& buffer, juce::int64
         return index >= 0 && index < numChannels ? buffer.getWritePointer (index) : nullptr;
     };
 
-    const int mainInputChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
+    // Main output channels beyond the main input were cleared with the block (processBlock).
     const int mainOutputChannels = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
-
-    for (int channel = mainInputChannels; channel < mainOutputChannels; ++channel)
-        if (auto* data = channelPointer (false, 0, channel))
-            juce::FloatVectorOperations::clear (data + startSample, (int) count);
-
     const int kernelChannels = juce::jmin (mainOutputChannels, FilterDSPKernel::maxChannelsPerBus);
 
     for (int bus = 0; bus < (int) filterKernel.inputBuses.size(); ++bus)

@@ -75,16 +75,6 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& 
         nullptr);
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout layoutFor (DSPKernel& kernel)
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-
-    for (auto* p : kernel.getParameterList()->all)
-        layout.add (makeHostParameter (*p));
-
-    return layout;
-}
-
 // The text of a restored state, or an empty string when the bytes are not a state.
 juce::String decodeStateText (const void* data, int size)
 {
@@ -111,7 +101,7 @@ PluginProcessor::PluginProcessor (DSPKernel* kernelToOwn, std::string identifier
                                   const BusesProperties& buses)
     : juce::AudioProcessor (buses),
       kernel (kernelToOwn),
-      parameterState (*this, &undoManager, parametersType, layoutFor (*kernelToOwn)),
+      parameterState (*this, &undoManager, parametersType, createParameterLayout()),
       presetManager (presetManagerToOwn),
       midiTimeOrigin (juce::Time::getMillisecondCounterHiRes() * 10.0)
 {
@@ -127,19 +117,7 @@ PluginProcessor::PluginProcessor (DSPKernel* kernelToOwn, std::string identifier
 
     productIdentifier = std::move (identifier);
 
-    juce::PropertiesFile::Options options;
-    options.applicationName = "TAMREL Kestrove";
-    options.filenameSuffix = ".settings";
-    options.folderName = "TAMREL/TAMREL Kestrove";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    options.processLock = nullptr;
-
-    settingsFile = new juce::PropertiesFile (getSettingsFileLocation(), options);
+    settingsFile = new juce::PropertiesFile (getSettingsFileLocation(), settingsOptions());
     settingsFile->setValue ("appName", "TAMREL Kestrove");
     settingsFile->saveIfNeeded();
 }
@@ -163,15 +141,26 @@ PluginProcessor::~PluginProcessor()
     presetManager = nullptr;
 }
 
-juce::File PluginProcessor::getSettingsFileLocation()
+juce::PropertiesFile::Options PluginProcessor::settingsOptions()
 {
-   #if JUCE_MAC
     juce::PropertiesFile::Options options;
     options.applicationName = "TAMREL Kestrove";
     options.filenameSuffix = ".settings";
     options.folderName = "TAMREL/TAMREL Kestrove";
     options.osxLibrarySubFolder = "Application Support";
-    return options.getDefaultFile();
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File PluginProcessor::getSettingsFileLocation()
+{
+   #if JUCE_MAC
+    return settingsOptions().getDefaultFile();
    #else
     // JUCE's default location on Linux ignores the application-data folder, so give it explicitly.
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
@@ -239,7 +228,8 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     const int numSamples = buffer.getNumSamples();
 
-    // Output-only channels ("Output 2", channels beyond the inputs) arrive uncleared.
+    // Output-only channels arrive uncleared: "Output 2", its channels beyond the kernel's two,
+    // and main output channels beyond the main input.
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
@@ -465,7 +455,13 @@ juce::ValueTree PluginProcessor::getState()
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
 {
-    return layoutFor (*kernel);
+    // Called while the tree is built: only the kernel, declared before it, exists yet.
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (auto* p : kernel->getParameterList()->all)
+        layout.add (makeHostParameter (*p));
+
+    return layout;
 }
 
 void PluginProcessor::runPendingHousekeeping()

@@ -79,6 +79,9 @@ public:
     /** Runs the preset manager's one-time housekeeping when the first block asked for it. */
     void runPendingHousekeeping();
 
+    /** The settings file's options (name, folder, compressed binary storage). */
+    static juce::PropertiesFile::Options settingsOptions();
+
     /** The settings file's location on this platform. */
     static juce::File getSettingsFileLocation();
 

@@ -13,7 +13,8 @@ juce::File appendLevel (const juce::File& base, const juce::String& level)
 
 juce::File productFolderIn (const juce::File& base, const juce::String& sub)
 {
-    auto path = appendLevel (appendLevel (base, "TAMREL"), "TAMREL Kestrove");
+    // The maker's and the product's names, from the plug-in's build settings.
+    auto path = appendLevel (appendLevel (base, JucePlugin_Manufacturer), JucePlugin_Name);
 
     if (sub.isNotEmpty())
         path = appendLevel (path, sub);

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config python3 juce-modules-source)
 
 if [ "${1:-build}" = "test" ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ardour)
+    # gdb: a crash of Ardour in the host test is told apart by its backtrace.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ardour gdb)
 fi
 
 missing=()

@@ -1,33 +1,96 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (plug-in, tests, test host, benchmarks) and runs
-# every test with ctest; then builds the plug-in, the unit tests and the host tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs those.
+# Installs what is missing, then builds and runs every test in three stages:
+#   1. release: everything (plug-in, tests, test host, benchmarks), every test with ctest;
+#   2. asan:    a debug build (JUCE's assertions and leak checks on) with AddressSanitizer and
+#               UndefinedBehaviorSanitizer: the unit, host and stress tests again;
+#   3. tsan:    a debug build with ThreadSanitizer of the bundle, the test host and the concurrency
+#               stress only, which must report no race.
+# Usage: test.sh [stage ...]   (default: all three, in this order)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+stages=("$@")
+if [ ${#stages[@]} -eq 0 ]; then
+    stages=(release asan tsan)
+fi
 
 "$root/scripts/install-deps.sh" test
 
-# Each build folder is configured once: it reconfigures itself when the project changes, and a
-# forced configure would make JUCE regenerate the embedded resources and relink.
+# A build folder is configured when it has no generated build files (also after a configure that
+# failed) or when it was configured with other settings; otherwise it reconfigures itself when
+# the project changes, and a forced configure would make JUCE regenerate the embedded resources.
 configure() {
     local folder="$1"
     shift
-    if [ ! -f "$folder/CMakeCache.txt" ]; then
-        cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    local needed=0
+    if [ ! -f "$folder/build.ninja" ] || [ ! -f "$folder/CMakeCache.txt" ]; then
+        needed=1
+    else
+        local setting
+        for setting in "$@"; do
+            local key="${setting#-D}"
+            local value="${key#*=}"
+            key="${key%%=*}"
+            if ! grep -qxF -e "$key:STRING=$value" -e "$key:BOOL=$value" -e "$key:UNINITIALIZED=$value" \
+                    "$folder/CMakeCache.txt"; then
+                needed=1
+            fi
+        done
+    fi
+    if [ "$needed" -eq 1 ]; then
+        cmake -S "$root" -B "$folder" -G Ninja "$@"
     fi
 }
 
-build="$root/build/test"
-configure "$build" -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=ON -DKESTROVE_SANITIZE=OFF
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Debug builds for the sanitizers: JUCE_DEBUG (jassert, leak detector) on, optimised enough to run
+# the tests in reasonable time.
+debug_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1")
 
-# Memory errors in the real bundle and the engine: the same tests on a sanitized build (Ardour
-# cannot load a sanitized bundle, so its test runs only above).
-asan="$root/build/asan"
-configure "$asan" -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=OFF -DKESTROVE_SANITIZE=ON
-cmake --build "$asan" -j "$jobs"
-ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
-    ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "unit|host"
+timings=()
+run_stage() {
+    local stage="$1"
+    local start=$SECONDS
+    echo "==== stage $stage"
+
+    case "$stage" in
+        release)
+            local build="$root/build/test"
+            configure "$build" -DCMAKE_BUILD_TYPE=Release -DKESTROVE_BUILD_TESTS=ON \
+                -DKESTROVE_BUILD_BENCHMARKS=ON -DKESTROVE_SANITIZE=OFF
+            cmake --build "$build" -j "$jobs"
+            ctest --test-dir "$build" --output-on-failure -j "$jobs"
+            ;;
+        asan)
+            # Memory errors, undefined behaviour, failed assertions and leaks in the real bundle
+            # and the engine (Ardour cannot load a sanitized bundle: its test runs only above).
+            local build="$root/build/asan"
+            configure "$build" "${debug_flags[@]}" -DKESTROVE_BUILD_TESTS=ON \
+                -DKESTROVE_BUILD_BENCHMARKS=OFF -DKESTROVE_SANITIZE=address
+            cmake --build "$build" -j "$jobs" --target kestrove_tests kestrove_host_tests kestrove_host kestrove_stress
+            ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
+                ctest --test-dir "$build" --output-on-failure -j "$jobs" -L "unit|host|stress"
+            ;;
+        tsan)
+            # Races between the audio thread, the host's threads and JUCE's message thread.
+            local build="$root/build/tsan"
+            configure "$build" "${debug_flags[@]}" -DKESTROVE_BUILD_TESTS=ON \
+                -DKESTROVE_BUILD_BENCHMARKS=OFF -DKESTROVE_SANITIZE=thread
+            cmake --build "$build" -j "$jobs" --target kestrove_stress
+            ctest --test-dir "$build" --output-on-failure -L stress
+            ;;
+        *)
+            echo "unknown stage $stage (release, asan, tsan)" >&2
+            exit 2
+            ;;
+    esac
+
+    timings+=("$stage: $((SECONDS - start)) s")
+}
+
+for stage in "${stages[@]}"; do
+    run_stage "$stage"
+done
+
+echo "==== every stage passed"
+printf '  %s\n' "${timings[@]}"

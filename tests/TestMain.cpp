@@ -9,37 +9,49 @@
 
 namespace
 {
-// Every test process gets its own home, documents and settings folders, so that no test reads
-// or writes the user's real presets and favourites.
-std::string useTemporaryHome()
+/** Gives every test fresh home, documents and settings folders of its own, so that no test reads
+    or writes the user's real presets and favourites, and no test sees what another left behind:
+    the tests pass in one process, in any order. The folders go when the test ends.
+*/
+class FreshHomePerTest : public ::testing::EmptyTestEventListener
 {
-    char pattern[] = "/tmp/kestrove-test-XXXXXX";
-
-    if (const char* folder = ::mkdtemp (pattern))
+public:
+    void OnTestStart (const ::testing::TestInfo&) override
     {
-        const std::string home (folder);
-        ::setenv ("HOME", home.c_str(), 1);
-        ::setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        return home;
+        char pattern[] = "/tmp/kestrove-test-XXXXXX";
+
+        if (const char* folder = ::mkdtemp (pattern))
+        {
+            home = folder;
+            ::setenv ("HOME", home.c_str(), 1);
+            ::setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+            ::setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+            ::setenv ("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+        }
+        else
+        {
+            ADD_FAILURE() << "cannot create a temporary home folder";
+        }
     }
 
-    return {};
-}
+    void OnTestEnd (const ::testing::TestInfo&) override
+    {
+        if (! home.empty())
+            juce::File (home).deleteRecursively();
+
+        home.clear();
+    }
+
+private:
+    std::string home;
+};
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const auto home = useTemporaryHome();
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerTest());
 
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-
-    if (! home.empty())
-        juce::File (home).deleteRecursively();
-
-    return result;
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
 }

@@ -118,7 +118,7 @@ PluginProcessor::PluginProcessor (DSPKernel* kernelToOwn, std::string identifier
     productIdentifier = std::move (identifier);
 
     settingsFile = new juce::PropertiesFile (getSettingsFileLocation(), settingsOptions());
-    settingsFile->setValue ("appName", "TAMREL Kestrove");
+    settingsFile->setValue ("appName", JucePlugin_Name);
     settingsFile->saveIfNeeded();
 }
 
@@ -144,9 +144,9 @@ PluginProcessor::~PluginProcessor()
 juce::PropertiesFile::Options PluginProcessor::settingsOptions()
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = "TAMREL Kestrove";
+    options.applicationName = JucePlugin_Name;
     options.filenameSuffix = ".settings";
-    options.folderName = "TAMREL/TAMREL Kestrove";
+    options.folderName = juce::String (JucePlugin_Manufacturer) + "/" + JucePlugin_Name;
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
@@ -164,16 +164,16 @@ juce::File PluginProcessor::getSettingsFileLocation()
    #else
     // JUCE's default location on Linux ignores the application-data folder, so give it explicitly.
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("TAMREL")
-        .getChildFile ("TAMREL Kestrove")
-        .getChildFile ("TAMREL Kestrove.settings");
+        .getChildFile (JucePlugin_Manufacturer)
+        .getChildFile (JucePlugin_Name)
+        .getChildFile (JucePlugin_Name ".settings");
    #endif
 }
 
 //==============================================================================
 const juce::String PluginProcessor::getName() const
 {
-    return "TAMREL Kestrove";
+    return JucePlugin_Name;
 }
 
 void PluginProcessor::prepareToPlay (double sampleRate, int)

@@ -14,8 +14,13 @@
 // a loop is built for AVX-512, AVX2 and baseline x86-64, and the loader picks the variant the CPU
 // supports, as IPP does. This file is compiled without contraction into fused multiply-adds and
 // the reductions keep a fixed lane layout, so all variants give bit-identical results.
+//
+// Under ThreadSanitizer only the baseline is built: the loader runs the variant resolvers before
+// the sanitizer's run time is ready, and they crash there.
 
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#if defined(__SANITIZE_THREAD__)
+ #define VEC_MULTIVERSION
+#elif defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
  #define VEC_MULTIVERSION __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
  #define VEC_MULTIVERSION

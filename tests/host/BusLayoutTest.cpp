@@ -31,8 +31,6 @@ TEST_P (BusLayout, IsAcceptedOnlyWithMatchingMonoOrStereoMainBuses)
     auto plugin = hosttest::createPlugin();
     ASSERT_NE (plugin, nullptr);
 
-    if (! layout.accepted)
-
     EXPECT_EQ (plugin->supportsLayout (testhost::HostedPlugin::makeLayout (layout.mainInput, layout.mainOutput, layout.output2)),
                layout.accepted);
 }
@@ -85,8 +83,6 @@ TEST_P (RenderInLayout, WritesEveryOutputChannel)
         EXPECT_EQ (hosttest::countImplausible (result.main), 0) << "main output, block size " << blockSize;
         implausible += hosttest::countImplausible (result.output2);
     }
-
-    if (implausible > 0)
 
     EXPECT_EQ (implausible, 0) << "unwritten or non-finite samples on \"Output 2\"";
 }

@@ -152,7 +152,9 @@ TEST (Engine, GrooveDelaysOddStepsByHalfAStepFarIntoTheSong)
         }
 
         if (c.startPpq == 0.0)
+        {
             EXPECT_NEAR ((double) starts[0], 8268.0, 2.0);
+        }
     }
 }
 

@@ -8,15 +8,17 @@ namespace
 /** What constructing and destroying instances may leave in the home folder: relative paths;
     a trailing "/" marks a folder. The settings file and the user preset folders.
 */
+#define KESTROVE_PRODUCT_FOLDER KESTROVE_COMPANY_NAME "/" KESTROVE_PLUGIN_NAME "/"
+
 const std::vector<std::string> allowedNewHomeEntries {
     ".config/",
-    ".config/TAMREL/",
-    ".config/TAMREL/TAMREL Kestrove/",
-    ".config/TAMREL/TAMREL Kestrove/TAMREL Kestrove.settings",
+    ".config/" KESTROVE_COMPANY_NAME "/",
+    ".config/" KESTROVE_PRODUCT_FOLDER,
+    ".config/" KESTROVE_PRODUCT_FOLDER KESTROVE_PLUGIN_NAME ".settings",
     "Documents/",
-    "Documents/TAMREL/",
-    "Documents/TAMREL/TAMREL Kestrove/",
-    "Documents/TAMREL/TAMREL Kestrove/Presets/",
+    "Documents/" KESTROVE_COMPANY_NAME "/",
+    "Documents/" KESTROVE_PRODUCT_FOLDER,
+    "Documents/" KESTROVE_PRODUCT_FOLDER "Presets/",
 };
 
 TEST (Lifecycle, HundredInstancesComeAndGoWithoutPreparationOrStrayFiles)
@@ -76,8 +78,6 @@ TEST (Lifecycle, ReprepareAtOtherBlockSizesKeepsOutput2Finite)
     ASSERT_NE (plugin, nullptr);
 
     const auto implausible = countImplausibleAfterReprepares (*plugin, { 64, 512, 4097, 8192, 64, 4097 }, 48000.0);
-
-    if (implausible > 0)
 
     EXPECT_EQ (implausible, 0) << "unwritten or non-finite samples on \"Output 2\"";
 }

@@ -7,9 +7,9 @@ TEST (PluginDescription, IdentifiesItselfAsTheProductFromTheVendor)
 {
     const auto& description = hosttest::pluginHost().getDescription();
 
-    EXPECT_EQ (description.name, "TAMREL Kestrove");
-    EXPECT_EQ (description.manufacturerName, "TAMREL");
-    EXPECT_EQ (description.version, "1.1.1");
+    EXPECT_EQ (description.name, KESTROVE_PLUGIN_NAME);
+    EXPECT_EQ (description.manufacturerName, KESTROVE_COMPANY_NAME);
+    EXPECT_EQ (description.version, KESTROVE_VERSION);
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_EQ (description.category, "Fx");
     EXPECT_FALSE (description.isInstrument);

@@ -3,10 +3,11 @@
 #include <cerrno>
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers bring allocators of their own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define KESTROVE_COUNT_ALLOCATIONS 0
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   #define KESTROVE_COUNT_ALLOCATIONS 0
  #endif
 #endif

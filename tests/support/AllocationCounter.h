@@ -5,7 +5,7 @@
 /**
     Counts heap allocations made on the calling thread while armed. The hooks replace the C
     library's allocator for the whole test executable, so allocations made by JUCE and the
-    standard library are seen too. Not available under AddressSanitizer.
+    standard library are seen too. Not available under AddressSanitizer or ThreadSanitizer.
 */
 namespace allocationcounter
 {

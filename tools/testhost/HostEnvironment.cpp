@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <dlfcn.h>
@@ -34,6 +35,9 @@ ScopedTemporaryHome::~ScopedTemporaryHome()
 
 namespace
 {
+// X display 65535 on this machine: its socket never exists, so opening it fails at once.
+constexpr const char* noDisplay = ":65535";
+
 int logXError (void*, void* event)
 {
     // XErrorEvent: type, display, resourceid, serial, error_code, request_code, minor_code.
@@ -58,12 +62,15 @@ void prepareProcessForHosting (bool keepDisplay)
 {
     if (! keepDisplay)
     {
-        ::unsetenv ("DISPLAY");
+        // Without DISPLAY, JUCE's X11 code tries ":0.0", and a plug-in's message thread opens a
+        // connection at once: to whatever X server happens to run there, whose exit then ends
+        // this process. A display that no server has keeps the plug-in headless.
+        ::setenv ("DISPLAY", noDisplay, 1);
         ::unsetenv ("WAYLAND_DISPLAY");
         return;
     }
 
-    if (std::getenv ("DISPLAY") == nullptr)
+    if (const char* display = std::getenv ("DISPLAY"); display == nullptr || std::strcmp (display, noDisplay) == 0)
         return;
 
     // JUCE loads Xlib at run time too; taking it the same way keeps the host free of an X11 link.

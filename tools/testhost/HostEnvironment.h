@@ -36,8 +36,8 @@ private:
 /** Gets the process ready to host plug-ins without a display.
 
     Hosting needs no display, and a plug-in that finds one may open an X connection whose first
-    harmless error kills the process. With keepDisplay false, DISPLAY and WAYLAND_DISPLAY are
-    removed from the environment. With keepDisplay true and a DISPLAY set (under Xvfb), Xlib is
+    harmless error kills the process. With keepDisplay false, WAYLAND_DISPLAY is removed and
+    DISPLAY names a display no server has (without it, JUCE would try ":0.0"). With keepDisplay true and a DISPLAY set (under Xvfb), Xlib is
     switched to thread-safe mode and given an error handler that logs instead of exiting; this
     must happen before JUCE starts.
 */

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Runs Debian's Ardour headless as a second, independent VST3 host for the bundle.
-# Usage: run-ardour-test.sh <bundle> <work folder>
+# Usage: run-ardour-test.sh <bundle> <work folder> <plug-in name> <vendor> <version>
 # Exits 77 (skipped) when Ardour is not installed.
 set -euo pipefail
 
 bundle="$1"
 work="$2"
+name="$3"
+vendor="$4"
+version="$5"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-name="TAMREL Kestrove"
 preset_id="3f4e5a6b-7c8d-4e9f-a0b1-c2d3e4f5a6b7"
 ardour_lib=/usr/lib/ardour7
+ardour_data=/usr/share/ardour7
 scanner="$ardour_lib/ardour-vst3-scanner"
+session_tool="$ardour_lib/luasession"
 
-if ! command -v ardour7-lua > /dev/null || [ ! -x "$scanner" ]; then
+# Each run of a session step may take this long; with the retries below, the worst case stays
+# inside the test's time-out (600 s): 2 steps x 3 attempts x 90 s, plus the scan.
+step_timeout=90
+attempts=3
+
+if [ ! -x "$session_tool" ] || [ ! -x "$scanner" ]; then
     echo "Ardour 7 is not installed (apt-get install ardour); skipping"
     exit 77
 fi
@@ -27,7 +36,10 @@ fi
 rm -rf "$work"
 mkdir -p "$work/home/.vst3" "$work/config/ardour7/export" "$work/cache" "$work/export"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-unset DISPLAY WAYLAND_DISPLAY
+# Headless: without DISPLAY, the plug-in's JUCE would try the X server ":0.0", whatever runs
+# there, and Xlib ends the process when that server goes; this display has no server.
+export DISPLAY=:65535
+unset WAYLAND_DISPLAY
 
 # Ardour ignores a scan that is not newer than the module, so the copy is dated in the past.
 cp -R "$bundle" "$HOME/.vst3/"
@@ -43,7 +55,7 @@ if [ -z "$cache_file" ]; then
     exit 1
 fi
 
-for attribute in "name=\"$name\"" 'vendor="TAMREL"' 'category="Fx"' 'version="1.1.1"' \
+for attribute in "name=\"$name\"" "vendor=\"$vendor\"" 'category="Fx"' "version=\"$version\"" \
                  'n_inputs="2"' 'n_outputs="2"' 'n_aux_outputs="2"' 'n_midi_inputs="1"' 'n_midi_outputs="0"'; do
     if ! grep -qF "$attribute" "$cache_file"; then
         echo "FAILED: the scan does not report $attribute"
@@ -70,30 +82,78 @@ cat > "$XDG_CONFIG_HOME/ardour7/export/kestrove-float.preset" <<PRESET
 </ExportPreset>
 PRESET
 
-# Ardour 7.3 headless now and then aborts or crashes in its own export teardown (a bad free in
-# ExportFormatSpecification's destructor on the engine thread; valgrind finds no bad access in
-# the plug-in). Such a crash is tried again twice; any other failure, or three crashes, fails.
+# Ardour's own data, with only the export format the preset uses: Ardour 7.3 drops the formats it
+# cannot encode (MP3) through a bad free that now and then aborts it while the export is set up.
+mkdir -p "$work/ardour-data/export"
+for entry in "$ardour_data"/*; do
+    [ "$(basename "$entry")" = export ] || ln -s "$entry" "$work/ardour-data/"
+done
+ln -s "$ardour_data/export/BWAV 32float Export.format" "$work/ardour-data/export/"
+
+# One session step in a fresh Ardour process (as ardour7-lua runs it, with the data above), under
+# gdb when there is one, so that a crash leaves the backtrace of the thread that crashed.
+run_step() {
+    local step="$1" log="$2"
+    local command=("$session_tool" "$here/session.lua" "$step" "$work" "$name" "$preset_id")
+    if command -v gdb > /dev/null; then
+        command=(gdb -q -batch -nx -ex "set pagination off" -ex "set confirm off"
+                 -ex "handle SIGPIPE SIGUSR1 SIGUSR2 SIG32 SIG33 SIG34 SIG35 nostop noprint pass"
+                 -ex run -ex "info threads" -ex bt -ex kill --args "${command[@]}")
+    fi
+    set +e
+    LD_LIBRARY_PATH="$ardour_lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ARDOUR_DATA_PATH="$work/ardour-data" \
+        ARDOUR_CONFIG_PATH=/etc/ardour7 ARDOUR_DLL_PATH="$ardour_lib" VAMP_PATH="$ardour_lib/vamp" \
+        timeout "$step_timeout" "${command[@]}" < /dev/null > "$log" 2>&1
+    local status=$?
+    set -e
+    grep -vE '^\[(New Thread|Thread 0x|Inferior)' "$log" || true
+    return $status
+}
+
+# Ardour 7.3 headless now and then aborts in its own export teardown when the session closes (a
+# double free in PortExportChannel's destructor, reached from ExportProfileManager). A step is
+# tried again only for that: its checks all passed ("checks passed" printed), the process then
+# died of a signal, and the backtrace of the crash lies in Ardour's export code with no frame
+# of the plug-in. Anything else (a crash while loading, restoring or processing, a crash anywhere
+# in the plug-in, a failed check, a hang, a crash without a backtrace) fails at once.
+is_ardour_export_teardown_crash() {
+    local step="$1" log="$2"
+    grep -q "ardour step $step checks passed" "$log" || return 1
+    grep -qE "received signal SIG(ABRT|SEGV|BUS)" "$log" || return 1
+    local trace
+    trace="$(sed -n '/received signal SIG/,$p' "$log" | grep -E '^#[0-9]+ ')" || return 1
+    ! grep -qF "$(basename "$bundle" .vst3)" <<< "$trace" || return 1
+    ! grep -qF "juce::" <<< "$trace" || return 1
+    grep -qE 'ARDOUR::(PortExportChannel|ExportChannelConfiguration|ExportProfileManager|ExportFormatSpecification|SimpleExport)' <<< "$trace"
+}
+
+retries=0
 for step in create reload; do
-    for attempt in 1 2 3; do
+    for attempt in $(seq 1 "$attempts"); do
         echo "== session: $step (attempt $attempt)"
         if [ "$step" = create ]; then
             rm -rf "$work/session" "$work/export"
             mkdir -p "$work/export"
         fi
-        set +e
-        timeout 120 ardour7-lua "$here/session.lua" "$step" "$work" "$name" "$preset_id" 2>&1 | tee "$work/$step.log"
-        status=${PIPESTATUS[0]}
-        set -e
-        if [ "$status" -eq 0 ] && grep -q "ardour step $step finished" "$work/$step.log"; then
+        log="$work/$step.log"
+        status=0
+        run_step "$step" "$log" || status=$?
+        if grep -q "ardour step $step finished" "$log" && ! grep -q "received signal SIG" "$log"; then
             break
         fi
-        if { [ "$status" -ne 134 ] && [ "$status" -ne 139 ]; } || [ "$attempt" -eq 3 ]; then
+        if ! is_ardour_export_teardown_crash "$step" "$log"; then
             echo "FAILED: Ardour step $step (exit status $status)"
             exit 1
         fi
-        echo "Ardour aborted (status $status); trying the step again"
+        if [ "$attempt" -eq "$attempts" ]; then
+            echo "FAILED: Ardour step $step crashed in its export teardown $attempts times"
+            exit 1
+        fi
+        retries=$((retries + 1))
+        echo "Ardour crashed in its own export teardown after the step's checks passed; trying the step again"
     done
 done
+echo "Ardour retries: $retries"
 
 if ! grep -qF "$name" "$work/session/kestrove.ardour"; then
     echo "FAILED: the saved session does not hold the plug-in"

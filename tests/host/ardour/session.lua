@@ -86,5 +86,7 @@ else
     error ("unknown step " .. tostring (step))
 end
 
+-- Every check of the step has passed; what follows is Ardour's own teardown.
+print ("ardour step " .. step .. " checks passed")
 close_session ()
 print ("ardour step " .. step .. " finished")

@@ -97,7 +97,9 @@ TEST (Clock, SwingDoesNotDriftOverFiveMinutes)
 
     for (size_t j = pulses.size() - 200; j < pulses.size(); ++j)
         if (j % 2 == 1)
+        {
             EXPECT_NEAR (((double) pulses[j] - boundary (host, (std::int64_t) j)) / stepLength, 0.5, 0.01);
+        }
 }
 
 TEST (Clock, StraightStepsStayWithinASampleAfter25Minutes)

@@ -9,7 +9,7 @@ TEST (Processor, FrameworkAnswers)
 {
     KestroveProcessor processor;
 
-    EXPECT_EQ (processor.getName(), "TAMREL Kestrove");
+    EXPECT_EQ (processor.getName(), JucePlugin_Name);
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
@@ -112,12 +112,12 @@ TEST (Processor, ConstructionWritesTheSettingsFileWithTheAppName)
 
     const auto file = KestroveProcessor::getSettingsFileLocation();
     ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
-    EXPECT_TRUE (file.getFullPathName().endsWith ("TAMREL/TAMREL Kestrove/TAMREL Kestrove.settings"));
+    EXPECT_TRUE (file.getFullPathName().endsWith (JucePlugin_Manufacturer "/" JucePlugin_Name "/" JucePlugin_Name ".settings"));
 
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     juce::PropertiesFile settings (file, options);
-    EXPECT_EQ (settings.getValue ("appName"), "TAMREL Kestrove");
+    EXPECT_EQ (settings.getValue ("appName"), JucePlugin_Name);
 }
 
 TEST (Processor, ConstructedAndDestroyedManyTimesWithoutPreparing)
@@ -133,6 +133,8 @@ TEST (Processor, RandomiseChangesOnlyAllowedParametersInOneUndoStep)
 {
     KestroveProcessor processor;
     processor.prepareToPlay (44100.0, 512);
+    // Preparation seeds the generator from the clock; a failure must be reproducible.
+    processor.kernel->seedRandom (20240611);
 
     setPlainValue (processor, "KickVolume", -12.0f);
     setPlainValue (processor, "GhostMode", 1.0f);

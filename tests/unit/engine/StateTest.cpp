@@ -258,5 +258,7 @@ TEST (State, FuzzedBlobsNeverCrashOrLeaveValuesOutOfRange)
 
     for (auto* p : processor.kernel->getParameterList()->all)
         if (auto* ramp = p->smoother->ramp)
+        {
             EXPECT_TRUE (std::isfinite (ramp->target.load())) << p->name;
+        }
 }

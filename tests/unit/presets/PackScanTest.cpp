@@ -150,7 +150,7 @@ TEST (PackScan, AnArchiveThatIsNotAZipLeavesOnlyDefault)
 TEST (PackScan, PackFoldersOnDisk)
 {
     const auto root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("ProgramData");
-    const auto presets = root.getChildFile ("TAMREL/TAMREL Kestrove/Presets");
+    const auto presets = root.getChildFile (JucePlugin_Manufacturer "/" JucePlugin_Name "/Presets");
     writeFile (presets.getChildFile ("Drums/Big Kick.kvtpx"), presetDocument ({ { "KickTune", "44" } }, { "Kick" }));
     writeFile (presets.getChildFile ("Drums/Small.kvtpx"), presetDocument ({ { "KickTune", "45" } }));
     writeFile (presets.getChildFile ("Drums/notes.txt"), "not a preset");
@@ -190,7 +190,7 @@ TEST (PackScan, PackFolderIsUnderTheCommonApplicationDataFolder)
 {
     const auto root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Common");
     const auto folder = getPackFolder ("Presets", root);
-    EXPECT_EQ (folder, root.getChildFile ("TAMREL").getChildFile ("TAMREL Kestrove").getChildFile ("Presets"));
+    EXPECT_EQ (folder, root.getChildFile (JucePlugin_Manufacturer).getChildFile (JucePlugin_Name).getChildFile ("Presets"));
     EXPECT_TRUE (folder.isDirectory());
 
     // A level that cannot be made gives the empty path.

@@ -230,8 +230,8 @@ inline std::vector<juce::String> namesOf (const std::vector<PresetPack*>& packs)
 inline juce::File productFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("TAMREL")
-        .getChildFile ("TAMREL Kestrove");
+        .getChildFile (JucePlugin_Manufacturer)
+        .getChildFile (JucePlugin_Name);
 }
 
 inline juce::File userPresetFolder()

@@ -133,7 +133,9 @@ TEST_F (FactoryArchive, EveryPresetHoldsEachParameterOnceInRangeAndInKeyOrder)
             SCOPED_TRACE (entry.key.toStdString());
 
             if (e > 0)
+            {
                 EXPECT_LT (entries[e - 1].key.compare (entry.key), 0);
+            }
 
             const auto range = ranges.find (entry.key);
             ASSERT_NE (range, ranges.end());
@@ -145,7 +147,9 @@ TEST_F (FactoryArchive, EveryPresetHoldsEachParameterOnceInRangeAndInKeyOrder)
             EXPECT_LE (value, range->second.maximum);
 
             if (range->second.whole)
+            {
                 EXPECT_EQ (value, std::round (value));
+            }
         }
     }
 }

@@ -865,7 +865,9 @@ TEST (VectorOpsAccuracy, TanhIsOddAndSaturatesToExactlyOne)
         ASSERT_LE (output[i], 1.0f);
 
         if (input[i] >= 9.1f)
+        {
             ASSERT_EQ (output[i], 1.0f) << input[i];
+        }
     }
 }
 

@@ -51,6 +51,8 @@ PresetManager::~PresetManager()
 
 void PresetManager::initialise (PresetManagerDelegate* newDelegate, DSPKernel* kernel, juce::ValueTree state)
 {
+    const juce::ScopedLock lock (listLock);
+
     delegate = newDelegate;
     defaultState = state;
 
@@ -138,6 +140,8 @@ bool PresetManager::readPresetState (const Preset& preset, ParsedPreset& parsed)
 
 bool PresetManager::loadPreset (Preset* preset)
 {
+    const juce::ScopedLock lock (listLock);
+
     if (preset == nullptr)
         return false;
 
@@ -169,6 +173,8 @@ bool PresetManager::loadPreset (Preset* preset)
 
 bool PresetManager::selectPresetByName (juce::String presetName, bool load)
 {
+    const juce::ScopedLock lock (listLock);
+
     const auto wanted = presetName.toUpperCase();
 
     for (auto* preset : presets)
@@ -194,6 +200,8 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
 
 std::vector<Preset*> PresetManager::getFilteredPresets() const
 {
+    const juce::ScopedLock lock (listLock);
+
     const juce::String packName = selectedPackName != nullptr ? *selectedPackName : juce::String ("ALL");
     const auto search = searchText.toLowerCase();
     std::vector<Preset*> result;
@@ -228,6 +236,8 @@ std::vector<Preset*> PresetManager::getFilteredPresets() const
 
 void PresetManager::sortAndAddDefault()
 {
+    const juce::ScopedLock lock (listLock);
+
     std::sort (packs.begin(), packs.end(), comparePresetPacks);
     std::sort (presets.begin(), presets.end(), comparePresets);
 
@@ -236,8 +246,10 @@ void PresetManager::sortAndAddDefault()
     presets.insert (presets.begin(), defaultPreset);
 }
 
-void PresetManager::runFirstBlockHousekeeping()
+void PresetManager::runFirstHousekeeping()
 {
+    const juce::ScopedLock lock (listLock);
+
     if (! needsFirstSort.load())
         return;
 
@@ -258,6 +270,8 @@ bool PresetManager::isListed (const Preset* preset) const
 //==============================================================================
 void PresetManager::saveFavourites()
 {
+    const juce::ScopedLock lock (listLock);
+
     juce::String text;
 
     for (const auto* preset : presets)
@@ -270,6 +284,8 @@ void PresetManager::saveFavourites()
 
 void PresetManager::setFavourites (juce::String text)
 {
+    const juce::ScopedLock lock (listLock);
+
     favouritesRead = true;
 
     struct Pair

@@ -24,8 +24,10 @@ bool comparePresets (const Preset* a, const Preset* b);
     delegate, saves and deletes user presets, filters the list for the browser, keeps the
     favourites, the DEFAULT preset and the flags that the editor polls.
 
-    Everything runs on the message thread (the host's thread during construction and state
-    restore); only the four flags are touched from other threads.
+    The host's thread (construction, preparation, state save and restore), JUCE's message thread
+    and the editor all reach the lists: every operation on them holds listLock, and so must any
+    caller that reads the lists, the favourite flags, loadedPreset or selectedPreset directly. The
+    audio thread never takes it; it touches the four flags only.
 */
 class PresetManager
 {
@@ -66,9 +68,10 @@ public:
     /** Sorts both lists and puts a new DEFAULT preset at the front of the presets. */
     void sortAndAddDefault();
 
-    /** The first block's housekeeping, on the message thread: sorts the presets and reads the
-        favourites once, then raises presetListChanged. */
-    void runFirstBlockHousekeeping();
+    /** The one-time housekeeping, run by the processor's first preparation on the host's
+        thread: sorts the presets and reads the favourites, then raises presetListChanged. Does
+        nothing after the first time. */
+    void runFirstHousekeeping();
 
     //==============================================================================
     /** Scans the compiled-in archive: one pack per folder entry, one preset per preset entry. */
@@ -116,7 +119,7 @@ public:
     void setFavourites (juce::String text);
 
     /** True once this instance has read the favourites from the settings file. */
-    bool hasReadFavourites() const noexcept { return favouritesRead; }
+    bool hasReadFavourites() const noexcept { return favouritesRead.load(); }
 
     //==============================================================================
     /** A parameter changed since the last load; stored as "HasPresetBeenModified". */
@@ -125,8 +128,13 @@ public:
     std::atomic<bool> presetNameChanged { true };
     /** The editor must refresh its preset lists. */
     std::atomic<bool> presetListChanged { false };
-    /** The first block's housekeeping is still due. */
+    /** The one-time housekeeping is still due. */
     std::atomic<bool> needsFirstSort { true };
+
+    /** Guards the preset and pack lists, the favourite flags, loadedPreset and selectedPreset
+        across the host's thread, the message thread and the editor; never taken on the audio
+        thread. Recursive: operations call one another. */
+    juce::CriticalSection listLock;
 
     /** The preset name restored from the plug-in state. */
     juce::String currentPresetName;
@@ -170,5 +178,5 @@ private:
     juce::String readArchiveEntry (juce::ZipFile& archive, int entryIndex) const;
     bool isListed (const Preset* preset) const;
 
-    bool favouritesRead = false;
+    std::atomic<bool> favouritesRead { false };
 };

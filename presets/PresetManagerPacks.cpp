@@ -19,6 +19,8 @@ void closePack (PresetPack* pack, const std::vector<Preset*>& packPresets)
 
 void PresetManager::scanFactoryArchive()
 {
+    const juce::ScopedLock lock (listLock);
+
     juce::MemoryInputStream stream (archiveData, (size_t) juce::jmax (0, archiveSize), false);
     juce::ZipFile archive (&stream, false);
 
@@ -113,6 +115,8 @@ void PresetManager::applyPackInfo (PresetPack* pack, const juce::XmlElement* doc
 
 void PresetManager::scanPackFolders()
 {
+    const juce::ScopedLock lock (listLock);
+
     const auto presetsFolder = getPackFolder ("Presets", packFolderRoot);
 
     if (presetsFolder.isDirectory())

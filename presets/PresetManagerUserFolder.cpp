@@ -44,6 +44,8 @@ juce::Array<juce::File> presetFilesIn (const juce::File& folder, const std::stri
 
 void PresetManager::rescanUserPresets()
 {
+    const juce::ScopedLock lock (listLock);
+
     for (auto it = presets.begin(); it != presets.end();)
     {
         auto* preset = *it;
@@ -103,6 +105,8 @@ void PresetManager::addUserPreset (const juce::File& path, const juce::String& p
 
 juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
 {
+    const juce::ScopedLock lock (listLock);
+
     if (! isValidPresetName (presetName))
         return {};
 
@@ -130,6 +134,8 @@ juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
 
 bool PresetManager::savePreset (const juce::String& presetName, const std::vector<juce::String>& categories)
 {
+    const juce::ScopedLock lock (listLock);
+
     if (delegate == nullptr || parser == nullptr)
         return false;
 
@@ -162,6 +168,8 @@ bool PresetManager::savePreset (const juce::String& presetName, const std::vecto
 
 bool PresetManager::deletePreset (Preset* preset)
 {
+    const juce::ScopedLock lock (listLock);
+
     // Only the user's own presets; a factory preset or DEFAULT must never reach a user's file.
     if (preset == nullptr || ! isListed (preset) || preset->type != presetTypeUser)
         return false;

@@ -124,13 +124,12 @@ PluginProcessor::PluginProcessor (DSPKernel* kernelToOwn, std::string identifier
 
 PluginProcessor::~PluginProcessor()
 {
-    cancelPendingUpdate();
-
     for (const auto& parameterId : hostParameterIds)
         parameterState.removeParameterListener (parameterId, this);
 
-    // An instance that never read the favourites (a scan, a layout probe) must not overwrite them.
-    if (presetManager->hasReadFavourites())
+    // An instance that never played (a scan, a layout probe, a validation that only prepares)
+    // must not overwrite the favourites with the view it read.
+    if (presetManager->hasReadFavourites() && blockProcessed.load (std::memory_order_relaxed))
         presetManager->saveFavourites();
 
     delete kernel;
@@ -199,6 +198,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int)
     kernel->getParameterList()->rampSamples.store (rampLength);
 
     kernel->prepare();
+
+    // The preset list's one-time sort and the favourites' first reading, here on the host's
+    // thread: never on the audio thread, and over before anything the first block sets off.
+    presetManager->runFirstHousekeeping();
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
@@ -216,13 +219,8 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 {
     juce::ScopedNoDenormals noDenormals;
 
-    // The preset list and the settings file belong to the message thread: ask it to do the
-    // first-block housekeeping instead of touching the disk here.
-    if (! firstBlockSeen.load (std::memory_order_relaxed))
-    {
-        firstBlockSeen.store (true, std::memory_order_relaxed);
-        triggerAsyncUpdate();
-    }
+    if (! blockProcessed.load (std::memory_order_relaxed))
+        blockProcessed.store (true, std::memory_order_relaxed);
 
     updateHostPosition();
 
@@ -344,8 +342,14 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    const auto* loaded = presetManager->loadedPreset;
-    const juce::String presetName = loaded != nullptr ? loaded->name : juce::String ("Default");
+    juce::String presetName ("Default");
+
+    {
+        const juce::ScopedLock lock (presetManager->listLock);
+
+        if (const auto* loaded = presetManager->loadedPreset)
+            presetName = loaded->name;
+    }
 
     auto state = parameterState.copyState();
     presetManager->parser->onSaveState (state);
@@ -464,13 +468,3 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     return layout;
 }
 
-void PluginProcessor::runPendingHousekeeping()
-{
-    if (firstBlockSeen.load (std::memory_order_relaxed))
-        presetManager->runFirstBlockHousekeeping();
-}
-
-void PluginProcessor::handleAsyncUpdate()
-{
-    runPendingHousekeeping();
-}

@@ -17,8 +17,7 @@
 */
 class PluginProcessor : public juce::AudioProcessor,
                         public PresetManagerDelegate,
-                        public juce::AudioProcessorValueTreeState::Listener,
-                        private juce::AsyncUpdater
+                        public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     /** Takes ownership of the kernel and the preset manager. */
@@ -76,9 +75,6 @@ public:
     /** One host parameter per kernel Parameter, in registration order. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    /** Runs the preset manager's one-time housekeeping when the first block asked for it. */
-    void runPendingHousekeeping();
-
     /** The settings file's options (name, folder, compressed binary storage). */
     static juce::PropertiesFile::Options settingsOptions();
 
@@ -102,9 +98,8 @@ public:
     double midiTimeOrigin = 0.0;
 
 private:
-    void handleAsyncUpdate() override;
-
-    std::atomic<bool> firstBlockSeen { false };
+    /** Set by the first block; an instance that never played leaves the favourites alone. */
+    std::atomic<bool> blockProcessed { false };
     juce::StringArray hostParameterIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)

@@ -2,12 +2,6 @@
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-// JUCE's own step of its message loop (what its modal loops call); true when it handled a message.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 using namespace presettest;
 
 namespace
@@ -49,23 +43,13 @@ TEST (Favourites, MarkedPresetsSurviveTheProcessor)
     EXPECT_EQ (namesOf (manager.getFilteredPresets()), (std::vector<juce::String> { "DEFAULT", "TECHNO" }));
 }
 
-TEST (Favourites, FirstBlockHousekeepingThroughTheMessageLoop)
+TEST (Favourites, TheFirstPreparationReadsThem)
 {
     storeFavourites ("FACTORY/PUNCH\n");
     FixtureProcessor processor (factoryNamesArchive());
+    EXPECT_TRUE (favouriteLines (*processor.presetManager).empty());
+
     processor.prepareToPlay (44100.0, 64);
-    juce::AudioBuffer<float> buffer (4, 64);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-
-    // The audio thread only asks; the message loop does the work.
-    EXPECT_TRUE (processor.presetManager->needsFirstSort.load());
-
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-
     EXPECT_FALSE (processor.presetManager->needsFirstSort.load());
     EXPECT_EQ (favouriteLines (*processor.presetManager), (std::vector<juce::String> { "FACTORY/PUNCH" }));
 }

@@ -225,7 +225,9 @@ TEST (PresetManager, SortOrders)
     EXPECT_FALSE (comparePresets (&defaultPreset, &defaultPreset));
 }
 
-TEST (PresetManager, FirstBlockHousekeepingRunsOnceOnTheMessageThread)
+// The sort and the favourites' first reading happen on the preparing thread, once, before any
+// block: the audio thread takes no part in them.
+TEST (PresetManager, HousekeepingRunsOnceAtTheFirstPreparation)
 {
     FixtureProcessor processor (technoArchive());
     auto& manager = *processor.presetManager;
@@ -233,24 +235,18 @@ TEST (PresetManager, FirstBlockHousekeepingRunsOnceOnTheMessageThread)
     EXPECT_FALSE (manager.hasReadFavourites());
 
     processor.prepareToPlay (44100.0, 64);
-    juce::AudioBuffer<float> buffer (4, 64);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-
-    // The audio thread only asks for it.
-    EXPECT_TRUE (manager.needsFirstSort.load());
-    EXPECT_FALSE (manager.presetListChanged.load());
-
-    processor.runPendingHousekeeping();
     EXPECT_FALSE (manager.needsFirstSort.load());
     EXPECT_TRUE (manager.presetListChanged.load());
     EXPECT_TRUE (manager.hasReadFavourites());
     EXPECT_TRUE (std::is_sorted (manager.presets.begin(), manager.presets.end(), comparePresets));
 
     manager.presetListChanged = false;
+    juce::AudioBuffer<float> buffer (4, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    processor.runPendingHousekeeping();
+    processor.prepareToPlay (48000.0, 64);
+    processor.processBlock (buffer, midi);
     EXPECT_FALSE (manager.presetListChanged.load());
 }
 

@@ -172,7 +172,7 @@ inline std::unique_ptr<juce::XmlElement> savedState (PluginProcessor& processor)
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
-/** Renders one block and runs the first block's housekeeping as the message thread would. */
+/** Prepares (which runs the one-time housekeeping) and renders one block, as a host starts. */
 inline void runFirstBlock (PluginProcessor& processor)
 {
     processor.prepareToPlay (44100.0, 64);
@@ -180,7 +180,6 @@ inline void runFirstBlock (PluginProcessor& processor)
     buffer.clear();
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    processor.runPendingHousekeeping();
 }
 
 inline Preset* findPreset (PresetManager& manager, const juce::String& name, int type)

@@ -1,3 +1,5 @@
+#include "support/JuceAssertions.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
@@ -53,5 +55,8 @@ int main (int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerTest());
 
     juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    juceassertions::install();
+    const auto result = RUN_ALL_TESTS();
+    juce::Logger::setCurrentLogger (nullptr);
+    return result;
 }

@@ -91,8 +91,14 @@ juce::String decodeStateText (const void* data, int size)
     if (length <= 0)
         return {};
 
-    const auto available = (size_t) juce::jmin ((juce::int64) length, (juce::int64) size - 8);
-    return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) available);
+    const auto available = (int) juce::jmin ((juce::int64) length, (juce::int64) size - 8);
+    const auto* text = reinterpret_cast<const char*> (bytes + 8);
+
+    // Bytes that are not UTF-8 are not a state; JUCE's strings would walk past their end.
+    if (! juce::CharPointer_UTF8::isValidString (text, available))
+        return {};
+
+    return juce::String::fromUTF8 (text, available);
 }
 } // namespace
 

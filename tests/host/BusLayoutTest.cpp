@@ -7,13 +7,28 @@ namespace
 {
 using Set = juce::AudioChannelSet;
 
+/** 1 mono, 2 stereo, 6 5.1. The tables hold channel counts, not channel sets: JUCE counts its
+    channel sets' instances, and a table that outlives those counters at exit reads as a leak. */
+Set channelSet (int channels)
+{
+    return channels == 1 ? Set::mono() : channels == 2 ? Set::stereo() : Set::create5point1();
+}
+
 struct LayoutCase
 {
     const char* name;
-    Set mainInput;
-    Set mainOutput;
-    Set output2;
+    int mainInput;
+    int mainOutput;
+    int output2;
     bool accepted;
+
+    juce::AudioProcessor::BusesLayout layout() const
+    {
+        return testhost::HostedPlugin::makeLayout (channelSet (mainInput), channelSet (mainOutput), channelSet (output2));
+    }
+
+    Set mainOutputSet() const { return channelSet (mainOutput); }
+    Set output2Set() const { return channelSet (output2); }
 };
 
 void PrintTo (const LayoutCase& layout, std::ostream* os)
@@ -31,25 +46,24 @@ TEST_P (BusLayout, IsAcceptedOnlyWithMatchingMonoOrStereoMainBuses)
     auto plugin = hosttest::createPlugin();
     ASSERT_NE (plugin, nullptr);
 
-    EXPECT_EQ (plugin->supportsLayout (testhost::HostedPlugin::makeLayout (layout.mainInput, layout.mainOutput, layout.output2)),
-               layout.accepted);
+    EXPECT_EQ (plugin->supportsLayout (layout.layout()), layout.accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Layouts,
     BusLayout,
     ::testing::Values (
-        LayoutCase { "MonoMainBuses", Set::mono(), Set::mono(), Set::stereo(), true },
-        LayoutCase { "MonoEverywhere", Set::mono(), Set::mono(), Set::mono(), true },
-        LayoutCase { "StereoEverywhere", Set::stereo(), Set::stereo(), Set::stereo(), true },
-        LayoutCase { "MonoInputStereoOutput", Set::mono(), Set::stereo(), Set::stereo(), false },
-        LayoutCase { "StereoInputMonoOutput", Set::stereo(), Set::mono(), Set::stereo(), false },
-        LayoutCase { "SixChannelMainBuses", Set::create5point1(), Set::create5point1(), Set::stereo(), false },
-        LayoutCase { "SixChannelOutputStereoInput", Set::stereo(), Set::create5point1(), Set::stereo(), false },
-        LayoutCase { "MonoOutput2", Set::stereo(), Set::stereo(), Set::mono(), true },
-        LayoutCase { "SixChannelOutput2", Set::stereo(), Set::stereo(), Set::create5point1(), true },
-        LayoutCase { "SixChannelOutput2MonoMains", Set::mono(), Set::mono(), Set::create5point1(), true },
-        LayoutCase { "MonoOutput2MismatchedMains", Set::mono(), Set::stereo(), Set::mono(), false }),
+        LayoutCase { "MonoMainBuses", 1, 1, 2, true },
+        LayoutCase { "MonoEverywhere", 1, 1, 1, true },
+        LayoutCase { "StereoEverywhere", 2, 2, 2, true },
+        LayoutCase { "MonoInputStereoOutput", 1, 2, 2, false },
+        LayoutCase { "StereoInputMonoOutput", 2, 1, 2, false },
+        LayoutCase { "SixChannelMainBuses", 6, 6, 2, false },
+        LayoutCase { "SixChannelOutputStereoInput", 2, 6, 2, false },
+        LayoutCase { "MonoOutput2", 2, 2, 1, true },
+        LayoutCase { "SixChannelOutput2", 2, 2, 6, true },
+        LayoutCase { "SixChannelOutput2MonoMains", 1, 1, 6, true },
+        LayoutCase { "MonoOutput2MismatchedMains", 1, 2, 1, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 class RenderInLayout : public ::testing::TestWithParam<LayoutCase>
@@ -63,7 +77,7 @@ TEST_P (RenderInLayout, WritesEveryOutputChannel)
     const auto& layout = GetParam();
     auto plugin = hosttest::createPlugin();
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->setLayout (testhost::HostedPlugin::makeLayout (layout.mainInput, layout.mainOutput, layout.output2)));
+    ASSERT_TRUE (plugin->setLayout (layout.layout()));
 
     int implausible = 0;
 
@@ -78,8 +92,8 @@ TEST_P (RenderInLayout, WritesEveryOutputChannel)
         request.midi = { { 10, juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127) } };
 
         const auto result = plugin->render (request);
-        EXPECT_EQ (result.main.getNumChannels(), layout.mainOutput.size());
-        EXPECT_EQ (result.output2.getNumChannels(), layout.output2.size());
+        EXPECT_EQ (result.main.getNumChannels(), layout.mainOutputSet().size());
+        EXPECT_EQ (result.output2.getNumChannels(), layout.output2Set().size());
         EXPECT_EQ (hosttest::countImplausible (result.main), 0) << "main output, block size " << blockSize;
         implausible += hosttest::countImplausible (result.output2);
     }
@@ -91,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P (
     AcceptedLayouts,
     RenderInLayout,
     ::testing::Values (
-        LayoutCase { "MonoEverywhere", Set::mono(), Set::mono(), Set::mono(), true },
-        LayoutCase { "MonoMainBuses", Set::mono(), Set::mono(), Set::stereo(), true },
-        LayoutCase { "MonoOutput2", Set::stereo(), Set::stereo(), Set::mono(), true },
-        LayoutCase { "SixChannelOutput2", Set::stereo(), Set::stereo(), Set::create5point1(), true }),
+        LayoutCase { "MonoEverywhere", 1, 1, 1, true },
+        LayoutCase { "MonoMainBuses", 1, 1, 2, true },
+        LayoutCase { "MonoOutput2", 2, 2, 1, true },
+        LayoutCase { "SixChannelOutput2", 2, 2, 6, true }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (BusLayoutProbing, LeavesTheLayoutInUseAsItWas)

@@ -1,5 +1,6 @@
 #include "engine/dsp/Conversions.h"
 #include "engine/processor/KestroveProcessor.h"
+#include "support/JuceAssertions.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,9 @@ TEST (State, FuzzedBlobsNeverCrashOrLeaveValuesOutOfRange)
     KestroveProcessor processor;
     processor.prepareToPlay (44100.0, 256);
     std::mt19937 random (20261213);
+
+    // Garbage on purpose: JUCE's parser checks the names and text it reads, in a debug build.
+    const juceassertions::ExpectJuceInputChecks malformedInput;
 
     const char* const poison[] = { "nan", "-inf", "1e39", "<!ENTITY", "&#0;", "<!DOCTYPE x [", "]]>", "\xff\xfe", "\"" };
 

@@ -29,8 +29,9 @@ if grep -q "Leaked objects detected" "$log"; then
     echo "FAILED: leaked objects (above)"
     failed=1
 fi
-unexpected="$(grep "JUCE Assertion failure" "$log" \
-    | grep -vE "in (juce_VST3PluginFormat\.cpp:(2974|2994|3635)|juce_VST3_Wrapper\.cpp:148)$" || true)"
+# Threads share stderr, so a line may hold the end of another thread's output: take each message.
+unexpected="$(grep -oE "JUCE Assertion failure in [^ :]+:[0-9]+" "$log" \
+    | grep -vxE "JUCE Assertion failure in (juce_VST3PluginFormat\.cpp:(2974|2994|3635)|juce_VST3_Wrapper\.cpp:148)" || true)"
 if [ -n "$unexpected" ]; then
     echo "FAILED: JUCE assertions:"
     echo "$unexpected"

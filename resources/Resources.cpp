@@ -11,3 +11,13 @@ EmbeddedResource userPresetsImage()
 {
     return { KestroveBinary::UserPresets_png, KestroveBinary::UserPresets_pngSize };
 }
+
+EmbeddedResource oswaldLightFont()
+{
+    return { KestroveBinary::Oswald_300Light_ttf, KestroveBinary::Oswald_300Light_ttfSize };
+}
+
+EmbeddedResource oswaldBoldFont()
+{
+    return { KestroveBinary::Oswald_700Bold_ttf, KestroveBinary::Oswald_700Bold_ttfSize };
+}

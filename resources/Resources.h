@@ -14,3 +14,9 @@ EmbeddedResource factoryPresetArchive();
 
 /** The image of the user presets' pack (480 x 480 PNG). */
 EmbeddedResource userPresetsImage();
+
+/** The kit's typeface, Oswald Light (TrueType). */
+EmbeddedResource oswaldLightFont();
+
+/** Oswald Bold (TrueType), for titles that need weight. */
+EmbeddedResource oswaldBoldFont();

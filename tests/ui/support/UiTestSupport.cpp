@@ -1,0 +1,115 @@
+#include "support/UiTestSupport.h"
+
+namespace juce
+{
+// JUCE's own message dispatch step (juce_events, Linux).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace uitest
+{
+TemporaryHome::TemporaryHome()
+    : previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
+      previousConfig (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+{
+    home = juce::File::createTempFile ("kestrove-ui-home");
+    home.createDirectory();
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    if (previousConfig.isEmpty())
+        ::unsetenv ("XDG_CONFIG_HOME");
+    else
+        ::setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
+    home.deleteRecursively();
+}
+
+juce::File snapshotFolder()
+{
+    return juce::File (KESTROVE_UI_SNAPSHOT_DIR);
+}
+
+juce::Image snapshot (juce::Component& component, const juce::String& name, float scale)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+
+    const auto folder = snapshotFolder();
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+
+    if (juce::FileOutputStream stream (file); stream.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+
+    return image;
+}
+
+juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
+                             juce::ModifierKeys modifiers, int clicks)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now,
+                             clicks, false);
+}
+
+OnDesktop::OnDesktop (juce::Component& component) : window (component)
+{
+    window.setVisible (true);
+    window.addToDesktop (0);
+}
+
+OnDesktop::~OnDesktop()
+{
+    window.removeFromDesktop();
+}
+
+void click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+    if (peer == nullptr)
+        return;
+
+    const auto inPeer = peer->globalToLocal (target.localPointToGlobal (position));
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    const auto none = juce::ModifierKeys();
+    auto time = juce::Time::currentTimeMillis();
+
+    peer->handleMouseEvent (source, inPeer, none, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, time++);
+    peer->handleMouseEvent (source, inPeer, button, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, time++);
+    peer->handleMouseEvent (source, inPeer, none, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, time++);
+}
+
+juce::uint32 argbAt (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).getARGB();
+}
+
+bool looksLike (juce::uint32 actual, juce::uint32 expected, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs (static_cast<int> ((actual >> shift) & 0xff) - static_cast<int> ((expected >> shift) & 0xff)) > tolerance)
+            return false;
+    return true;
+}
+
+void pumpMessages (int milliseconds)
+{
+    // The plug-in is built without modal loops, so runDispatchLoopUntil is not there; this is
+    // the step that loop repeats on Linux.
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+} // namespace uitest

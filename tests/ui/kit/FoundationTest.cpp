@@ -1,4 +1,5 @@
 #include "support/MetricsHost.h"
+#include "support/RecordingDelegate.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/Parameter.h"
@@ -136,21 +137,12 @@ public:
     void attach (juce::AudioProcessorValueTreeState&) override {}
 };
 
-struct RecordingDelegate : UIContainerDelegate
-{
-    void containerRightClicked (std::vector<ControlDescription> descriptions) override
-    {
-        calls.push_back (std::move (descriptions));
-    }
-    std::vector<std::vector<ControlDescription>> calls;
-};
-
 class ContainerBase : public ::testing::Test
 {
 protected:
     Parameter stepsPerBeat { 3, "StepsPerBeat", 0.0f, 4.0f, 2.0f, {}, 1.0f };
     ParameterUI display { 4, "KickPeak" };
-    RecordingDelegate delegate;
+    uitest::RecordingDelegate delegate;
     uitest::MetricsHost host;
 };
 

@@ -42,8 +42,17 @@ juce::Image snapshot (juce::Component& component, const juce::String& name, floa
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
 
+    // The file shows the component on the editor's dark ground, where white text is visible; the
+    // returned image keeps the transparency for probes.
+    juce::Image onGround (juce::Image::RGB, image.getWidth(), image.getHeight(), true);
+    {
+        juce::Graphics g (onGround);
+        g.fillAll (juce::Colour (0xff1d1d1du));
+        g.drawImageAt (image, 0, 0);
+    }
+
     if (juce::FileOutputStream stream (file); stream.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, stream);
+        juce::PNGImageFormat().writeImageToStream (onGround, stream);
 
     return image;
 }

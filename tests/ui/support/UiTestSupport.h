@@ -22,7 +22,8 @@ private:
 };
 
 /** Renders a component with the software renderer and keeps it as
-    <build>/tests/ui/snapshots/<name>.png for people to look at. */
+    <build>/tests/ui/snapshots/<name>.png, on the editor's dark ground, for people to look at.
+    The returned image is the transparent rendering itself. */
 juce::Image snapshot (juce::Component& component, const juce::String& name, float scale = 1.0f);
 
 /** The folder the snapshots are written to. */

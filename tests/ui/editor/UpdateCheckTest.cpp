@@ -191,9 +191,12 @@ TEST_P (UpdateCheckAgainstServer, ReportsOnlyANewerVersionFromA2xxAnswerWithoutH
     const auto& c = GetParam();
     uitest::LocalHttpServer server (versionPageServer (c.status, c.body, c.redirects));
 
+    // The way the header starts it: the configured server, here replaced through the environment.
+    const ScopedEnvironment serverAddress (webpages::serverVariable, server.address().toRawUTF8());
+
     int calls = 0;
     auto start = juce::Time::getMillisecondCounterHiRes();
-    auto check = std::make_unique<UpdateCheck> (server.address(), productIdentifier, [&] { ++calls; });
+    auto check = std::make_unique<UpdateCheck> (webpages::serverAddress(), productIdentifier, [&] { ++calls; });
     const auto startMs = millisecondsSince (start);
 
     ASSERT_TRUE (pumpUntil ([&] { return check->isFinished(); }, 10000));

@@ -3,6 +3,7 @@
 #include "engine/parameters/Parameter.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/XYControlContainer.h"
 
 std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* parameter, std::string label,
                                                                 int containerType,
@@ -31,6 +32,10 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
 
         case ContainerType::onOff:
             return std::make_unique<OnOffContainer> (hostParameter, std::move (label), std::move (options));
+
+        case ContainerType::xyControl:
+            return std::make_unique<XYControlContainer<XYControlView>> (
+                hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)), std::move (label));
 
         case ContainerType::doubleFilter:
             // Three or five extra parameters; any other number builds nothing.

@@ -6,6 +6,7 @@
 #include "engine/parameters/Parameter.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/XYControlContainer.h"
 #include "ui/core/ContainerBuilder.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
           [] (UIContainer* c) { return dynamic_cast<KnobContainer*> (c) != nullptr && dynamic_cast<WaveformKnobContainer*> (c) == nullptr; } },
         { ContainerType::waveformKnob, [] (UIContainer* c) { return dynamic_cast<WaveformKnobContainer*> (c) != nullptr; } },
         { ContainerType::onOff, [] (UIContainer* c) { return dynamic_cast<OnOffContainer*> (c) != nullptr; } },
+        { ContainerType::xyControl, [] (UIContainer* c) { return dynamic_cast<XYControlContainer<XYControlView>*> (c) != nullptr; } },
     };
     return codes;
 }

@@ -6,7 +6,9 @@
 #include "engine/parameters/Parameter.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/ValdrixXYControlContainer.h"
 #include "ui/containers/XYControlContainer.h"
+#include "ui/containers/XYMidiContainer.h"
 #include "ui/core/ContainerBuilder.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,8 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
         { ContainerType::waveformKnob, [] (UIContainer* c) { return dynamic_cast<WaveformKnobContainer*> (c) != nullptr; } },
         { ContainerType::onOff, [] (UIContainer* c) { return dynamic_cast<OnOffContainer*> (c) != nullptr; } },
         { ContainerType::xyControl, [] (UIContainer* c) { return dynamic_cast<XYControlContainer<XYControlView>*> (c) != nullptr; } },
+        { ContainerType::valdrixXYControl, [] (UIContainer* c) { return dynamic_cast<ValdrixXYControlContainer*> (c) != nullptr; } },
+        { ContainerType::xyMidi, [] (UIContainer* c) { return dynamic_cast<XYMidiContainer*> (c) != nullptr; } },
     };
     return codes;
 }

@@ -5,7 +5,9 @@
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/ValdrixXYControlContainer.h"
 #include "ui/containers/XYControlContainer.h"
+#include "ui/containers/XYMidiContainer.h"
 #include "ui/core/ContainerBuilder.h"
 
 #include <gtest/gtest.h>
@@ -289,5 +291,293 @@ TEST_F (XYPad, TheHandleStaysInsideAndGrowsWhileHovered)
     picture = uitest::snapshot (*pad, "xy-pad-left-edge-hovered", scale);
     EXPECT_TRUE (uitest::looksLike (probe (picture, 12.8f * t), palette::accentBlue, 3))
         << std::hex << probe (picture, 12.8f * t);
+}
+//==============================================================================
+// The three pads the factory builds: x "Tune", y "Balance", and for code 9 the hold "Hold".
+struct PadKind
+{
+    int code;
+    bool latching, showOnlyWhileDragging, backgroundFill, showHandle;
+    /** Whether a release leaves x and y where the drag left them. */
+    bool keepsValues;
+};
+
+class XYPadKind : public ::testing::TestWithParam<PadKind>
+{
+protected:
+    void SetUp() override
+    {
+        pad = builder.createContainer (processor.slot (tune), "Pad", GetParam().code,
+                                       { processor.slot (balance), processor.slot (hold) }, {}, {});
+        ASSERT_NE (pad, nullptr);
+        view = dynamic_cast<XYControlView*> (pad->getChildComponent (1));
+        ASSERT_NE (view, nullptr);
+
+        uitest::setPlainValue (processor, "Tune", 60.0f);
+        uitest::setPlainValue (processor, "Balance", 0.5f);
+        processor.parameterState.copyState();
+        processor.undoManager.clearUndoHistory();
+
+        pad->delegate = &delegate;
+        pad->attach (processor.parameterState);
+        host.hold (*pad, { 0, 0, 240, 180 });
+        pad->refresh();
+    }
+
+    juce::Point<float> at (float fx, float fy)
+    {
+        return { fx * static_cast<float> (view->getWidth()), fy * static_cast<float> (view->getHeight()) };
+    }
+    float x() { return uitest::plainValue (processor, "Tune"); }
+    float y() { return uitest::plainValue (processor, "Balance"); }
+
+    uitest::KitTestProcessor processor;
+    ContainerBuilder builder;
+    uitest::MetricsHost host;
+    uitest::RecordingDelegate delegate;
+    std::unique_ptr<UIContainer> pad;
+    XYControlView* view = nullptr;
+};
+
+TEST_P (XYPadKind, BuiltWithItsFlags)
+{
+    const auto kind = GetParam();
+    EXPECT_EQ (view->latching, kind.latching);
+    EXPECT_EQ (view->showOnlyWhileDragging, kind.showOnlyWhileDragging);
+    EXPECT_EQ (view->backgroundFill, kind.backgroundFill);
+    EXPECT_EQ (view->showHandle, kind.showHandle);
+    EXPECT_TRUE (pad->needsRefresh());
+    EXPECT_EQ (pad->getParameter(), processor.slot (tune));
+    EXPECT_EQ (view->xParameter, processor.slot (tune));
+    EXPECT_EQ (view->yParameter, processor.slot (balance));
+}
+
+TEST_P (XYPadKind, APressAtTheTopLeftGivesMinimumAndMaximum)
+{
+    view->mouseDown (uitest::mouseEvent (*view, at (0, 0)));
+    EXPECT_FLOAT_EQ (x(), 20.0f);
+    EXPECT_FLOAT_EQ (y(), 1.0f);
+
+    view->mouseUp (uitest::mouseEvent (*view, at (0, 0)));
+    EXPECT_FLOAT_EQ (x(), 20.0f);
+    EXPECT_FLOAT_EQ (y(), GetParam().keepsValues ? 1.0f : -1.0f);
+}
+
+TEST_P (XYPadKind, OneDragThenUndoRestoresBothValues)
+{
+    uitest::OnDesktop window (host);
+    uitest::drag (*view, at (0.5f, 0.5f), at (0.9f, 0.2f));
+    processor.parameterState.copyState();
+    ASSERT_NE (x(), 60.0f);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FALSE (processor.undoManager.canUndo()) << "the whole drag is one step";
+    EXPECT_FLOAT_EQ (x(), 60.0f);
+    EXPECT_FLOAT_EQ (y(), 0.5f);
+    EXPECT_FLOAT_EQ (uitest::plainValue (processor, "Hold"), 0.0f);
+}
+
+TEST_P (XYPadKind, ARightClickHandsOverExactlyXThenY)
+{
+    uitest::OnDesktop window (host);
+    uitest::click (*view, at (0.3f, 0.3f), juce::ModifierKeys::rightButtonModifier);
+    processor.parameterState.copyState();
+
+    EXPECT_FLOAT_EQ (x(), 60.0f);
+    EXPECT_FLOAT_EQ (y(), 0.5f);
+    EXPECT_FLOAT_EQ (uitest::plainValue (processor, "Hold"), 0.0f);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+    ASSERT_EQ (delegate.calls.size(), 1u);
+    ASSERT_EQ (delegate.calls[0].size(), 2u);
+    EXPECT_EQ (delegate.calls[0][0].displayName, "TUNE");
+    EXPECT_EQ (delegate.calls[0][0].parameter, processor.slot (tune));
+    EXPECT_EQ (delegate.calls[0][1].displayName, "BALANCE");
+    EXPECT_EQ (delegate.calls[0][1].parameter, processor.slot (balance));
+}
+
+INSTANTIATE_TEST_SUITE_P (Codes, XYPadKind,
+                          ::testing::Values (PadKind { ContainerType::xyControl, false, true, true, true, false },
+                                             PadKind { ContainerType::valdrixXYControl, false, true, true, false, true },
+                                             PadKind { ContainerType::xyMidi, true, false, false, true, true }),
+                          [] (const auto& info) { return "Code" + std::to_string (info.param.code); });
+
+//==============================================================================
+TEST (XYMidiPad, ShowsWhereTheValuesStandAndTwoDragsAreTwoSteps)
+{
+    uitest::KitTestProcessor processor;
+    XYMidiContainer pad (dynamic_cast<Parameter*> (processor.slot (tune)),
+                         dynamic_cast<Parameter*> (processor.slot (balance)), "Midi pad");
+    uitest::setPlainValue (processor, "Tune", 40.0f);   // x 0.25
+    uitest::setPlainValue (processor, "Balance", 0.5f); // y 0.75
+    processor.parameterState.copyState();
+    processor.undoManager.clearUndoHistory();
+    pad.attach (processor.parameterState);
+    uitest::MetricsHost host;
+    host.hold (pad, { 0, 0, 240, 180 });
+    pad.refresh();
+
+    auto& view = pad.getView();
+    const auto origin = view.getPosition();
+    auto centreOf = [&view, origin] (float fx, float fy)
+    {
+        return origin + juce::Point<int> (static_cast<int> (fx * static_cast<float> (view.getWidth())),
+                                          static_cast<int> ((1.0f - fy) * static_cast<float> (view.getHeight())));
+    };
+
+    // At rest: the handle at the values' position and the faint crosshair through it, no fills.
+    auto picture = uitest::snapshot (pad, "xy-midi-pad-rest");
+    const auto handle = centreOf (0.25f, 0.75f);
+    EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, handle.x, handle.y), palette::accentBlue, 3));
+    // The crosshair, one line thickness wide: white at alpha 0x4c where it covers whole pixels.
+    const auto fine = uitest::snapshot (pad, "xy-midi-pad-rest-x2", 2.0f);
+    juce::uint32 crossing = 0;
+    for (int dx = -3; dx <= 3; ++dx)
+        crossing = std::max (crossing, uitest::argbAt (fine, 2 * handle.x + dx, 2 * (origin.y + view.getHeight() - 10)));
+    EXPECT_TRUE (uitest::looksLike (crossing, 0x4cffffffu, 2)) << std::hex << crossing;
+    EXPECT_EQ (uitest::argbAt (picture, origin.x + view.getWidth() - 20, origin.y + view.getHeight() - 10) >> 24, 0u);
+
+    // Automation moves the handle at the next refresh.
+    uitest::setPlainValue (processor, "Tune", 80.0f);
+    processor.parameterState.copyState();
+    pad.refresh();
+    picture = uitest::snapshot (pad, "xy-midi-pad-automated");
+    const auto moved = centreOf (0.75f, 0.75f);
+    EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, moved.x, moved.y), palette::accentBlue, 3));
+
+    uitest::OnDesktop window (host);
+    uitest::drag (view, { 10.0f, 10.0f }, { 30.0f, 40.0f });
+    processor.parameterState.copyState();
+    const float firstX = uitest::plainValue (processor, "Tune");
+    uitest::drag (view, { 100.0f, 100.0f }, { 120.0f, 110.0f });
+    processor.parameterState.copyState();
+    EXPECT_NE (uitest::plainValue (processor, "Tune"), firstX);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (uitest::plainValue (processor, "Tune"), firstX);
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (uitest::plainValue (processor, "Tune"), 80.0f);
+}
+
+//==============================================================================
+class HoldPad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pad = std::make_unique<ValdrixXYControlContainer> (dynamic_cast<Parameter*> (processor.slot (tune)),
+                                                           dynamic_cast<Parameter*> (processor.slot (balance)),
+                                                           dynamic_cast<Parameter*> (processor.slot (hold)), "Hold pad");
+        pad->attach (processor.parameterState);
+        host.hold (*pad, { 0, 0, 300, 220 });
+        pad->refresh();
+    }
+
+    ValdrixXYControlView& view() { return pad->getView(); }
+    float holdValue() { return uitest::plainValue (processor, "Hold"); }
+
+    uitest::KitTestProcessor processor;
+    uitest::MetricsHost host;
+    std::unique_ptr<ValdrixXYControlContainer> pad;
+};
+
+TEST_F (HoldPad, HoldIsOneWhilePressedAndTheReadoutFollowsY)
+{
+    EXPECT_FLOAT_EQ (holdValue(), 0.0f);
+    auto& v = view();
+    const float h = static_cast<float> (v.getHeight());
+
+    v.mouseDown (uitest::mouseEvent (v, { 20.0f, 0.0f }));
+    EXPECT_FLOAT_EQ (holdValue(), 1.0f);
+    uitest::snapshot (*pad, "xy-hold-pad-top");
+    EXPECT_EQ (v.timeLabel.getText(), "2000ms");
+
+    v.mouseDrag (uitest::mouseEvent (v, { 20.0f, h }));
+    uitest::snapshot (*pad, "xy-hold-pad-bottom");
+    EXPECT_EQ (v.timeLabel.getText(), "50ms");
+
+    v.mouseUp (uitest::mouseEvent (v, { 20.0f, h }));
+    EXPECT_FLOAT_EQ (holdValue(), 0.0f);
+    EXPECT_FLOAT_EQ (uitest::plainValue (processor, "Balance"), -1.0f) << "x and y keep the drag's values";
+    uitest::snapshot (*pad, "xy-hold-pad-released");
+    EXPECT_TRUE (v.timeLabel.getText().isEmpty());
+
+    // A change of the hold parameter from elsewhere marks the view dirty.
+    v.dirty = false;
+    uitest::setPlainValue (processor, "Hold", 1.0f);
+    EXPECT_TRUE (v.dirty.load());
+}
+
+TEST_F (HoldPad, DrawsTheSquareTheRingTheBoxAndTheCurve)
+{
+    host.hold (*pad, { 0, 0, 440, 400 });
+    auto& v = view();
+    const auto origin = v.getPosition().toFloat();
+    const float w = static_cast<float> (v.getWidth());
+    const float h = static_cast<float> (v.getHeight());
+    // A point of the ring's 100 by 100 design box, which is h high and centred horizontally.
+    auto design = [&] (float ux, float uy)
+    { return (origin + juce::Point<float> ((w - h) / 2.0f + 0.01f * h * ux, 0.01f * h * uy)).toInt(); };
+    auto at = [] (const juce::Image& image, juce::Point<int> p) { return uitest::argbAt (image, p.x, p.y); };
+    const auto middle = design (50.0f, 50.0f);
+
+    // At rest: the white square of side h / 3.6 in the middle, the ring in the accent colour
+    // with its hole, nothing else.
+    auto rest = uitest::snapshot (*pad, "xy-hold-pad-rest");
+    EXPECT_EQ (at (rest, middle), 0xffffffffu);
+    const auto besideRestSquare = juce::Point<int> (static_cast<int> (std::ceil (origin.x + w / 2.0f + h / 7.2f)), middle.y);
+    EXPECT_EQ (at (rest, besideRestSquare) >> 24, 0u);
+    EXPECT_EQ (at (rest, design (45.0f, 12.0f)), palette::accentBlue) << "the thick band at the top";
+    EXPECT_EQ (at (rest, design (10.0f, 50.0f)), palette::accentBlue) << "the band on the left";
+    EXPECT_EQ (at (rest, design (89.0f, 50.0f)), palette::accentBlue) << "the thin band on the right";
+    EXPECT_EQ (at (rest, design (50.0f, 28.0f)) >> 24, 0u) << "the hole";
+    EXPECT_TRUE (v.timeLabel.getText().isEmpty());
+
+    // Held, pressed in the middle: the larger square (h / 3.4), the fills, the box and its
+    // straight diagonal at x 0.5.
+    v.mouseDown (uitest::mouseEvent (v, { w / 2.0f, h / 2.0f }));
+    auto held = uitest::snapshot (*pad, "xy-hold-pad-held");
+    EXPECT_EQ (at (held, besideRestSquare), 0xffffffffu) << "the square grew";
+    const float boxWidth = 0.16f * w;
+    const float edge = 0.015f * w;
+    const float labelHeight = 0.1f * h;
+    const juce::Point<int> diagonal (static_cast<int> (origin.x + edge + 0.5f * boxWidth),
+                                     static_cast<int> (origin.y + h - labelHeight + 0.5f * labelHeight - edge));
+    EXPECT_TRUE (uitest::looksLike (at (held, diagonal), 0xffffffffu, 0x30)) << std::hex << at (held, diagonal);
+    const juce::Point<int> belowDiagonal (diagonal.x + static_cast<int> (0.2f * boxWidth), diagonal.y);
+    EXPECT_FALSE (uitest::looksLike (at (held, belowDiagonal), 0xffffffffu, 0x30)) << "a straight line, not a fill";
+
+    // A quarter turn of progress shows only the ring's quarter from twelve to three o'clock.
+    v.progress = 0.25f;
+    v.mouseUp (uitest::mouseEvent (v, { w / 2.0f, h / 2.0f }));
+    auto quarter = uitest::snapshot (*pad, "xy-hold-pad-quarter");
+    EXPECT_EQ (at (quarter, design (89.0f, 45.0f)), palette::accentBlue);
+    EXPECT_EQ (at (quarter, design (10.0f, 50.0f)) >> 24, 0u);
+    EXPECT_EQ (at (quarter, design (45.0f, 12.0f)) >> 24, 0u);
+
+    // Dimmed: square and ring at alpha 0x66.
+    v.progress = -1.0f;
+    pad->setDimmed (true);
+    auto dim = uitest::snapshot (*pad, "xy-hold-pad-dimmed");
+    EXPECT_EQ (at (dim, middle), 0x66ffffffu);
+    EXPECT_TRUE (uitest::looksLike (at (dim, design (10.0f, 50.0f)),
+                                    palette::dimmed (juce::Colour (palette::accentBlue)).getARGB(), 3));
+}
+
+TEST_F (HoldPad, RefreshRepaintsWhenDirtyAndAlwaysWhilePulsing)
+{
+    auto& v = view();
+    v.dirty = false;
+    const int frames = v.frameCounter;
+    pad->refresh();
+    EXPECT_EQ (v.frameCounter, frames);
+    v.dirty = true;
+    pad->refresh();
+    EXPECT_EQ (v.frameCounter, frames + 1);
+
+    v.pulsing = true;
+    pad->refresh();
+    pad->refresh();
+    EXPECT_EQ (v.frameCounter, frames + 3);
+    uitest::snapshot (*pad, "xy-hold-pad-pulsing");
 }
 } // namespace

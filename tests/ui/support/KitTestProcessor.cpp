@@ -55,6 +55,7 @@ public:
         registerDisplayValue (new ParameterUI (scope, "Scope"));
         registerParameter (new Parameter (hold, "Hold", range (0, 1, unitOnOff, flagUnsmoothed), 0.0f));
         registerParameter (new Parameter (division, "Division", divisions, 2.0f));
+        registerParameter (new Parameter (flags, "Flags", range (0, 15, unitInteger, flagUnsmoothed), 0.0f));
     }
 };
 } // namespace

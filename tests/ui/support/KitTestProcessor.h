@@ -26,7 +26,8 @@ enum : int
     scope = 6,   ///< "Scope": display only, six display values
     hold = 7,    ///< "Hold": on/off, default off (the hold of a hold-and-release pad)
     division = 8, ///< "Division": integer 1 to 4 with the texts "One" to "Four"; default 2
-    count = 9
+    flags = 9,   ///< "Flags": integer 0 to 15, default 0 (four bit flags)
+    count = 10
 };
 } // namespace KitTestIds
 

@@ -145,6 +145,12 @@ void MutableContainer::refresh()
         if (i >= rows.size() || specs == nullptr || i >= specs->size())
             continue;
 
+        // The display range maps the parameter's normalised value; the listener hands over the
+        // plain one, which is the same only for parameters from 0 to 1.
+        if (i < hostParameters.size() && hostParameters[i] != nullptr)
+            value = hostParameters[i]->getNormalisableRange().convertTo0to1 (
+                hostParameters[i]->getNormalisableRange().snapToLegalValue (value));
+
         const auto& range = (*specs)[i].range;
         float display = value;
         if (range.conversion != nullptr)

@@ -1,8 +1,13 @@
 #include "ui/core/ContainerBuilder.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/CompressorViewContainer.h"
+#include "ui/containers/DoubleSliderContainer.h"
+#include "ui/containers/MultibandCompressorContainer.h"
 #include "ui/containers/OnOffContainer.h"
+#include "ui/containers/PhaserViewContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/WaveshaperViewContainer.h"
 
 std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* parameter, std::string label,
                                                                 int containerType,
@@ -10,14 +15,20 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
                                                                 std::vector<std::string> options,
                                                                 std::vector<float> values)
 {
-    juce::ignoreUnused (values);
-
     auto* hostParameter = dynamic_cast<Parameter*> (parameter);
 
     switch (containerType)
     {
         case ContainerType::slider:
             return std::make_unique<SliderContainer> (hostParameter, std::move (label), std::move (options));
+
+        case ContainerType::doubleSlider:
+        {
+            auto container = std::make_unique<DoubleSliderContainer> (
+                hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)), std::move (label));
+            container->getView().setSegmentColours (values);
+            return container;
+        }
 
         case ContainerType::knob:
             return std::make_unique<KnobContainer> (hostParameter, std::move (label), std::move (options));
@@ -43,6 +54,32 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
             if (extraParameters.size() >= 3)
                 return nullptr;
             return nullptr;
+
+        case ContainerType::waveshaperView:
+            if (extraParameters.empty())
+                return std::make_unique<WaveshaperViewContainer> (hostParameter, std::move (label));
+            return std::make_unique<WaveshaperViewContainer> (hostParameter, std::move (label),
+                                                              dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                              dynamic_cast<Parameter*> (extraParameters.at (1)));
+
+        case ContainerType::phaserView:
+            return std::make_unique<PhaserViewContainer> (hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                          std::move (label));
+
+        case ContainerType::compressorView:
+            return std::make_unique<CompressorViewContainer> (dynamic_cast<ParameterUI*> (parameter),
+                                                              dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                              dynamic_cast<Parameter*> (extraParameters.at (1)),
+                                                              std::move (label));
+
+        case ContainerType::multibandCompressor:
+        {
+            std::vector<Parameter*> bandParameters;
+            for (auto* extra : extraParameters)
+                bandParameters.push_back (dynamic_cast<Parameter*> (extra));
+            return std::make_unique<MultibandCompressorContainer> (dynamic_cast<ParameterUI*> (parameter),
+                                                                   std::move (bandParameters), std::move (label));
+        }
 
         default:
             // Kinds this kit does not build yet, and codes outside 0 to 29.

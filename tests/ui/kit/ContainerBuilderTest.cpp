@@ -4,14 +4,20 @@
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/CompressorViewContainer.h"
+#include "ui/containers/DoubleSliderContainer.h"
+#include "ui/containers/MultibandCompressorContainer.h"
 #include "ui/containers/OnOffContainer.h"
+#include "ui/containers/PhaserViewContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/WaveshaperViewContainer.h"
 #include "ui/core/ContainerBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -42,7 +48,20 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
           [] (UIContainer* c) { return dynamic_cast<KnobContainer*> (c) != nullptr && dynamic_cast<WaveformKnobContainer*> (c) == nullptr; } },
         { ContainerType::waveformKnob, [] (UIContainer* c) { return dynamic_cast<WaveformKnobContainer*> (c) != nullptr; } },
         { ContainerType::onOff, [] (UIContainer* c) { return dynamic_cast<OnOffContainer*> (c) != nullptr; } },
+        { ContainerType::doubleSlider, [] (UIContainer* c) { return dynamic_cast<DoubleSliderContainer*> (c) != nullptr; } },
+        { ContainerType::waveshaperView, [] (UIContainer* c) { return dynamic_cast<WaveshaperViewContainer*> (c) != nullptr; } },
+        { ContainerType::phaserView, [] (UIContainer* c) { return dynamic_cast<PhaserViewContainer*> (c) != nullptr; } },
+        { ContainerType::compressorView, [] (UIContainer* c) { return dynamic_cast<CompressorViewContainer*> (c) != nullptr; } },
+        { ContainerType::multibandCompressor,
+          [] (UIContainer* c) { return dynamic_cast<MultibandCompressorContainer*> (c) != nullptr; } },
     };
+    return codes;
+}
+
+// The codes whose main parameter is a display slot: the table builds them on "Scope".
+const std::set<int>& displayCodes()
+{
+    static const std::set<int> codes { ContainerType::compressorView, ContainerType::multibandCompressor };
     return codes;
 }
 
@@ -54,8 +73,9 @@ TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
     for (int code = -5; code <= 30; ++code)
     {
         const auto built = builtCodes().find (code);
+        auto* main = processor.slot (displayCodes().count (code) != 0 ? scope : level);
         auto container = build (code, code == ContainerType::simpleCurve ? std::vector<ParameterBase*>() : extras,
-                                { "waveform|sin|tri" });
+                                { "waveform|sin|tri" }, main);
 
         if (built == builtCodes().end())
         {
@@ -65,7 +85,7 @@ TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
 
         ASSERT_NE (container, nullptr) << "code " << code;
         EXPECT_TRUE (built->second (container.get())) << "code " << code;
-        EXPECT_EQ (container->getParameter(), processor.slot (level));
+        EXPECT_EQ (container->getParameter(), main);
         EXPECT_EQ (container->getContainerName(), "LABEL");
     }
 }

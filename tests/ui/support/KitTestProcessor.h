@@ -24,7 +24,15 @@ enum : int
     balance = 4, ///< "Balance": -1 to 1, default 0
     tune = 5,    ///< "Tune": 20 to 100 Hz, default 37 (a range that starts above 0)
     scope = 6,   ///< "Scope": display only, six display values
-    count = 7
+    cutoff = 7,          ///< "Cutoff": 20 to 20000 Hz, default 1000 (a filter's, or a range's low end)
+    resonance = 8,       ///< "Resonance": -24 to 24 dB, default 0
+    highCutoff = 9,      ///< "HighCutoff": 20 to 20000 Hz, default 5000
+    highResonance = 10,  ///< "HighResonance": -24 to 24 dB, default 0
+    highEnabled = 11,    ///< "HighEnabled": on/off, default on
+    amount = 12,         ///< "Amount": -400 to 400, default 0
+    floorLevel = 13,     ///< "Floor": -90 to 0 dB, default -40
+    ceilingLevel = 14,   ///< "Ceiling": -60 to 0 dB, default -10
+    count = 15
 };
 } // namespace KitTestIds
 
@@ -46,7 +54,7 @@ public:
     void setFlag (int id, char flag);
 
 private:
-    /** Gives a slot count display values in place of what the base allocated. */
+    /** Gives a host parameter's slot count live values in place of the none the base allocated. */
     void widenDisplayValues (int id, int count);
 };
 

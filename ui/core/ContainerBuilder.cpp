@@ -7,7 +7,10 @@
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/PhaserViewContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/ValdrixXYControlContainer.h"
 #include "ui/containers/WaveshaperViewContainer.h"
+#include "ui/containers/XYControlContainer.h"
+#include "ui/containers/XYMidiContainer.h"
 
 std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* parameter, std::string label,
                                                                 int containerType,
@@ -42,6 +45,19 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
 
         case ContainerType::onOff:
             return std::make_unique<OnOffContainer> (hostParameter, std::move (label), std::move (options));
+
+        case ContainerType::xyControl:
+            return std::make_unique<XYControlContainer<XYControlView>> (
+                hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)), std::move (label));
+
+        case ContainerType::valdrixXYControl:
+            return std::make_unique<ValdrixXYControlContainer> (
+                hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
+                dynamic_cast<Parameter*> (extraParameters.at (1)), std::move (label));
+
+        case ContainerType::xyMidi:
+            return std::make_unique<XYMidiContainer> (hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                      std::move (label));
 
         case ContainerType::doubleFilter:
             // Three or five extra parameters; any other number builds nothing.

@@ -10,7 +10,10 @@
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/PhaserViewContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/ValdrixXYControlContainer.h"
 #include "ui/containers/WaveshaperViewContainer.h"
+#include "ui/containers/XYControlContainer.h"
+#include "ui/containers/XYMidiContainer.h"
 #include "ui/core/ContainerBuilder.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +51,9 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
           [] (UIContainer* c) { return dynamic_cast<KnobContainer*> (c) != nullptr && dynamic_cast<WaveformKnobContainer*> (c) == nullptr; } },
         { ContainerType::waveformKnob, [] (UIContainer* c) { return dynamic_cast<WaveformKnobContainer*> (c) != nullptr; } },
         { ContainerType::onOff, [] (UIContainer* c) { return dynamic_cast<OnOffContainer*> (c) != nullptr; } },
+        { ContainerType::xyControl, [] (UIContainer* c) { return dynamic_cast<XYControlContainer<XYControlView>*> (c) != nullptr; } },
+        { ContainerType::valdrixXYControl, [] (UIContainer* c) { return dynamic_cast<ValdrixXYControlContainer*> (c) != nullptr; } },
+        { ContainerType::xyMidi, [] (UIContainer* c) { return dynamic_cast<XYMidiContainer*> (c) != nullptr; } },
         { ContainerType::doubleSlider, [] (UIContainer* c) { return dynamic_cast<DoubleSliderContainer*> (c) != nullptr; } },
         { ContainerType::waveshaperView, [] (UIContainer* c) { return dynamic_cast<WaveshaperViewContainer*> (c) != nullptr; } },
         { ContainerType::phaserView, [] (UIContainer* c) { return dynamic_cast<PhaserViewContainer*> (c) != nullptr; } },

@@ -24,15 +24,17 @@ enum : int
     balance = 4, ///< "Balance": -1 to 1, default 0
     tune = 5,    ///< "Tune": 20 to 100 Hz, default 37 (a range that starts above 0)
     scope = 6,   ///< "Scope": display only, six display values
-    cutoff = 7,          ///< "Cutoff": 20 to 20000 Hz, default 1000 (a filter's, or a range's low end)
-    resonance = 8,       ///< "Resonance": -24 to 24 dB, default 0
-    highCutoff = 9,      ///< "HighCutoff": 20 to 20000 Hz, default 5000
-    highResonance = 10,  ///< "HighResonance": -24 to 24 dB, default 0
-    highEnabled = 11,    ///< "HighEnabled": on/off, default on
-    amount = 12,         ///< "Amount": -400 to 400, default 0
-    floorLevel = 13,     ///< "Floor": -90 to 0 dB, default -40
-    ceilingLevel = 14,   ///< "Ceiling": -60 to 0 dB, default -10
-    count = 15
+    hold = 7,    ///< "Hold": on/off, default off (the hold of a hold-and-release pad)
+    division = 8, ///< "Division": integer 1 to 4 with the texts "One" to "Four"; default 2
+    cutoff = 9,          ///< "Cutoff": 20 to 20000 Hz, default 1000 (a filter's, or a range's low end)
+    resonance = 10,      ///< "Resonance": -24 to 24 dB, default 0
+    highCutoff = 11,     ///< "HighCutoff": 20 to 20000 Hz, default 5000
+    highResonance = 12,  ///< "HighResonance": -24 to 24 dB, default 0
+    highEnabled = 13,    ///< "HighEnabled": on/off, default on
+    amount = 14,         ///< "Amount": -400 to 400, default 0
+    floorLevel = 15,     ///< "Floor": -90 to 0 dB, default -40
+    ceilingLevel = 16,   ///< "Ceiling": -60 to 0 dB, default -10
+    count = 17
 };
 } // namespace KitTestIds
 

@@ -2,7 +2,9 @@
 
 #include "engine/parameters/Parameter.h"
 #include "ui/containers/CompressorViewContainer.h"
+#include "ui/containers/DoubleFilterContainer.h"
 #include "ui/containers/DoubleSliderContainer.h"
+#include "ui/containers/FilterContainer.h"
 #include "ui/containers/MultibandCompressorContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/PhaserViewContainer.h"
@@ -59,11 +61,27 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
             return std::make_unique<XYMidiContainer> (hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
                                                       std::move (label));
 
+        case ContainerType::filter:
+            return std::make_unique<FilterContainer> (hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                      std::move (label));
+
         case ContainerType::doubleFilter:
+        {
             // Three or five extra parameters; any other number builds nothing.
-            if (extraParameters.size() != 3 && extraParameters.size() != 5)
+            auto extra = [&extraParameters] (size_t i) { return dynamic_cast<Parameter*> (extraParameters[i]); };
+            std::unique_ptr<DoubleFilterView> view;
+
+            if (extraParameters.size() == 5)
+                view = std::make_unique<DoubleFilterView> (hostParameter, extra (0), extra (1), extra (2), extra (3), extra (4));
+            else if (extraParameters.size() == 3)
+                view = std::make_unique<DoubleFilterView> (hostParameter, extra (0), extra (1), extra (2));
+            else
                 return nullptr;
-            return nullptr;
+
+            auto container = std::make_unique<DoubleFilterContainer> (std::move (view), std::move (label));
+            container->setAccentColour (container->getAccentColour());
+            return container;
+        }
 
         case ContainerType::simpleCurve:
             // Zero to two extra parameters; three or more build nothing.

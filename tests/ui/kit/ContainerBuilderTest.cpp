@@ -5,7 +5,9 @@
 
 #include "engine/parameters/Parameter.h"
 #include "ui/containers/CompressorViewContainer.h"
+#include "ui/containers/DoubleFilterContainer.h"
 #include "ui/containers/DoubleSliderContainer.h"
+#include "ui/containers/FilterContainer.h"
 #include "ui/containers/MultibandCompressorContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/PhaserViewContainer.h"
@@ -55,6 +57,8 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
         { ContainerType::valdrixXYControl, [] (UIContainer* c) { return dynamic_cast<ValdrixXYControlContainer*> (c) != nullptr; } },
         { ContainerType::xyMidi, [] (UIContainer* c) { return dynamic_cast<XYMidiContainer*> (c) != nullptr; } },
         { ContainerType::doubleSlider, [] (UIContainer* c) { return dynamic_cast<DoubleSliderContainer*> (c) != nullptr; } },
+        { ContainerType::filter, [] (UIContainer* c) { return dynamic_cast<FilterContainer*> (c) != nullptr; } },
+        { ContainerType::doubleFilter, [] (UIContainer* c) { return dynamic_cast<DoubleFilterContainer*> (c) != nullptr; } },
         { ContainerType::waveshaperView, [] (UIContainer* c) { return dynamic_cast<WaveshaperViewContainer*> (c) != nullptr; } },
         { ContainerType::phaserView, [] (UIContainer* c) { return dynamic_cast<PhaserViewContainer*> (c) != nullptr; } },
         { ContainerType::compressorView, [] (UIContainer* c) { return dynamic_cast<CompressorViewContainer*> (c) != nullptr; } },

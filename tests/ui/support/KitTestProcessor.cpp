@@ -71,6 +71,7 @@ KitTestKernel::KitTestKernel()
 {
     bindParameterList (new KitTestParameterList());
     widenDisplayValues (KitTestIds::level, 1);
+    widenDisplayValues (KitTestIds::cutoff, 1);
 }
 
 void KitTestKernel::widenDisplayValues (int id, int count)

@@ -26,7 +26,7 @@ enum : int
     scope = 6,   ///< "Scope": display only, six display values
     hold = 7,    ///< "Hold": on/off, default off (the hold of a hold-and-release pad)
     division = 8, ///< "Division": integer 1 to 4 with the texts "One" to "Four"; default 2
-    cutoff = 9,          ///< "Cutoff": 20 to 20000 Hz, default 1000 (a filter's, or a range's low end)
+    cutoff = 9,          ///< "Cutoff": 20 to 20000 Hz, default 1000; with a live value (a note number)
     resonance = 10,      ///< "Resonance": -24 to 24 dB, default 0
     highCutoff = 11,     ///< "HighCutoff": 20 to 20000 Hz, default 5000
     highResonance = 12,  ///< "HighResonance": -24 to 24 dB, default 0

@@ -194,7 +194,7 @@ TEST_F (FilterPad, WithoutALiveValueOnlyTheSetCurveIsDrawn)
     EXPECT_EQ (uitest::argbAt (picture, area.getX() + column, area.getY() + area.getHeight() / 2 + 4) >> 24, 0u);
 }
 
-TEST_F (FilterPad, ARightPressDescribesCutoffThenQAndMovesNothing)
+TEST_F (FilterPad, ARightPressDescribesCutoffThenQAndTheReadoutStripIsNotThePad)
 {
     uitest::OnDesktop window (host);
     const float before = uitest::plainValue (processor, "Cutoff");
@@ -204,6 +204,13 @@ TEST_F (FilterPad, ARightPressDescribesCutoffThenQAndMovesNothing)
     EXPECT_EQ (delegate.calls[0][0].displayName, "CUTOFF");
     EXPECT_EQ (delegate.calls[0][1].displayName, "RESONANCE");
     EXPECT_EQ (uitest::plainValue (processor, "Cutoff"), before);
+
+    // The readout's strip takes left presses itself: the pad does not move.
+    const auto strip = view().getReadout().getBounds();
+    uitest::click (view(), strip.getCentre().toFloat());
+    EXPECT_EQ (uitest::plainValue (processor, "Cutoff"), before);
+    uitest::click (view(), { 100.0f, static_cast<float> (strip.getBottom() + 20) });
+    EXPECT_NE (uitest::plainValue (processor, "Cutoff"), before) << "below the strip the pad moves";
 }
 
 TEST (FilterPadUnattached, DrawsBeforeAttach)

@@ -1,14 +1,21 @@
 #include "ui/core/ContainerBuilder.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/CompressorViewContainer.h"
+#include "ui/containers/DoubleFilterContainer.h"
+#include "ui/containers/DoubleSliderContainer.h"
 #include "ui/containers/DropdownListContainer.h"
+#include "ui/containers/FilterContainer.h"
+#include "ui/containers/MultibandCompressorContainer.h"
 #include "ui/containers/MutableContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/OnOffGroupContainer.h"
+#include "ui/containers/PhaserViewContainer.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SimpleButtonContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/containers/ValdrixXYControlContainer.h"
+#include "ui/containers/WaveshaperViewContainer.h"
 #include "ui/containers/XYControlContainer.h"
 #include "ui/containers/XYMidiContainer.h"
 
@@ -47,6 +54,14 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
     {
         case ContainerType::slider:
             return std::make_unique<SliderContainer> (hostParameter, std::move (label), std::move (options));
+
+        case ContainerType::doubleSlider:
+        {
+            auto container = std::make_unique<DoubleSliderContainer> (
+                hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)), std::move (label));
+            container->getView().setSegmentColours (values);
+            return container;
+        }
 
         case ContainerType::knob:
             return std::make_unique<KnobContainer> (hostParameter, std::move (label), std::move (options));
@@ -94,17 +109,59 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
         case ContainerType::mutableContainer:
             return std::make_unique<MutableContainer> (mainAndExtras (parameter, extraParameters), std::move (label));
 
+        case ContainerType::filter:
+            return std::make_unique<FilterContainer> (hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                      std::move (label));
+
         case ContainerType::doubleFilter:
+        {
             // Three or five extra parameters; any other number builds nothing.
-            if (extraParameters.size() != 3 && extraParameters.size() != 5)
+            auto extra = [&extraParameters] (size_t i) { return dynamic_cast<Parameter*> (extraParameters[i]); };
+            std::unique_ptr<DoubleFilterView> view;
+
+            if (extraParameters.size() == 5)
+                view = std::make_unique<DoubleFilterView> (hostParameter, extra (0), extra (1), extra (2), extra (3), extra (4));
+            else if (extraParameters.size() == 3)
+                view = std::make_unique<DoubleFilterView> (hostParameter, extra (0), extra (1), extra (2));
+            else
                 return nullptr;
-            return nullptr;
+
+            auto container = std::make_unique<DoubleFilterContainer> (std::move (view), std::move (label));
+            container->setAccentColour (container->getAccentColour());
+            return container;
+        }
 
         case ContainerType::simpleCurve:
             // Zero to two extra parameters; three or more build nothing.
             if (extraParameters.size() >= 3)
                 return nullptr;
             return nullptr;
+
+        case ContainerType::waveshaperView:
+            if (extraParameters.empty())
+                return std::make_unique<WaveshaperViewContainer> (hostParameter, std::move (label));
+            return std::make_unique<WaveshaperViewContainer> (hostParameter, std::move (label),
+                                                              dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                              dynamic_cast<Parameter*> (extraParameters.at (1)));
+
+        case ContainerType::phaserView:
+            return std::make_unique<PhaserViewContainer> (hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                          std::move (label));
+
+        case ContainerType::compressorView:
+            return std::make_unique<CompressorViewContainer> (dynamic_cast<ParameterUI*> (parameter),
+                                                              dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                              dynamic_cast<Parameter*> (extraParameters.at (1)),
+                                                              std::move (label));
+
+        case ContainerType::multibandCompressor:
+        {
+            std::vector<Parameter*> bandParameters;
+            for (auto* extra : extraParameters)
+                bandParameters.push_back (dynamic_cast<Parameter*> (extra));
+            return std::make_unique<MultibandCompressorContainer> (dynamic_cast<ParameterUI*> (parameter),
+                                                                   std::move (bandParameters), std::move (label));
+        }
 
         default:
             // Kinds this kit does not build yet, and codes outside 0 to 29.

@@ -4,14 +4,21 @@
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/CompressorViewContainer.h"
+#include "ui/containers/DoubleFilterContainer.h"
+#include "ui/containers/DoubleSliderContainer.h"
 #include "ui/containers/DropdownListContainer.h"
+#include "ui/containers/FilterContainer.h"
+#include "ui/containers/MultibandCompressorContainer.h"
 #include "ui/containers/MutableContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/OnOffGroupContainer.h"
+#include "ui/containers/PhaserViewContainer.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SimpleButtonContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/containers/ValdrixXYControlContainer.h"
+#include "ui/containers/WaveshaperViewContainer.h"
 #include "ui/containers/XYControlContainer.h"
 #include "ui/containers/XYMidiContainer.h"
 #include "ui/core/ContainerBuilder.h"
@@ -20,6 +27,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -59,7 +67,22 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
         { ContainerType::radio, [] (UIContainer* c) { return dynamic_cast<RadioContainer*> (c) != nullptr; } },
         { ContainerType::dropdownList, [] (UIContainer* c) { return dynamic_cast<DropdownListContainer*> (c) != nullptr; } },
         { ContainerType::mutableContainer, [] (UIContainer* c) { return dynamic_cast<MutableContainer*> (c) != nullptr; } },
+        { ContainerType::doubleSlider, [] (UIContainer* c) { return dynamic_cast<DoubleSliderContainer*> (c) != nullptr; } },
+        { ContainerType::filter, [] (UIContainer* c) { return dynamic_cast<FilterContainer*> (c) != nullptr; } },
+        { ContainerType::doubleFilter, [] (UIContainer* c) { return dynamic_cast<DoubleFilterContainer*> (c) != nullptr; } },
+        { ContainerType::waveshaperView, [] (UIContainer* c) { return dynamic_cast<WaveshaperViewContainer*> (c) != nullptr; } },
+        { ContainerType::phaserView, [] (UIContainer* c) { return dynamic_cast<PhaserViewContainer*> (c) != nullptr; } },
+        { ContainerType::compressorView, [] (UIContainer* c) { return dynamic_cast<CompressorViewContainer*> (c) != nullptr; } },
+        { ContainerType::multibandCompressor,
+          [] (UIContainer* c) { return dynamic_cast<MultibandCompressorContainer*> (c) != nullptr; } },
     };
+    return codes;
+}
+
+// The codes whose main parameter is a display slot: the table builds them on "Scope".
+const std::set<int>& displayCodes()
+{
+    static const std::set<int> codes { ContainerType::compressorView, ContainerType::multibandCompressor };
     return codes;
 }
 
@@ -71,8 +94,9 @@ TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
     for (int code = -5; code <= 30; ++code)
     {
         const auto built = builtCodes().find (code);
+        auto* main = processor.slot (displayCodes().count (code) != 0 ? scope : level);
         auto container = build (code, code == ContainerType::simpleCurve ? std::vector<ParameterBase*>() : extras,
-                                { "waveform|sin|tri" });
+                                { "waveform|sin|tri" }, main);
 
         if (built == builtCodes().end())
         {
@@ -82,7 +106,7 @@ TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
 
         ASSERT_NE (container, nullptr) << "code " << code;
         EXPECT_TRUE (built->second (container.get())) << "code " << code;
-        EXPECT_EQ (container->getParameter(), processor.slot (level));
+        EXPECT_EQ (container->getParameter(), main);
         EXPECT_EQ (container->getContainerName(), "LABEL");
     }
 }

@@ -52,10 +52,18 @@ public:
         registerParameter (new Parameter (enabled, "Enabled", range (0, 1, unitOnOff, flagUnsmoothed), 0.0f));
         registerParameter (new Parameter (balance, "Balance", -1.0f, 1.0f, 0.0f, {}, 1.0f));
         registerParameter (new Parameter (tune, "Tune", range (20, 100, unitFrequency), 37.0f));
-        registerDisplayValue (new ParameterUI (scope, "Scope"));
+        registerDisplayValue (new ParameterUI (scope, "Scope", KitTestKernel::scopeValueCount));
         registerParameter (new Parameter (hold, "Hold", range (0, 1, unitOnOff, flagUnsmoothed), 0.0f));
         registerParameter (new Parameter (division, "Division", divisions, 2.0f));
         registerParameter (new Parameter (flags, "Flags", range (0, 15, unitInteger, flagUnsmoothed), 0.0f));
+        registerParameter (new Parameter (cutoff, "Cutoff", range (20, 20000, unitFrequency), 1000.0f));
+        registerParameter (new Parameter (resonance, "Resonance", range (-24, 24, unitDecibels), 0.0f));
+        registerParameter (new Parameter (highCutoff, "HighCutoff", range (20, 20000, unitFrequency), 5000.0f));
+        registerParameter (new Parameter (highResonance, "HighResonance", range (-24, 24, unitDecibels), 0.0f));
+        registerParameter (new Parameter (highEnabled, "HighEnabled", range (0, 1, unitOnOff, flagUnsmoothed), 1.0f));
+        registerParameter (new Parameter (amount, "Amount", -400.0f, 400.0f, 0.0f, {}, 1.0f));
+        registerParameter (new Parameter (floorLevel, "Floor", range (-90, 0, unitDecibels), -40.0f));
+        registerParameter (new Parameter (ceilingLevel, "Ceiling", range (-60, 0, unitDecibels), -10.0f));
     }
 };
 } // namespace
@@ -63,15 +71,14 @@ public:
 KitTestKernel::KitTestKernel()
 {
     bindParameterList (new KitTestParameterList());
-    widenDisplayValues (KitTestIds::scope, scopeValueCount);
     widenDisplayValues (KitTestIds::level, 1);
+    widenDisplayValues (KitTestIds::cutoff, 1);
 }
 
 void KitTestKernel::widenDisplayValues (int id, int count)
 {
-    // A display slot carries one value and a host parameter none; views of several values, and
-    // live values of controls, need more. The base kernel owns and delete[]s these arrays, so the
-    // new one is handed over the same way.
+    // A host parameter carries no display values; live values of controls need one. The base
+    // kernel owns and delete[]s these arrays, so the new one is handed over the same way.
     auto values = std::make_unique<std::atomic<float>[]> (static_cast<size_t> (count));
     for (int i = 0; i < count; ++i)
         values[static_cast<size_t> (i)].store (0.0f);

@@ -26,8 +26,16 @@ enum : int
     scope = 6,   ///< "Scope": display only, six display values
     hold = 7,    ///< "Hold": on/off, default off (the hold of a hold-and-release pad)
     division = 8, ///< "Division": integer 1 to 4 with the texts "One" to "Four"; default 2
-    flags = 9,   ///< "Flags": integer 0 to 15, default 0 (four bit flags)
-    count = 10
+    flags = 9,           ///< "Flags": integer 0 to 15, default 0 (four bit flags)
+    cutoff = 10,         ///< "Cutoff": 20 to 20000 Hz, default 1000; with a live value (a note number)
+    resonance = 11,      ///< "Resonance": -24 to 24 dB, default 0
+    highCutoff = 12,     ///< "HighCutoff": 20 to 20000 Hz, default 5000
+    highResonance = 13,  ///< "HighResonance": -24 to 24 dB, default 0
+    highEnabled = 14,    ///< "HighEnabled": on/off, default on
+    amount = 15,         ///< "Amount": -400 to 400, default 0
+    floorLevel = 16,     ///< "Floor": -90 to 0 dB, default -40
+    ceilingLevel = 17,   ///< "Ceiling": -60 to 0 dB, default -10
+    count = 18
 };
 } // namespace KitTestIds
 
@@ -49,7 +57,7 @@ public:
     void setFlag (int id, char flag);
 
 private:
-    /** Gives a slot count display values in place of what the base allocated. */
+    /** Gives a host parameter's slot count live values in place of the none the base allocated. */
     void widenDisplayValues (int id, int count);
 };
 

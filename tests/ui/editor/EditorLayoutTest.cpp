@@ -36,6 +36,10 @@ TEST (KestroveEditorLayout, OpensAtTheDesignSizeWithItsLimitsAndAreas)
     EXPECT_EQ (design.getKickSection().getBounds(), Rect (0, 0, 526, 220));
     EXPECT_EQ (design.getDuckerSection().getBounds(), Rect (526, 0, 263, 220));
     EXPECT_EQ (design.getStripSection().getBounds(), Rect (0, 220, 790, 77));
+    EXPECT_EQ (editor.getContainer (36)->getBounds(), Rect (496, 28, 27, 191));
+    EXPECT_EQ (design.getKickSection().getInnerArea(), Rect (3, 1, 520, 218));
+    EXPECT_NEAR (design.getKickSection().getTitleHeight(), 27.309029f, 1e-4f);
+    EXPECT_EQ (design.getKickSection().getTitleLabel().getBounds(), Rect (3, 1, 520, 27));
 
     const auto& metrics = editor.getLayoutMetrics();
     EXPECT_NEAR (metrics.headerHeight, 32.083336f, 1e-4f);

@@ -32,7 +32,10 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
 
         // Display values are not in the tree: the editor does not listen to them.
         if (tree.getParameter (parameterId) != nullptr)
+        {
             tree.addParameterListener (parameterId, this);
+            listening = true;
+        }
 
         const auto descriptor = design->descriptors[parameter->id];
 
@@ -121,17 +124,23 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
 Editor::~Editor()
 {
     stopTimer();
-
-    auto& tree = pluginProcessor.parameterState;
-
-    // Removing waits for a call that is running on another thread: no call reaches a
-    // half-destroyed editor.
-    for (auto* parameter : parameterList().all)
-        tree.removeParameterListener (juce::String (parameter->name), this);
-
+    removeParameterListeners();
     containers.clear();
     design.reset();
     controlEditor.reset();
+}
+
+void Editor::removeParameterListeners()
+{
+    if (! listening)
+        return;
+
+    listening = false;
+    auto& tree = pluginProcessor.parameterState;
+
+    // Removing waits for a call that is running on another thread.
+    for (auto* parameter : parameterList().all)
+        tree.removeParameterListener (juce::String (parameter->name), this);
 }
 
 ParameterList& Editor::parameterList() const

@@ -84,6 +84,10 @@ public:
     PluginProcessor& getPluginProcessor() noexcept { return pluginProcessor; }
 
 protected:
+    /** Stops hearing of parameter changes; the most derived editor calls it first thing in its
+        destructor, so that no call from another thread reaches an object being torn down. */
+    void removeParameterListeners();
+
     PluginProcessor& pluginProcessor;
 
 private:
@@ -100,6 +104,7 @@ private:
     std::vector<SwitchRule*> switchRules;
     LayoutMetrics metrics;
     bool sizeTracking = false;
+    bool listening = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

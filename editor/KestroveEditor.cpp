@@ -52,7 +52,10 @@ KestroveEditor::KestroveEditor (PluginProcessor& processorToEdit)
         stepSequencer->setTitleVisible (false);
 }
 
-KestroveEditor::~KestroveEditor() = default;
+KestroveEditor::~KestroveEditor()
+{
+    removeParameterListeners();
+}
 
 void KestroveEditor::parameterChanged (const juce::String& parameterID, float newValue)
 {

@@ -1,6 +1,7 @@
 #include "editor/KestroveDesign.h"
 
 #include "resources/Resources.h"
+#include "ui/core/ContainerBuilder.h"
 #include "ui/lookandfeel/Palette.h"
 
 namespace
@@ -74,7 +75,7 @@ std::vector<Page*> KestroveDesign::getPages()
 
 ContainerDescriptorMap KestroveDesign::getControlDescriptors()
 {
-    constexpr int knob = 2, slider = 0, waveformKnob = 3, onOff = 4, peakMeter = 14, stepSequencer = 18;
+    using namespace ContainerType;
 
     ContainerDescriptorMap map;
     map.emplace (18, ContainerDescriptor ("SEQ. LEN.", knob));

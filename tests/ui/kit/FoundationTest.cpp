@@ -1,4 +1,5 @@
 #include "support/MetricsHost.h"
+#include "support/RecordingDelegate.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/Parameter.h"
@@ -136,21 +137,12 @@ public:
     void attach (juce::AudioProcessorValueTreeState&) override {}
 };
 
-struct RecordingDelegate : UIContainerDelegate
-{
-    void containerRightClicked (std::vector<ControlDescription> descriptions) override
-    {
-        calls.push_back (std::move (descriptions));
-    }
-    std::vector<std::vector<ControlDescription>> calls;
-};
-
 class ContainerBase : public ::testing::Test
 {
 protected:
     Parameter stepsPerBeat { 3, "StepsPerBeat", 0.0f, 4.0f, 2.0f, {}, 1.0f };
     ParameterUI display { 4, "KickPeak" };
-    RecordingDelegate delegate;
+    uitest::RecordingDelegate delegate;
     uitest::MetricsHost host;
 };
 
@@ -201,15 +193,19 @@ TEST (ContainerNames, FormatDisplayName)
 
 TEST_F (ContainerBase, RightPressHandsOverOneDescription)
 {
-    PlainContainer named (&stepsPerBeat, "Rate"), unnamed (&stepsPerBeat, "");
+    Parameter step (1, "Step01", 0.0f, 127.0f, 127.0f, {}, 1.0f);
+    PlainContainer named (&stepsPerBeat, "Rate"), unnamed (&stepsPerBeat, ""), sequencer (&step, "");
     host.hold (named, { 0, 0, 60, 200 });
     host.hold (unnamed, { 60, 0, 60, 200 });
-    named.delegate = unnamed.delegate = &delegate;
+    host.hold (sequencer, { 120, 0, 60, 200 });
+    named.delegate = unnamed.delegate = sequencer.delegate = &delegate;
 
     named.containerMouseDown (uitest::rightPress (named, { 30, 100 }));
     unnamed.containerMouseDown (uitest::rightPress (unnamed, { 30, 100 }));
+    sequencer.containerMouseDown (uitest::rightPress (sequencer, { 30, 100 }));
 
-    ASSERT_EQ (delegate.calls.size(), 2u);
+    ASSERT_EQ (delegate.calls.size(), 3u);
+    EXPECT_EQ (delegate.calls[2][0].displayName, "STEP01");
     ASSERT_EQ (delegate.calls[0].size(), 1u);
     EXPECT_EQ (delegate.calls[0][0].displayName, "RATE");
     EXPECT_EQ (delegate.calls[0][0].parameter, &stepsPerBeat);

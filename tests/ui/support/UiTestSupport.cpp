@@ -42,8 +42,17 @@ juce::Image snapshot (juce::Component& component, const juce::String& name, floa
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
 
+    // The file shows the component on the editor's dark ground, where white text is visible; the
+    // returned image keeps the transparency for probes.
+    juce::Image onGround (juce::Image::RGB, image.getWidth(), image.getHeight(), true);
+    {
+        juce::Graphics g (onGround);
+        g.fillAll (juce::Colour (0xff1d1d1du));
+        g.drawImageAt (image, 0, 0);
+    }
+
     if (juce::FileOutputStream stream (file); stream.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, stream);
+        juce::PNGImageFormat().writeImageToStream (onGround, stream);
 
     return image;
 }
@@ -88,6 +97,43 @@ void click (juce::Component& target, juce::Point<float> position, juce::Modifier
                             juce::MouseInputSource::defaultOrientation, time++);
     peer->handleMouseEvent (source, inPeer, none, juce::MouseInputSource::defaultPressure,
                             juce::MouseInputSource::defaultOrientation, time++);
+}
+
+void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys button,
+           int steps)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+    if (peer == nullptr)
+        return;
+
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    auto time = juce::Time::currentTimeMillis();
+    auto send = [&] (juce::Point<float> position, juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (source, peer->globalToLocal (target.localPointToGlobal (position)), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time++);
+    };
+
+    send (from, {});
+    send (from, button);
+    for (int i = 1; i <= steps; ++i)
+        send (from + (to - from) * (static_cast<float> (i) / static_cast<float> (steps)), button);
+    send (to, {});
+}
+
+int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> region, juce::uint32 colour, int tolerance)
+{
+    int count = 0;
+    const auto clipped = region.getIntersection (image.getBounds());
+
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+            if (! looksLike (argbAt (image, x, y), colour, tolerance))
+                ++count;
+
+    return count;
 }
 
 juce::uint32 argbAt (const juce::Image& image, int x, int y)

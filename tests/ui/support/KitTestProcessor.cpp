@@ -1,0 +1,106 @@
+#include "support/KitTestProcessor.h"
+
+#include "presets/PresetManager.h"
+#include "presets/PresetParser.h"
+
+#include <array>
+#include <utility>
+
+namespace uitest
+{
+namespace
+{
+std::string modeText (int index)
+{
+    static const std::array<std::string, 4> texts { "Sine", "Triangle", "Saw", "Square" };
+    return index >= 0 && index < static_cast<int> (texts.size()) ? texts[static_cast<size_t> (index)] : std::string();
+}
+
+ParameterSpec range (float minimum, float maximum, int unitType, int flags = 0)
+{
+    ParameterSpec spec;
+    spec.minimum = minimum;
+    spec.maximum = maximum;
+    spec.unitType = unitType;
+    spec.flags = flags;
+    return spec;
+}
+
+class KitTestParameterList : public ParameterList
+{
+public:
+    KitTestParameterList()
+    {
+        using namespace KitTestIds;
+        byId.resize (static_cast<size_t> (count), nullptr);
+
+        auto modes = range (0, 3, unitInteger, flagUnsmoothed);
+        modes.valueToText = modeText;
+
+        registerParameter (new Parameter (level, "Level", range (0, 100, unitPercent), 50.0f));
+        registerParameter (new Parameter (mix, "Mix", 0.0f, 1.0f, 0.25f, {}, 1.0f));
+        registerParameter (new Parameter (mode, "Mode", modes, 1.0f));
+        registerParameter (new Parameter (enabled, "Enabled", range (0, 1, unitOnOff, flagUnsmoothed), 0.0f));
+        registerParameter (new Parameter (balance, "Balance", -1.0f, 1.0f, 0.0f, {}, 1.0f));
+        registerParameter (new Parameter (tune, "Tune", range (20, 100, unitFrequency), 37.0f));
+        registerDisplayValue (new ParameterUI (scope, "Scope"));
+    }
+};
+} // namespace
+
+KitTestKernel::KitTestKernel()
+{
+    bindParameterList (new KitTestParameterList());
+    widenDisplayValues (KitTestIds::scope, scopeValueCount);
+    widenDisplayValues (KitTestIds::level, 1);
+}
+
+void KitTestKernel::widenDisplayValues (int id, int count)
+{
+    // A display slot carries one value and a host parameter none; views of several values, and
+    // live values of controls, need more. The base kernel owns and delete[]s these arrays, so the
+    // new one is handed over the same way.
+    auto values = std::make_unique<std::atomic<float>[]> (static_cast<size_t> (count));
+    for (int i = 0; i < count; ++i)
+        values[static_cast<size_t> (i)].store (0.0f);
+
+    delete[] std::exchange (outputValues.at (static_cast<size_t> (id)), values.release());
+}
+
+void KitTestKernel::publish (int id, int index, float value)
+{
+    if (auto* values = outputValues.at (static_cast<size_t> (id)))
+        values[index].store (value, std::memory_order_relaxed);
+}
+
+void KitTestKernel::setFlag (int id, char flag)
+{
+    outputFlags.at (static_cast<size_t> (id))->store (flag, std::memory_order_relaxed);
+}
+
+//==============================================================================
+KitTestProcessor::KitTestProcessor()
+    : PluginProcessor (new KitTestKernel(), "kittest", new PresetManager ("kittest", {}, "", new PresetParser()),
+                       BusesProperties()
+                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+}
+
+void KitTestProcessor::renderRange (juce::AudioBuffer<float>&, juce::int64 count, juce::int64 startSample)
+{
+    kernel->process (static_cast<std::uint64_t> (count), static_cast<std::uint64_t> (startSample), 0);
+}
+
+juce::RangedAudioParameter& KitTestProcessor::hostParameter (const juce::String& parameterId)
+{
+    auto* found = parameterState.getParameter (parameterId);
+    jassert (found != nullptr);
+    return *found;
+}
+
+ParameterBase* KitTestProcessor::slot (int id) const
+{
+    return kernel->getParameterList()->byId.at (static_cast<size_t> (id));
+}
+} // namespace uitest

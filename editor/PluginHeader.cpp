@@ -45,6 +45,7 @@ PluginHeader::PluginHeader (const juce::XmlElement* productLogo, juce::Image, ju
     addAndMakeVisible (presetGroup);
     presetGroup.addAndMakeVisible (presetNameButton);
 
+    presetNameButton.setLookAndFeel (&lookAndFeel);
     presetNameButton.setColour (juce::TextButton::buttonColourId, juce::Colour (palette::dark));
     presetNameButton.setColour (juce::TextButton::textColourOnId, juce::Colour (palette::midGrey));
     presetNameButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (palette::dark));
@@ -62,7 +63,10 @@ PluginHeader::PluginHeader (const juce::XmlElement* productLogo, juce::Image, ju
     };
 }
 
-PluginHeader::~PluginHeader() = default;
+PluginHeader::~PluginHeader()
+{
+    presetNameButton.setLookAndFeel (nullptr);
+}
 
 juce::Image PluginHeader::renderIcon (const juce::Path& path, float size, float strokeFactor)
 {

@@ -2,6 +2,7 @@
 
 #include "editor/PluginHeaderDelegate.h"
 #include "editor/overlays/Overlay.h"
+#include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ public:
     PluginHeaderDelegate* delegate = nullptr;
 
 private:
+    // Declared first: it outlives the buttons that use it.
+    PresetButtonLookAndFeel lookAndFeel;
     Overlay presetBrowser { 0.85f };
     Overlay aboutBox { 0.85f };
     std::unique_ptr<juce::Drawable> productLogoDrawable, makerLogoDrawable;

@@ -28,15 +28,6 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
         if (parameter == nullptr)
             continue;
 
-        const juce::String parameterId (parameter->name);
-
-        // Display values are not in the tree: the editor does not listen to them.
-        if (tree.getParameter (parameterId) != nullptr)
-        {
-            tree.addParameterListener (parameterId, this);
-            listening = true;
-        }
-
         const auto descriptor = design->descriptors[parameter->id];
 
         if (descriptor.containerType < 0)
@@ -124,13 +115,26 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
 Editor::~Editor()
 {
     stopTimer();
-    removeParameterListeners();
+    stopListening();
     containers.clear();
     design.reset();
     controlEditor.reset();
 }
 
-void Editor::removeParameterListeners()
+void Editor::startListening()
+{
+    if (listening)
+        return;
+
+    listening = true;
+    auto& tree = pluginProcessor.parameterState;
+
+    // The host parameters only: display values are not in the tree.
+    for (auto* parameter : parameterList().all)
+        tree.addParameterListener (juce::String (parameter->name), this);
+}
+
+void Editor::stopListening()
 {
     if (! listening)
         return;

@@ -33,8 +33,14 @@ class Editor : public juce::AudioProcessorEditor,
                public juce::Timer
 {
 public:
+    /** Builds everything; it hears of parameter changes only once startListening() is called. */
     Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> design, std::unique_ptr<ContainerBuilder> builder);
     ~Editor() override;
+
+    /** Starts hearing of changes to every host parameter. The most derived editor calls it last
+        thing in its constructor: a call from the audio thread must never reach an object that is
+        still being built. */
+    void startListening();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -86,7 +92,7 @@ public:
 protected:
     /** Stops hearing of parameter changes; the most derived editor calls it first thing in its
         destructor, so that no call from another thread reaches an object being torn down. */
-    void removeParameterListeners();
+    void stopListening();
 
     PluginProcessor& pluginProcessor;
 

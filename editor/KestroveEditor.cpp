@@ -28,33 +28,36 @@ KestroveEditor::KestroveEditor (PluginProcessor& processorToEdit)
     kernel = dynamic_cast<TamrelKestroveDSPKernel*> (processorToEdit.kernel);
     stepSequencer = dynamic_cast<StepSequencerContainer*> (getContainer (sequencerId));
 
-    auto& tree = processorToEdit.parameterState;
-
-    if (auto* length = tree.getRawParameterValue ("SequenceLength"))
-        sequenceLength.store ((int) length->load(), std::memory_order_relaxed);
-
-    if (auto* rate = tree.getRawParameterValue ("StepsPerBeat"))
-        stepsPerBeat.store (stepsPerBeatFor (rate->load()), std::memory_order_relaxed);
-
-    if (stepSequencer != nullptr)
-    {
-        stepSequencer->setVisibleStepCount (sequenceLength.load (std::memory_order_relaxed));
-        stepSequencer->setStepsPerBeat (stepsPerBeat.load (std::memory_order_relaxed));
-    }
-
     if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (kickMeterId)))
         meter->getView().setDecibelScale (false);
 
     if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (sourceMeterId)))
         meter->getView().setInverted (true);
 
+    // Listening first, then reading: a change that arrives meanwhile is not lost.
+    startListening();
+
+    auto& tree = processorToEdit.parameterState;
+    int knownLength = -1;
+    float knownStepsPerBeat = -1.0f;
+
+    if (auto* length = tree.getRawParameterValue ("SequenceLength"))
+        sequenceLength.compare_exchange_strong (knownLength, (int) length->load());
+
+    if (auto* rate = tree.getRawParameterValue ("StepsPerBeat"))
+        stepsPerBeat.compare_exchange_strong (knownStepsPerBeat, stepsPerBeatFor (rate->load()));
+
     if (stepSequencer != nullptr)
+    {
+        stepSequencer->setVisibleStepCount (sequenceLength.load (std::memory_order_relaxed));
+        stepSequencer->setStepsPerBeat (stepsPerBeat.load (std::memory_order_relaxed));
         stepSequencer->setTitleVisible (false);
+    }
 }
 
 KestroveEditor::~KestroveEditor()
 {
-    removeParameterListeners();
+    stopListening();
 }
 
 void KestroveEditor::parameterChanged (const juce::String& parameterID, float newValue)

@@ -32,8 +32,10 @@ private:
     StepSequencerContainer* stepSequencer = nullptr;
     std::atomic<bool> lengthPending { true };
     std::atomic<bool> stepsPerBeatPending { true };
-    std::atomic<int> sequenceLength { 16 };
-    std::atomic<float> stepsPerBeat { 1.0f };
+    // Negative until a value is known: the constructor's reading never replaces a newer value
+    // that the listener stored meanwhile.
+    std::atomic<int> sequenceLength { -1 };
+    std::atomic<float> stepsPerBeat { -1.0f };
     int lastStep = -1;
     TamrelKestroveDSPKernel* kernel = nullptr;
 };

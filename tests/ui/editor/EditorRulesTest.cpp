@@ -66,6 +66,7 @@ TEST (EditorRules, AppliedAtOpeningAndOnTheTickAfterAChange)
     set (processor, "MidiNotes", 1.0f);
 
     Editor editor (processor, std::make_unique<RulesDesign>(), std::make_unique<ContainerBuilder>());
+    editor.startListening();
     auto* steps = editor.getContainer (step01);
     auto* kick = editor.getContainer (kickPeak);
     auto* source = editor.getContainer (sourcePeak);

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,6 +58,29 @@ void BM_EditorTimerTick (benchmark::State& state)
 }
 BENCHMARK (BM_EditorTimerTick)->Unit (benchmark::kMicrosecond);
 
+void BM_EditorTimerTickInAWindow (benchmark::State& state)
+{
+    KestroveProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<KestroveEditor> editor (dynamic_cast<KestroveEditor*> (processor.createEditor()));
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& meter = processor.kernel->outputValues[36][0];
+    float level = 0.0f;
+
+    // In a window each repaint request reaches the window's peer (the drawing itself comes later,
+    // from the message loop, and is measured by BM_EditorDrawWholeWindow).
+    for (auto _ : state)
+    {
+        meter.store (level);
+        level = level > 1.0f ? 0.0f : level + 0.01f;
+        editor->timerCallback();
+    }
+
+    editor->removeFromDesktop();
+}
+BENCHMARK (BM_EditorTimerTickInAWindow)->Unit (benchmark::kMicrosecond);
+
 void BM_EditorDrawWholeWindow (benchmark::State& state)
 {
     KestroveProcessor processor;
@@ -80,6 +105,10 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "needs an X display: xvfb-run -a %s\n", argv[0]);
         return 1;
     }
+
+    // Xvfb refuses some requests that a desktop server accepts; Xlib's default handler would end
+    // the process on the first.
+    ::XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
     // JUCE's GUI must stop before static objects go, so it lives in main.
     juce::ScopedJuceInitialiser_GUI gui;

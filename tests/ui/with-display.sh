@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a UI test command on a private Xvfb display (1280x1024x24), started for this command only.
-# Listing the tests needs no display. Xvfb chooses a free display number itself (-displayfd), so
-# many of these run side by side.
+# Runs a UI test command on an Xvfb display (1280x1024x24). Listing the tests needs no display.
+# When ctest's shared server (xvfb-server.sh) is up, its display is used; otherwise a private
+# server is started for this command only (Xvfb picks a free display number itself, so many of
+# these run side by side).
 set -euo pipefail
 
 for argument in "$@"; do
@@ -9,6 +10,12 @@ for argument in "$@"; do
         exec "$@"
     fi
 done
+
+shared="$(dirname "$1")/xvfb.display"
+if [ -f "$shared" ] && read -r number pid < "$shared" && kill -0 "$pid" 2> /dev/null; then
+    export DISPLAY=":$number"
+    exec "$@"
+fi
 
 fifo_folder="$(mktemp -d)"
 mkfifo "$fifo_folder/display"

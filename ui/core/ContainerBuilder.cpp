@@ -1,22 +1,48 @@
 #include "ui/core/ContainerBuilder.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/DropdownListContainer.h"
+#include "ui/containers/MutableContainer.h"
 #include "ui/containers/OnOffContainer.h"
+#include "ui/containers/OnOffGroupContainer.h"
 #include "ui/containers/PeakMeterContainer.h"
+#include "ui/containers/RadioContainer.h"
+#include "ui/containers/SimpleButtonContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/containers/StepSequencerContainer.h"
+#include "ui/containers/ValdrixXYControlContainer.h"
+#include "ui/containers/XYControlContainer.h"
+#include "ui/containers/XYMidiContainer.h"
+
+#include <cstring>
 
 namespace
 {
+// The main parameter followed by the extra ones, each as a host parameter (null where not one).
+std::vector<Parameter*> mainAndExtras (ParameterBase* main, const std::vector<ParameterBase*>& extras)
+{
+    std::vector<Parameter*> all { dynamic_cast<Parameter*> (main) };
+    for (auto* extra : extras)
+        all.push_back (dynamic_cast<Parameter*> (extra));
+    return all;
+}
+
+// Every extra parameter as a host parameter (null where not one).
 std::vector<Parameter*> castEach (const std::vector<ParameterBase*>& parameters)
 {
     std::vector<Parameter*> cast;
-    cast.reserve (parameters.size());
-
     for (auto* p : parameters)
         cast.push_back (dynamic_cast<Parameter*> (p));
-
     return cast;
+}
+
+// A design's float values carry 32-bit colours in their bits.
+std::vector<juce::uint32> coloursOf (const std::vector<float>& values)
+{
+    std::vector<juce::uint32> colours (values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        std::memcpy (&colours[i], &values[i], sizeof (juce::uint32));
+    return colours;
 }
 } // namespace
 
@@ -26,8 +52,6 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
                                                                 std::vector<std::string> options,
                                                                 std::vector<float> values)
 {
-    juce::ignoreUnused (values);
-
     auto* hostParameter = dynamic_cast<Parameter*> (parameter);
 
     switch (containerType)
@@ -54,6 +78,39 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
         case ContainerType::stepSequencer:
             return std::make_unique<StepSequencerContainer> (hostParameter, castEach (extraParameters),
                                                              std::move (label));
+
+        case ContainerType::onOffGroup:
+            return std::make_unique<OnOffGroupContainer> (mainAndExtras (parameter, extraParameters), std::move (label),
+                                                          std::move (options));
+
+        case ContainerType::bitFlagsGroup:
+            return std::make_unique<BitFlagsGroupContainer> (hostParameter, std::move (label), std::move (options));
+
+        case ContainerType::simpleButton:
+            return std::make_unique<SimpleButtonContainer> (hostParameter, std::move (label));
+
+        case ContainerType::xyControl:
+            return std::make_unique<XYControlContainer<XYControlView>> (
+                hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)), std::move (label));
+
+        case ContainerType::valdrixXYControl:
+            return std::make_unique<ValdrixXYControlContainer> (
+                hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
+                dynamic_cast<Parameter*> (extraParameters.at (1)), std::move (label));
+
+        case ContainerType::xyMidi:
+            return std::make_unique<XYMidiContainer> (hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                      std::move (label));
+
+        case ContainerType::radio:
+            return std::make_unique<RadioContainer> (hostParameter, std::move (label), std::move (options));
+
+        case ContainerType::dropdownList:
+            return std::make_unique<DropdownListContainer> (parameter, std::move (label), std::move (options),
+                                                            coloursOf (values));
+
+        case ContainerType::mutableContainer:
+            return std::make_unique<MutableContainer> (mainAndExtras (parameter, extraParameters), std::move (label));
 
         case ContainerType::doubleFilter:
             // Three or five extra parameters; any other number builds nothing.

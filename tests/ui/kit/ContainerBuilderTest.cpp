@@ -4,10 +4,18 @@
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/DropdownListContainer.h"
+#include "ui/containers/MutableContainer.h"
 #include "ui/containers/OnOffContainer.h"
+#include "ui/containers/OnOffGroupContainer.h"
 #include "ui/containers/PeakMeterContainer.h"
+#include "ui/containers/RadioContainer.h"
+#include "ui/containers/SimpleButtonContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/containers/StepSequencerContainer.h"
+#include "ui/containers/ValdrixXYControlContainer.h"
+#include "ui/containers/XYControlContainer.h"
+#include "ui/containers/XYMidiContainer.h"
 #include "ui/core/ContainerBuilder.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +55,15 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
         { ContainerType::peakMeter, [] (UIContainer* c) { return dynamic_cast<PeakMeterContainer*> (c) != nullptr; } },
         { ContainerType::stepSequencer,
           [] (UIContainer* c) { return dynamic_cast<StepSequencerContainer*> (c) != nullptr; } },
+        { ContainerType::xyControl, [] (UIContainer* c) { return dynamic_cast<XYControlContainer<XYControlView>*> (c) != nullptr; } },
+        { ContainerType::valdrixXYControl, [] (UIContainer* c) { return dynamic_cast<ValdrixXYControlContainer*> (c) != nullptr; } },
+        { ContainerType::xyMidi, [] (UIContainer* c) { return dynamic_cast<XYMidiContainer*> (c) != nullptr; } },
+        { ContainerType::onOffGroup, [] (UIContainer* c) { return dynamic_cast<OnOffGroupContainer*> (c) != nullptr; } },
+        { ContainerType::bitFlagsGroup, [] (UIContainer* c) { return dynamic_cast<BitFlagsGroupContainer*> (c) != nullptr; } },
+        { ContainerType::simpleButton, [] (UIContainer* c) { return dynamic_cast<SimpleButtonContainer*> (c) != nullptr; } },
+        { ContainerType::radio, [] (UIContainer* c) { return dynamic_cast<RadioContainer*> (c) != nullptr; } },
+        { ContainerType::dropdownList, [] (UIContainer* c) { return dynamic_cast<DropdownListContainer*> (c) != nullptr; } },
+        { ContainerType::mutableContainer, [] (UIContainer* c) { return dynamic_cast<MutableContainer*> (c) != nullptr; } },
     };
     return codes;
 }

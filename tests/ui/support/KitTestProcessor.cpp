@@ -16,6 +16,13 @@ std::string modeText (int index)
     return index >= 0 && index < static_cast<int> (texts.size()) ? texts[static_cast<size_t> (index)] : std::string();
 }
 
+// Texts of the values 1 to 4: a choice whose first entry is not at 0.
+std::string divisionText (int value)
+{
+    static const std::array<std::string, 4> texts { "One", "Two", "Three", "Four" };
+    return value >= 1 && value <= static_cast<int> (texts.size()) ? texts[static_cast<size_t> (value - 1)] : std::string();
+}
+
 ParameterSpec range (float minimum, float maximum, int unitType, int flags = 0)
 {
     ParameterSpec spec;
@@ -36,6 +43,8 @@ public:
 
         auto modes = range (0, 3, unitInteger, flagUnsmoothed);
         modes.valueToText = modeText;
+        auto divisions = range (1, 4, unitInteger, flagUnsmoothed);
+        divisions.valueToText = divisionText;
 
         registerParameter (new Parameter (level, "Level", range (0, 100, unitPercent), 50.0f));
         registerParameter (new Parameter (mix, "Mix", 0.0f, 1.0f, 0.25f, {}, 1.0f));
@@ -44,6 +53,9 @@ public:
         registerParameter (new Parameter (balance, "Balance", -1.0f, 1.0f, 0.0f, {}, 1.0f));
         registerParameter (new Parameter (tune, "Tune", range (20, 100, unitFrequency), 37.0f));
         registerDisplayValue (new ParameterUI (scope, "Scope"));
+        registerParameter (new Parameter (hold, "Hold", range (0, 1, unitOnOff, flagUnsmoothed), 0.0f));
+        registerParameter (new Parameter (division, "Division", divisions, 2.0f));
+        registerParameter (new Parameter (flags, "Flags", range (0, 15, unitInteger, flagUnsmoothed), 0.0f));
     }
 };
 } // namespace

@@ -24,7 +24,10 @@ enum : int
     balance = 4, ///< "Balance": -1 to 1, default 0
     tune = 5,    ///< "Tune": 20 to 100 Hz, default 37 (a range that starts above 0)
     scope = 6,   ///< "Scope": display only, six display values
-    count = 7
+    hold = 7,    ///< "Hold": on/off, default off (the hold of a hold-and-release pad)
+    division = 8, ///< "Division": integer 1 to 4 with the texts "One" to "Four"; default 2
+    flags = 9,   ///< "Flags": integer 0 to 15, default 0 (four bit flags)
+    count = 10
 };
 } // namespace KitTestIds
 

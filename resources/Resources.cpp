@@ -21,3 +21,13 @@ EmbeddedResource oswaldBoldFont()
 {
     return { KestroveBinary::Oswald_700Bold_ttf, KestroveBinary::Oswald_700Bold_ttfSize };
 }
+
+EmbeddedResource makerLogoSvg()
+{
+    return { KestroveBinary::MakerLogo_svg, KestroveBinary::MakerLogo_svgSize };
+}
+
+EmbeddedResource productLogoSvg()
+{
+    return { KestroveBinary::ProductLogo_svg, KestroveBinary::ProductLogo_svgSize };
+}

@@ -20,3 +20,9 @@ EmbeddedResource oswaldLightFont();
 
 /** Oswald Bold (TrueType), for titles that need weight. */
 EmbeddedResource oswaldBoldFont();
+
+/** The maker's logo (SVG text, view box 0 0 400 400). */
+EmbeddedResource makerLogoSvg();
+
+/** The product's logo (SVG text, view box 0 0 400 400). */
+EmbeddedResource productLogoSvg();

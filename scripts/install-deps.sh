@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config python3 juce-modules-source)
 
 if [ "${1:-build}" = "test" ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ardour)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool ardour)
 fi
 
 missing=()

@@ -10,10 +10,12 @@
 #include "ui/containers/MutableContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/OnOffGroupContainer.h"
+#include "ui/containers/PeakMeterContainer.h"
 #include "ui/containers/PhaserViewContainer.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SimpleButtonContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/StepSequencerContainer.h"
 #include "ui/containers/ValdrixXYControlContainer.h"
 #include "ui/containers/WaveshaperViewContainer.h"
 #include "ui/containers/XYControlContainer.h"
@@ -30,6 +32,15 @@ std::vector<Parameter*> mainAndExtras (ParameterBase* main, const std::vector<Pa
     for (auto* extra : extras)
         all.push_back (dynamic_cast<Parameter*> (extra));
     return all;
+}
+
+// Every extra parameter as a host parameter (null where not one).
+std::vector<Parameter*> castEach (const std::vector<ParameterBase*>& parameters)
+{
+    std::vector<Parameter*> cast;
+    for (auto* p : parameters)
+        cast.push_back (dynamic_cast<Parameter*> (p));
+    return cast;
 }
 
 // A design's float values carry 32-bit colours in their bits.
@@ -75,6 +86,13 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
 
         case ContainerType::onOff:
             return std::make_unique<OnOffContainer> (hostParameter, std::move (label), std::move (options));
+
+        case ContainerType::peakMeter:
+            return std::make_unique<PeakMeterContainer> (dynamic_cast<ParameterUI*> (parameter), std::move (label));
+
+        case ContainerType::stepSequencer:
+            return std::make_unique<StepSequencerContainer> (hostParameter, castEach (extraParameters),
+                                                             std::move (label));
 
         case ContainerType::onOffGroup:
             return std::make_unique<OnOffGroupContainer> (mainAndExtras (parameter, extraParameters), std::move (label),

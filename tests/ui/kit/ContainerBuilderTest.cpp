@@ -13,10 +13,12 @@
 #include "ui/containers/MutableContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/OnOffGroupContainer.h"
+#include "ui/containers/PeakMeterContainer.h"
 #include "ui/containers/PhaserViewContainer.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SimpleButtonContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/StepSequencerContainer.h"
 #include "ui/containers/ValdrixXYControlContainer.h"
 #include "ui/containers/WaveshaperViewContainer.h"
 #include "ui/containers/XYControlContainer.h"
@@ -58,6 +60,9 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
           [] (UIContainer* c) { return dynamic_cast<KnobContainer*> (c) != nullptr && dynamic_cast<WaveformKnobContainer*> (c) == nullptr; } },
         { ContainerType::waveformKnob, [] (UIContainer* c) { return dynamic_cast<WaveformKnobContainer*> (c) != nullptr; } },
         { ContainerType::onOff, [] (UIContainer* c) { return dynamic_cast<OnOffContainer*> (c) != nullptr; } },
+        { ContainerType::peakMeter, [] (UIContainer* c) { return dynamic_cast<PeakMeterContainer*> (c) != nullptr; } },
+        { ContainerType::stepSequencer,
+          [] (UIContainer* c) { return dynamic_cast<StepSequencerContainer*> (c) != nullptr; } },
         { ContainerType::xyControl, [] (UIContainer* c) { return dynamic_cast<XYControlContainer<XYControlView>*> (c) != nullptr; } },
         { ContainerType::valdrixXYControl, [] (UIContainer* c) { return dynamic_cast<ValdrixXYControlContainer*> (c) != nullptr; } },
         { ContainerType::xyMidi, [] (UIContainer* c) { return dynamic_cast<XYMidiContainer*> (c) != nullptr; } },
@@ -82,7 +87,8 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
 // The codes whose main parameter is a display slot: the table builds them on "Scope".
 const std::set<int>& displayCodes()
 {
-    static const std::set<int> codes { ContainerType::compressorView, ContainerType::multibandCompressor };
+    static const std::set<int> codes { ContainerType::compressorView, ContainerType::multibandCompressor,
+                                       ContainerType::peakMeter };
     return codes;
 }
 
@@ -94,6 +100,7 @@ TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
     for (int code = -5; code <= 30; ++code)
     {
         const auto built = builtCodes().find (code);
+        // Kinds that show a display value get one; every other kind a host parameter.
         auto* main = processor.slot (displayCodes().count (code) != 0 ? scope : level);
         auto container = build (code, code == ContainerType::simpleCurve ? std::vector<ParameterBase*>() : extras,
                                 { "waveform|sin|tri" }, main);

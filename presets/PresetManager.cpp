@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "presets/PresetParser.h"
 
 #include "engine/parameters/ParameterList.h"
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
 

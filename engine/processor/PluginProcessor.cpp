@@ -1,7 +1,7 @@
 #include "engine/processor/PluginProcessor.h"
 
 #include "engine/dsp/ProcessBlock.h"
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 
 #include <cmath>
 #include <ctime>

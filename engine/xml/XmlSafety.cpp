@@ -1,4 +1,4 @@
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 
 #include <cmath>
 #include <charconv>

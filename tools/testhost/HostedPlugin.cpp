@@ -313,8 +313,16 @@ void HostedPlugin::setProcessorState (const void* data, size_t size)
 
 void HostedPlugin::setComponentState (const void* data, size_t size)
 {
-    // JUCE's VST3 host hands out the plug-in's component here.
-    auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+    struct ComponentFinder : public juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    ComponentFinder finder;
+    instance->getExtensions (finder);
+    auto* component = finder.component;
 
     if (component == nullptr)
         throw std::logic_error ("the plug-in has no VST3 component");

@@ -194,6 +194,11 @@ std::string rowName (const ::testing::TestParamInfo<Row>& info)
 {
     return info.param.name;
 }
+
+void PrintTo (const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 } // namespace
 
 // The folder is scanned when the host scans the plug-in and at every instantiation: the file is

@@ -28,6 +28,7 @@ void printUsage()
         "  render <bundle> <scenario.json> <outdir> renders outdir/main.wav and outdir/output2.wav\n"
         "  state <bundle> [scenario.json]          prints the processor's state after the scenario's settings\n"
         "  state-roundtrip <bundle> [scenario.json] saves a state, restores it into a new instance, compares\n"
+        "  restore <bundle> <bytes-file>            hands the file's bytes to the processor as its state, prints the state after\n"
         "  layouts <bundle>                        which bus layouts the plug-in accepts\n"
         "  bench <bundle> <scenario.json> [runs]   times renders of the scenario (real-time factor)\n"
         "  editor <bundle> <out.png> [options]     opens the editor in a window (needs --keep-display and X),\n"
@@ -398,6 +399,31 @@ int runStateRoundtrip (const juce::StringArray& args)
     return (sameBytes && differentValues == 0) ? 0 : exitFailure;
 }
 
+int runRestore (const juce::StringArray& args)
+{
+    if (args.size() < 2)
+        return exitUsage;
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    juce::MemoryBlock bytes;
+
+    if (! cwd.getChildFile (args[1]).loadFileAsData (bytes))
+    {
+        std::cerr << "error: cannot read " << args[1] << "\n";
+        return exitFailure;
+    }
+
+    testhost::PluginHost host (cwd.getChildFile (args[0]));
+    auto plugin = createOrReport (host);
+
+    if (plugin == nullptr)
+        return exitFailure;
+
+    plugin->setProcessorState (bytes.getData(), bytes.getSize());
+    printProcessorState (plugin->getProcessorState());
+    return 0;
+}
+
 //==============================================================================
 int runLayouts (const juce::StringArray& args)
 {
@@ -674,6 +700,8 @@ int main (int argc, char* argv[])
             result = runState (args);
         else if (command == "state-roundtrip")
             result = runStateRoundtrip (args);
+        else if (command == "restore")
+            result = runRestore (args);
         else if (command == "layouts")
             result = runLayouts (args);
         else if (command == "bench")

@@ -18,13 +18,17 @@ public:
     const int id;
     /** Parameter ID, e.g. "KickTune". */
     const std::string name;
-    /** 0 for a host parameter, 1 for a display value. */
+    /** 0 for a host parameter; 1 or more for a display value. */
     const int displayValueCount;
 };
 
-/** A display-only value that the kernel writes and the editor shows; never a host parameter. */
+/** A display-only value that the kernel writes and the editor shows; never a host parameter.
+    A slot may carry several display values (a tuner's two frequencies, for example). */
 class ParameterUI : public ParameterBase
 {
 public:
-    ParameterUI (int slotId, std::string slotName) : ParameterBase (slotId, std::move (slotName), 1) {}
+    ParameterUI (int slotId, std::string slotName, int displayValues = 1)
+        : ParameterBase (slotId, std::move (slotName), displayValues)
+    {
+    }
 };

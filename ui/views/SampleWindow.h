@@ -58,6 +58,10 @@ public:
     const std::vector<float>& getMaxima() const noexcept { return maxima; }
     const std::vector<float>& getMinima() const noexcept { return minima; }
     bool isInterpolated() const noexcept { return interpolated; }
+    float getGain() const noexcept { return gain; }
+    bool isReversed() const noexcept { return reversed; }
+    float getVisibleStart() const noexcept { return visibleStart; }
+    float getVisibleEnd() const noexcept { return visibleEnd; }
     float getHighlightStart() const noexcept { return highlightStart; }
     float getHighlightEnd() const noexcept { return highlightEnd; }
 

@@ -24,7 +24,34 @@ enum : int
     balance = 4, ///< "Balance": -1 to 1, default 0
     tune = 5,    ///< "Tune": 20 to 100 Hz, default 37 (a range that starts above 0)
     scope = 6,   ///< "Scope": display only, six display values
-    count = 7
+
+    // Sample view: eight parameters.
+    reverse = 7,      ///< "Reverse": on/off, default off
+    sampleLevel = 8,  ///< "SampleLevel": -60 to 12 dB, default 0
+    sampleStart = 9,  ///< "SampleStart": 0 to 100 %, default 0
+    sampleEnd = 10,   ///< "SampleEnd": 0 to 100 %, default 100
+    loopStart = 11,   ///< "LoopStart": 0 to 100 %, default 25
+    loopMode = 12,    ///< "LoopMode": integer 0 to 2, default 0
+    loopSwitch = 13,  ///< "LoopSwitch": on/off, default off
+    crossfade = 14,   ///< "Crossfade": 0 to 100 %, default 0
+    // Curve sequencer: sixteen step values, then sixteen curve types.
+    curveValue = 15,  ///< "CurveValue01" to "CurveValue16": 0 to 1, default 0.5
+    curveType = 31,   ///< "CurveType01" to "CurveType16": integer 0 to 4, default 0
+    // Envelope.
+    attack = 47,      ///< "Attack": 0 to 1, default 0.5
+    decay = 48,       ///< "Decay": 0 to 1, default 0.5
+    sustain = 49,     ///< "Sustain": 0 to 1, default 0.5
+    release = 50,     ///< "Release": 0 to 1, default 0.5
+    velocity = 51,    ///< "Velocity": 0 to 1, default 1
+    // Wavetable.
+    tablePosition = 52, ///< "TablePosition": 0 to 100, default 0; the kernel publishes a live value
+    tableShift = 53,    ///< "TableShift": -100 to 100, default 0
+    // Simple curve.
+    bend = 54,        ///< "Bend": -1 to 1, default 0.25
+    curveDot = 55,    ///< "CurveDot": display only, one value
+    // Tuner: two fold amounts and two frequencies.
+    tuner = 56,       ///< "Tuner": display only, four display values
+    count = 57
 };
 } // namespace KitTestIds
 

@@ -27,7 +27,6 @@ WavetableViewContainer::WavetableViewContainer (Parameter* main, Parameter* seco
     : UIContainer (main, label), mainParameter (main), secondParameter (second)
 {
     refreshFlag = true;
-    setTitleVisible (false);
 
     toggleLookAndFeel.onText = "3D";
     toggleLookAndFeel.offText = "2D";
@@ -48,6 +47,8 @@ WavetableViewContainer::WavetableViewContainer (Parameter* main, Parameter* seco
     addAndMakeVisible (*positionSlider);
     addAndMakeVisible (*secondSlider);
     addAndMakeVisible (toggle);
+
+    setTitleVisible (false);
 }
 
 WavetableViewContainer::~WavetableViewContainer()

@@ -4,14 +4,23 @@
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/ADSRContainer.h"
+#include "ui/containers/CurveSequencerContainer.h"
+#include "ui/containers/MultiOscilloscopeContainer.h"
 #include "ui/containers/OnOffContainer.h"
+#include "ui/containers/PelvornViewContainer.h"
+#include "ui/containers/QuendalViewContainer.h"
+#include "ui/containers/SampleViewContainer.h"
+#include "ui/containers/SimpleCurveContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/containers/WavetableViewContainer.h"
 #include "ui/core/ContainerBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace
 {
@@ -42,6 +51,14 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
           [] (UIContainer* c) { return dynamic_cast<KnobContainer*> (c) != nullptr && dynamic_cast<WaveformKnobContainer*> (c) == nullptr; } },
         { ContainerType::waveformKnob, [] (UIContainer* c) { return dynamic_cast<WaveformKnobContainer*> (c) != nullptr; } },
         { ContainerType::onOff, [] (UIContainer* c) { return dynamic_cast<OnOffContainer*> (c) != nullptr; } },
+        { ContainerType::multiOscilloscope, [] (UIContainer* c) { return dynamic_cast<MultiOscilloscopeContainer*> (c) != nullptr; } },
+        { ContainerType::pelvornView, [] (UIContainer* c) { return dynamic_cast<PelvornViewContainer*> (c) != nullptr; } },
+        { ContainerType::curveSequencer, [] (UIContainer* c) { return dynamic_cast<CurveSequencerContainer*> (c) != nullptr; } },
+        { ContainerType::adsr, [] (UIContainer* c) { return dynamic_cast<ADSRContainer*> (c) != nullptr; } },
+        { ContainerType::quendalView, [] (UIContainer* c) { return dynamic_cast<QuendalViewContainer*> (c) != nullptr; } },
+        { ContainerType::wavetableView, [] (UIContainer* c) { return dynamic_cast<WavetableViewContainer*> (c) != nullptr; } },
+        { ContainerType::simpleCurve, [] (UIContainer* c) { return dynamic_cast<SimpleCurveContainer*> (c) != nullptr; } },
+        { ContainerType::sampleView, [] (UIContainer* c) { return dynamic_cast<SampleViewContainer*> (c) != nullptr; } },
     };
     return codes;
 }
@@ -50,11 +67,16 @@ TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
 {
     // Generous extras, so that no code is refused for want of them.
     std::vector<ParameterBase*> extras (5, processor.slot (level));
+    // Kinds that read more: 16 step values and 16 curve types, or 8 sample parameters.
+    const std::map<int, size_t> extraCounts { { ContainerType::curveSequencer, 31 }, { ContainerType::sampleView, 8 } };
 
     for (int code = -5; code <= 30; ++code)
     {
         const auto built = builtCodes().find (code);
-        auto container = build (code, code == ContainerType::simpleCurve ? std::vector<ParameterBase*>() : extras,
+        auto codeExtras = extras;
+        if (const auto more = extraCounts.find (code); more != extraCounts.end())
+            codeExtras.assign (more->second, processor.slot (level));
+        auto container = build (code, code == ContainerType::simpleCurve ? std::vector<ParameterBase*>() : codeExtras,
                                 { "waveform|sin|tri" });
 
         if (built == builtCodes().end())
@@ -65,7 +87,10 @@ TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
 
         ASSERT_NE (container, nullptr) << "code " << code;
         EXPECT_TRUE (built->second (container.get())) << "code " << code;
-        EXPECT_EQ (container->getParameter(), processor.slot (level));
+        // Display kinds take a display value as their parameter: here the cast fails.
+        const bool onDisplayValue = code == ContainerType::multiOscilloscope || code == ContainerType::pelvornView
+                                    || code == ContainerType::quendalView || code == ContainerType::sampleView;
+        EXPECT_EQ (container->getParameter(), onDisplayValue ? nullptr : processor.slot (level));
         EXPECT_EQ (container->getContainerName(), "LABEL");
     }
 }
@@ -76,6 +101,8 @@ TEST_F (ContainerFactory, ExtraParameterCountsThatBuildNothing)
 
     EXPECT_EQ (build (ContainerType::doubleFilter, four), nullptr);
     EXPECT_EQ (build (ContainerType::simpleCurve, three), nullptr);
+    EXPECT_THROW (build (ContainerType::sampleView, std::vector<ParameterBase*> (7, processor.slot (level))),
+                  std::out_of_range);
     EXPECT_EQ (build (30), nullptr);
     EXPECT_EQ (build (-5), nullptr);
 }

@@ -1,23 +1,31 @@
 #include "ui/core/ContainerBuilder.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/ADSRContainer.h"
 #include "ui/containers/CompressorViewContainer.h"
+#include "ui/containers/CurveSequencerContainer.h"
 #include "ui/containers/DoubleFilterContainer.h"
 #include "ui/containers/DoubleSliderContainer.h"
 #include "ui/containers/DropdownListContainer.h"
 #include "ui/containers/FilterContainer.h"
+#include "ui/containers/MultiOscilloscopeContainer.h"
 #include "ui/containers/MultibandCompressorContainer.h"
 #include "ui/containers/MutableContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/OnOffGroupContainer.h"
 #include "ui/containers/PeakMeterContainer.h"
+#include "ui/containers/PelvornViewContainer.h"
 #include "ui/containers/PhaserViewContainer.h"
+#include "ui/containers/QuendalViewContainer.h"
 #include "ui/containers/RadioContainer.h"
+#include "ui/containers/SampleViewContainer.h"
 #include "ui/containers/SimpleButtonContainer.h"
+#include "ui/containers/SimpleCurveContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/containers/StepSequencerContainer.h"
 #include "ui/containers/ValdrixXYControlContainer.h"
 #include "ui/containers/WaveshaperViewContainer.h"
+#include "ui/containers/WavetableViewContainer.h"
 #include "ui/containers/XYControlContainer.h"
 #include "ui/containers/XYMidiContainer.h"
 
@@ -149,12 +157,6 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
             return container;
         }
 
-        case ContainerType::simpleCurve:
-            // Zero to two extra parameters; three or more build nothing.
-            if (extraParameters.size() >= 3)
-                return nullptr;
-            return nullptr;
-
         case ContainerType::waveshaperView:
             if (extraParameters.empty())
                 return std::make_unique<WaveshaperViewContainer> (hostParameter, std::move (label));
@@ -181,8 +183,41 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
                                                                    std::move (bandParameters), std::move (label));
         }
 
+        case ContainerType::multiOscilloscope:
+            return std::make_unique<MultiOscilloscopeContainer> (dynamic_cast<ParameterUI*> (parameter), std::move (label));
+
+        case ContainerType::pelvornView:
+            return std::make_unique<PelvornViewContainer> (dynamic_cast<ParameterUI*> (parameter), std::move (label));
+
+        case ContainerType::curveSequencer:
+            return std::make_unique<CurveSequencerContainer> (hostParameter, castEach (extraParameters),
+                                                              std::move (label));
+
+        case ContainerType::adsr:
+            return std::make_unique<ADSRContainer> (hostParameter, castEach (extraParameters), std::move (label));
+
+        case ContainerType::quendalView:
+            return std::make_unique<QuendalViewContainer> (dynamic_cast<ParameterUI*> (parameter), std::move (label));
+
+        case ContainerType::wavetableView:
+            return std::make_unique<WavetableViewContainer> (hostParameter, dynamic_cast<Parameter*> (extraParameters.at (0)),
+                                                             std::move (label));
+
+        case ContainerType::simpleCurve:
+            // Zero to two extra parameters: the value shown as a dot, then the toggle's parameter.
+            if (extraParameters.size() >= 3)
+                return nullptr;
+            return std::make_unique<SimpleCurveContainer> (
+                hostParameter, std::move (label),
+                extraParameters.size() >= 1 ? dynamic_cast<ParameterUI*> (extraParameters[0]) : nullptr,
+                extraParameters.size() >= 2 ? dynamic_cast<Parameter*> (extraParameters[1]) : nullptr);
+
+        case ContainerType::sampleView:
+            return std::make_unique<SampleViewContainer> (dynamic_cast<ParameterUI*> (parameter),
+                                                          castEach (extraParameters), std::move (label));
+
         default:
-            // Kinds this kit does not build yet, and codes outside 0 to 29.
+            // Codes outside 0 to 29.
             return nullptr;
     }
 }

@@ -4,23 +4,31 @@
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/Parameter.h"
+#include "ui/containers/ADSRContainer.h"
 #include "ui/containers/CompressorViewContainer.h"
+#include "ui/containers/CurveSequencerContainer.h"
 #include "ui/containers/DoubleFilterContainer.h"
 #include "ui/containers/DoubleSliderContainer.h"
 #include "ui/containers/DropdownListContainer.h"
 #include "ui/containers/FilterContainer.h"
+#include "ui/containers/MultiOscilloscopeContainer.h"
 #include "ui/containers/MultibandCompressorContainer.h"
 #include "ui/containers/MutableContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/OnOffGroupContainer.h"
 #include "ui/containers/PeakMeterContainer.h"
+#include "ui/containers/PelvornViewContainer.h"
 #include "ui/containers/PhaserViewContainer.h"
+#include "ui/containers/QuendalViewContainer.h"
 #include "ui/containers/RadioContainer.h"
+#include "ui/containers/SampleViewContainer.h"
 #include "ui/containers/SimpleButtonContainer.h"
+#include "ui/containers/SimpleCurveContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/containers/StepSequencerContainer.h"
 #include "ui/containers/ValdrixXYControlContainer.h"
 #include "ui/containers/WaveshaperViewContainer.h"
+#include "ui/containers/WavetableViewContainer.h"
 #include "ui/containers/XYControlContainer.h"
 #include "ui/containers/XYMidiContainer.h"
 #include "ui/core/ContainerBuilder.h"
@@ -30,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace
 {
@@ -80,6 +89,14 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
         { ContainerType::compressorView, [] (UIContainer* c) { return dynamic_cast<CompressorViewContainer*> (c) != nullptr; } },
         { ContainerType::multibandCompressor,
           [] (UIContainer* c) { return dynamic_cast<MultibandCompressorContainer*> (c) != nullptr; } },
+        { ContainerType::multiOscilloscope, [] (UIContainer* c) { return dynamic_cast<MultiOscilloscopeContainer*> (c) != nullptr; } },
+        { ContainerType::pelvornView, [] (UIContainer* c) { return dynamic_cast<PelvornViewContainer*> (c) != nullptr; } },
+        { ContainerType::curveSequencer, [] (UIContainer* c) { return dynamic_cast<CurveSequencerContainer*> (c) != nullptr; } },
+        { ContainerType::adsr, [] (UIContainer* c) { return dynamic_cast<ADSRContainer*> (c) != nullptr; } },
+        { ContainerType::quendalView, [] (UIContainer* c) { return dynamic_cast<QuendalViewContainer*> (c) != nullptr; } },
+        { ContainerType::wavetableView, [] (UIContainer* c) { return dynamic_cast<WavetableViewContainer*> (c) != nullptr; } },
+        { ContainerType::simpleCurve, [] (UIContainer* c) { return dynamic_cast<SimpleCurveContainer*> (c) != nullptr; } },
+        { ContainerType::sampleView, [] (UIContainer* c) { return dynamic_cast<SampleViewContainer*> (c) != nullptr; } },
     };
     return codes;
 }
@@ -88,7 +105,9 @@ const std::map<int, std::function<bool (UIContainer*)>>& builtCodes()
 const std::set<int>& displayCodes()
 {
     static const std::set<int> codes { ContainerType::compressorView, ContainerType::multibandCompressor,
-                                       ContainerType::peakMeter };
+                                       ContainerType::peakMeter,      ContainerType::multiOscilloscope,
+                                       ContainerType::pelvornView,    ContainerType::quendalView,
+                                       ContainerType::sampleView };
     return codes;
 }
 
@@ -96,13 +115,18 @@ TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
 {
     // Generous extras, so that no code is refused for want of them.
     std::vector<ParameterBase*> extras (5, processor.slot (level));
+    // Kinds that read more: 16 step values and 16 curve types, or 8 sample parameters.
+    const std::map<int, size_t> extraCounts { { ContainerType::curveSequencer, 31 }, { ContainerType::sampleView, 8 } };
 
     for (int code = -5; code <= 30; ++code)
     {
         const auto built = builtCodes().find (code);
         // Kinds that show a display value get one; every other kind a host parameter.
         auto* main = processor.slot (displayCodes().count (code) != 0 ? scope : level);
-        auto container = build (code, code == ContainerType::simpleCurve ? std::vector<ParameterBase*>() : extras,
+        auto codeExtras = extras;
+        if (const auto more = extraCounts.find (code); more != extraCounts.end())
+            codeExtras.assign (more->second, processor.slot (level));
+        auto container = build (code, code == ContainerType::simpleCurve ? std::vector<ParameterBase*>() : codeExtras,
                                 { "waveform|sin|tri" }, main);
 
         if (built == builtCodes().end())
@@ -124,6 +148,8 @@ TEST_F (ContainerFactory, ExtraParameterCountsThatBuildNothing)
 
     EXPECT_EQ (build (ContainerType::doubleFilter, four), nullptr);
     EXPECT_EQ (build (ContainerType::simpleCurve, three), nullptr);
+    EXPECT_THROW (build (ContainerType::sampleView, std::vector<ParameterBase*> (7, processor.slot (level))),
+                  std::out_of_range);
     EXPECT_EQ (build (30), nullptr);
     EXPECT_EQ (build (-5), nullptr);
 }

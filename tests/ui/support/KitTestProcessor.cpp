@@ -64,6 +64,41 @@ public:
         registerParameter (new Parameter (amount, "Amount", -400.0f, 400.0f, 0.0f, {}, 1.0f));
         registerParameter (new Parameter (floorLevel, "Floor", range (-90, 0, unitDecibels), -40.0f));
         registerParameter (new Parameter (ceilingLevel, "Ceiling", range (-60, 0, unitDecibels), -10.0f));
+
+        auto integers = [] (float maximum) { return range (0, maximum, unitInteger, flagUnsmoothed); };
+        auto onOff = range (0, 1, unitOnOff, flagUnsmoothed);
+        auto percent = range (0, 100, unitPercent);
+
+        registerParameter (new Parameter (reverse, "Reverse", onOff, 0.0f));
+        registerParameter (new Parameter (sampleLevel, "SampleLevel", range (-60, 12, unitDecibels), 0.0f));
+        registerParameter (new Parameter (sampleStart, "SampleStart", percent, 0.0f));
+        registerParameter (new Parameter (sampleEnd, "SampleEnd", percent, 100.0f));
+        registerParameter (new Parameter (loopStart, "LoopStart", percent, 25.0f));
+        registerParameter (new Parameter (loopMode, "LoopMode", integers (2), 0.0f));
+        registerParameter (new Parameter (loopSwitch, "LoopSwitch", onOff, 0.0f));
+        registerParameter (new Parameter (crossfade, "Crossfade", percent, 0.0f));
+
+        for (int i = 0; i < 16; ++i)
+        {
+            const auto number = juce::String (i + 1).paddedLeft ('0', 2).toStdString();
+            registerParameter (new Parameter (curveValue + i, "CurveValue" + number, 0.0f, 1.0f, 0.5f, {}, 1.0f));
+        }
+        for (int i = 0; i < 16; ++i)
+        {
+            const auto number = juce::String (i + 1).paddedLeft ('0', 2).toStdString();
+            registerParameter (new Parameter (curveType + i, "CurveType" + number, integers (4), 0.0f));
+        }
+
+        registerParameter (new Parameter (attack, "Attack", 0.0f, 1.0f, 0.5f, {}, 1.0f));
+        registerParameter (new Parameter (decay, "Decay", 0.0f, 1.0f, 0.5f, {}, 1.0f));
+        registerParameter (new Parameter (sustain, "Sustain", 0.0f, 1.0f, 0.5f, {}, 1.0f));
+        registerParameter (new Parameter (release, "Release", 0.0f, 1.0f, 0.5f, {}, 1.0f));
+        registerParameter (new Parameter (velocity, "Velocity", 0.0f, 1.0f, 1.0f, {}, 1.0f));
+        registerParameter (new Parameter (tablePosition, "TablePosition", 0.0f, 100.0f, 0.0f, {}, 1.0f));
+        registerParameter (new Parameter (tableShift, "TableShift", -100.0f, 100.0f, 0.0f, {}, 1.0f));
+        registerParameter (new Parameter (bend, "Bend", -1.0f, 1.0f, 0.25f, {}, 1.0f));
+        registerDisplayValue (new ParameterUI (curveDot, "CurveDot"));
+        registerDisplayValue (new ParameterUI (tuner, "Tuner", 4));
     }
 };
 } // namespace
@@ -73,6 +108,7 @@ KitTestKernel::KitTestKernel()
     bindParameterList (new KitTestParameterList());
     widenDisplayValues (KitTestIds::level, 1);
     widenDisplayValues (KitTestIds::cutoff, 1);
+    widenDisplayValues (KitTestIds::tablePosition, 1);
 }
 
 void KitTestKernel::widenDisplayValues (int id, int count)

@@ -35,7 +35,34 @@ enum : int
     amount = 15,         ///< "Amount": -400 to 400, default 0
     floorLevel = 16,     ///< "Floor": -90 to 0 dB, default -40
     ceilingLevel = 17,   ///< "Ceiling": -60 to 0 dB, default -10
-    count = 18
+
+    // Sample view: eight parameters.
+    reverse = 18,      ///< "Reverse": on/off, default off
+    sampleLevel = 19,  ///< "SampleLevel": -60 to 12 dB, default 0
+    sampleStart = 20,  ///< "SampleStart": 0 to 100 %, default 0
+    sampleEnd = 21,   ///< "SampleEnd": 0 to 100 %, default 100
+    loopStart = 22,   ///< "LoopStart": 0 to 100 %, default 25
+    loopMode = 23,    ///< "LoopMode": integer 0 to 2, default 0
+    loopSwitch = 24,  ///< "LoopSwitch": on/off, default off
+    crossfade = 25,   ///< "Crossfade": 0 to 100 %, default 0
+    // Curve sequencer: sixteen step values, then sixteen curve types.
+    curveValue = 26,  ///< "CurveValue01" to "CurveValue16": 0 to 1, default 0.5
+    curveType = 42,   ///< "CurveType01" to "CurveType16": integer 0 to 4, default 0
+    // Envelope.
+    attack = 58,      ///< "Attack": 0 to 1, default 0.5
+    decay = 59,       ///< "Decay": 0 to 1, default 0.5
+    sustain = 60,     ///< "Sustain": 0 to 1, default 0.5
+    release = 61,     ///< "Release": 0 to 1, default 0.5
+    velocity = 62,    ///< "Velocity": 0 to 1, default 1
+    // Wavetable.
+    tablePosition = 63, ///< "TablePosition": 0 to 100, default 0; the kernel publishes a live value
+    tableShift = 64,    ///< "TableShift": -100 to 100, default 0
+    // Simple curve.
+    bend = 65,        ///< "Bend": -1 to 1, default 0.25
+    curveDot = 66,    ///< "CurveDot": display only, one value
+    // Tuner: two fold amounts and two frequencies.
+    tuner = 67,       ///< "Tuner": display only, four display values
+    count = 68
 };
 } // namespace KitTestIds
 

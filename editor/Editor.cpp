@@ -15,8 +15,12 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
       design (std::move (designToOwn)),
       controlEditor (std::make_unique<ControlEditorOverlay>())
 {
+    for (int i = 0; i < ControlEditorOverlay::rowCount; ++i)
+        controlEditor->getRow (i).undoManager = &pluginProcessor.undoManager;
+
     presetManager = pluginProcessor.presetManager;
     design->buildHeader (pluginProcessor.productIdentifier);
+    getHeader().getPresetBrowser().getCategorySelector().setSelectedCategories (presetManager->selectedCategories);
     dimRules = design->getDimRules();
     switchRules = design->getSwitchRules();
 
@@ -105,6 +109,7 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     addChildComponent (header.getPresetBrowser());
     addChildComponent (header.getAboutBox());
 
+    header.getPresetBrowser().setPacks (presetManager->packs);
     header.setPresetList (presetManager->getFilteredPresets());
     initialiseRules();
     setInitialSize();
@@ -405,6 +410,22 @@ void Editor::containerRightClicked (std::vector<ControlDescription> descriptions
     if (entries.empty())
         return;
 
+    // No control of this product hands over more than the rows there are.
+    if (entries.size() > (size_t) ControlEditorOverlay::rowCount)
+        entries.erase (entries.begin() + ControlEditorOverlay::rowCount, entries.end());
+
+    const int n = (int) entries.size();
+
+    for (int j = n - 1; j >= 0; --j)
+    {
+        auto& row = controlEditor->getRow (j);
+        row.setParameter (entries[(size_t) j]);
+        row.setVisible (true);
+    }
+
+    for (int j = n; j < ControlEditorOverlay::rowCount; ++j)
+        controlEditor->getRow (j).setVisible (false);
+
     controlEditor->setEntries (std::move (entries));
     controlEditor->resized();
     controlEditor->setVisible (true);
@@ -425,8 +446,13 @@ void Editor::presetSelected (Preset* preset)
 
 void Editor::savePreset (Preset* preset)
 {
-    if (preset != nullptr)
-        static_cast<PluginHeaderDelegate*> (this)->savePresetAs (preset->name, preset->categories);
+    if (preset == nullptr)
+        return;
+
+    // Copies: saving rescans the user presets, which deletes the record they come from.
+    juce::String name = preset->name;
+    std::vector<juce::String> categories = preset->categories;
+    static_cast<PluginHeaderDelegate*> (this)->savePresetAs (std::move (name), std::move (categories));
 }
 
 void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
@@ -436,14 +462,25 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
 
     getHeader().setPresetList (presetManager->getFilteredPresets());
 
-    if (presetManager->selectPresetByName (name.toUpperCase(), true) && presetManager->selectedPreset != nullptr)
-        getHeader().setCurrentPreset (presetManager->selectedPreset);
+    // The manager has loaded the user preset it wrote; selecting by name could find a factory
+    // preset or DEFAULT of the same name first.
+    const auto upperName = name.toUpperCase();
+    auto* saved = presetManager->selectedPreset;
+    const bool savedIsCurrent = saved != nullptr && saved->type == presetTypeUser && saved->name == upperName
+                                && saved == presetManager->loadedPreset;
+
+    if (savedIsCurrent || presetManager->selectPresetByName (upperName, true))
+        if (presetManager->selectedPreset != nullptr)
+            getHeader().setCurrentPreset (presetManager->selectedPreset);
 }
 
 void Editor::deletePreset (Preset* preset)
 {
-    if (presetManager->deletePreset (preset))
-        getHeader().setPresetList (presetManager->getFilteredPresets());
+    if (! presetManager->deletePreset (preset))
+        return;
+
+    getHeader().setPresetList (presetManager->getFilteredPresets());
+    getHeader().getPresetBrowser().refreshLists();
 }
 
 void Editor::categoriesChanged (std::vector<juce::String> categories)

@@ -14,9 +14,12 @@ void setIconImages (juce::ImageButton& button, const juce::Image& image)
 }
 } // namespace
 
-PluginHeader::PluginHeader (const juce::XmlElement* productLogo, juce::Image, juce::Image,
-                            const juce::XmlElement* makerLogo, std::vector<juce::String>, bool, std::string)
+PluginHeader::PluginHeader (const juce::XmlElement* productLogo, juce::Image, juce::Image aboutImage,
+                            const juce::XmlElement* makerLogo, std::vector<juce::String> categories,
+                            bool hasPresetPacks, std::string)
 {
+    createOverlays (productLogo, aboutImage, std::move (categories), hasPresetPacks);
+
     if (productLogo != nullptr)
     {
         productLogoDrawable = juce::Drawable::createFromSVG (*productLogo);
@@ -81,11 +84,15 @@ juce::Image PluginHeader::renderIcon (const juce::Path& path, float size, float 
 
 void PluginHeader::setPresetList (std::vector<Preset*> presets)
 {
+    presetBrowser->setPresets (presets);
     presetList = std::move (presets);
 }
 
-void PluginHeader::setCurrentPreset (Preset*)
+void PluginHeader::setCurrentPreset (Preset* preset)
 {
+    if (preset != nullptr)
+        presetBrowser->setCurrentPreset (preset);
+
     if (presetManager != nullptr && presetManager->loadedPreset != nullptr)
         updatePresetName (presetManager->loadedPreset->name);
 }
@@ -124,4 +131,105 @@ void PluginHeader::resized()
     const juce::Rectangle<int> dice (G + L + C, Y, S, S);
     undoButton.setBounds (dice.getRight() + L, Y, S, S);
     redoButton.setBounds (undoButton.getRight(), Y, S, S);
+}
+
+//==============================================================================
+void PluginHeader::createOverlays (const juce::XmlElement* productLogo, juce::Image aboutImage,
+                                   std::vector<juce::String> categories, bool hasPresetPacks)
+{
+    presetBrowser = std::make_unique<PresetBrowser> (std::move (categories), hasPresetPacks);
+    presetBrowser->delegate = this;
+    aboutBox = std::make_unique<AboutOverlay> (productLogo, aboutImage);
+
+    presetNameButton.onClick = [this] { togglePresetBrowser(); };
+    appLogoButton.onClick = [this] { toggleAboutOverlay(); };
+}
+
+void PluginHeader::togglePresetBrowser()
+{
+    aboutBox->setVisible (false);
+
+    const bool opening = ! presetBrowser->isVisible();
+    presetBrowser->setVisible (opening);
+
+    if (opening && delegate != nullptr)
+        delegate->presetBrowserOpened();
+}
+
+void PluginHeader::toggleAboutOverlay()
+{
+    presetBrowser->setVisible (false);
+    aboutBox->setVisible (! aboutBox->isVisible());
+}
+
+void PluginHeader::packSelected (PresetObject* pack)
+{
+    if (delegate == nullptr)
+        return;
+
+    delegate->packSelected (pack);
+
+    // The editor refreshed the lists: the selected preset stays selected when the pack holds it.
+    auto* selected = presetManager != nullptr ? presetManager->selectedPreset : nullptr;
+
+    if (selected == nullptr)
+        return;
+
+    for (auto* preset : presetList)
+    {
+        if (preset != nullptr && preset->name == selected->name)
+        {
+            presetBrowser->setCurrentPreset (selected);
+            break;
+        }
+    }
+}
+
+void PluginHeader::presetSelected (Preset* preset)
+{
+    if (delegate != nullptr)
+        delegate->presetSelected (preset);
+}
+
+void PluginHeader::saveCurrentPreset()
+{
+    if (delegate == nullptr || presetManager == nullptr)
+        return;
+
+    if (presetManager->loadedPreset != nullptr)
+        delegate->savePreset (presetManager->loadedPreset);
+    else
+        delegate->savePresetAs (shownPresetName, presetManager->selectedCategories);
+}
+
+void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> categories)
+{
+    shownPresetName = name;
+
+    if (delegate != nullptr)
+        delegate->savePresetAs (std::move (name), std::move (categories));
+}
+
+void PluginHeader::deleteCurrentPreset()
+{
+    if (delegate != nullptr && presetManager != nullptr && presetManager->loadedPreset != nullptr)
+        delegate->deletePreset (presetManager->loadedPreset);
+}
+
+void PluginHeader::categoriesChanged (std::vector<juce::String> categories)
+{
+    if (delegate != nullptr)
+        delegate->categoriesChanged (std::move (categories));
+}
+
+void PluginHeader::searchTextChanged (juce::String text)
+{
+    if (delegate != nullptr)
+        delegate->searchTextChanged (std::move (text));
+}
+
+void PluginHeader::favouritesChanged()
+{
+    if (delegate != nullptr)
+        delegate->favouritesChanged();
 }

@@ -85,6 +85,7 @@ ControlEditorParameter::ControlEditorParameter()
 
     okButton.onClick = [this] { applyText(); };
     valueEditor.onReturnKey = [this] { applyText(); };
+
     defaultButton.onClick = [this] { resetToDefault(); };
 }
 
@@ -188,9 +189,16 @@ void ControlEditorParameter::assign (float value)
     if (undoManager != nullptr)
         undoManager->beginNewTransaction();
 
-    parameter->beginChangeGesture();
+    // Gestures are for parameters a processor has taken over.
+    const bool hosted = parameter->getParameterIndex() >= 0;
+
+    if (hosted)
+        parameter->beginChangeGesture();
+
     hostaccess::assign (parameter, legal);
-    parameter->endChangeGesture();
+
+    if (hosted)
+        parameter->endChangeGesture();
 }
 
 void ControlEditorParameter::finish()

@@ -166,6 +166,16 @@ TEST (PresetBrowser, SearchAndPacksFilterTheList)
     EXPECT_EQ (uitest::argbAt (picture, 285 + 400, 6 + 13), 0xff252525u);
     EXPECT_EQ (uitest::argbAt (picture, 285 + 400, 6 + 26 + 13), 0xff2d2d2du);
 
+    // Whatever lands in the field filters quietly.
+    for (const auto& text : { juce::String::repeatedString ("oo", 100000), juce::String ("\x01\x02\t\x7f"),
+                              juce::String ("nan"), juce::String ("%s%n"), juce::String::fromUTF8 ("\xc3\xbc\xe2\x82\xac") })
+    {
+        browser.getSearchField().setText (text);
+        uitest::pumpMessages (20);
+        EXPECT_TRUE (s.presets().getItems().empty()) << text.substring (0, 10);
+        uitest::snapshot (browser, "browser-search-odd");
+    }
+
     BrowserSession::type (browser.getSearchField(), "");
     EXPECT_EQ (s.presets().getItems().size(), 31u);
     EXPECT_EQ (s.selectedName(), "DEFAULT");

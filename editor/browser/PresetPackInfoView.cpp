@@ -75,7 +75,8 @@ void PresetPackInfoView::setPack (juce::String displayName, std::uint64_t preset
 
     if (newWebAddress.toString (true).isNotEmpty())
     {
-        webAddress = newWebAddress;
+        // Moved, not copied: JUCE's copy of an empty post-data block passes a null pointer to memcpy.
+        webAddress = std::move (newWebAddress);
         webLinkButton.setVisible (true);
     }
     else

@@ -33,7 +33,6 @@ AboutOverlay::AboutOverlay (const juce::XmlElement* productLogo, juce::Image abo
     // The link shows the maker's host name and opens the root of the maker's site.
     homePage = webpages::homePage();
     webLink.setButtonText (juce::URL (homePage).getDomain());
-    webLink.setURL (juce::URL());
     webLink.onClick = [this] { webpages::open (homePage); };
     webLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (palette::accentBlue));
     webLink.setJustificationType (juce::Justification::centred);

@@ -13,21 +13,8 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     : juce::AudioProcessorEditor (processorToEdit),
       pluginProcessor (processorToEdit),
       design (std::move (designToOwn)),
-      controlEditor (std::make_unique<ControlEditorOverlay>()),
-      pageSelector (std::make_unique<PageSelector>())
+      controlEditor (std::make_unique<ControlEditorOverlay>())
 {
-    pageSelector->delegate = this;
-    auto& pageButtons = pageSelector->getButtonLookAndFeel();
-    pageButtons.useCustomColours = true;
-    pageButtons.onTextColour = juce::Colour (palette::dark);
-    pageButtons.offTextColour = juce::Colour (palette::white);
-    pageButtons.onFillColour = juce::Colour (palette::cream);
-    pageButtons.offColour = juce::Colour (palette::accentBlue);
-    pageButtons.square = false;
-    pageButtons.outlineWhenOff = false;
-    pageButtons.gradientWhenOff = true;
-    pageButtons.largeFont = true;
-
     presetManager = pluginProcessor.presetManager;
     design->buildHeader (pluginProcessor.productIdentifier);
     dimRules = design->getDimRules();
@@ -105,6 +92,20 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
         stopTimer();
 
     addAndMakeVisible (header);
+
+    // The selected page's button a cream block with dark text, the others a faint blue gradient
+    // with white text.
+    pageSelector->delegate = this;
+    auto& pageButtons = pageSelector->getButtonLookAndFeel();
+    pageButtons.useCustomColours = true;
+    pageButtons.onTextColour = juce::Colour (palette::dark);
+    pageButtons.offTextColour = juce::Colour (palette::white);
+    pageButtons.onFillColour = juce::Colour (palette::cream);
+    pageButtons.offColour = juce::Colour (palette::accentBlue);
+    pageButtons.square = false;
+    pageButtons.outlineWhenOff = false;
+    pageButtons.gradientWhenOff = true;
+    pageButtons.largeFont = true;
 
     std::vector<std::string> pageNames;
 

@@ -106,7 +106,7 @@ private:
     std::map<int, std::unique_ptr<UIContainer>> containers;
     std::unique_ptr<PluginDesign> design;
     std::unique_ptr<ControlEditorOverlay> controlEditor;
-    std::unique_ptr<PageSelector> pageSelector;
+    std::unique_ptr<PageSelector> pageSelector = std::make_unique<PageSelector>();
     PresetManager* presetManager = nullptr;
     /** The design's rules, asked for once: they are the same records on every call, and the
         listener must not build lists on the audio thread. */

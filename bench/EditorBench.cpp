@@ -110,6 +110,9 @@ int main (int argc, char** argv)
     // the process on the first.
     ::XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
+    // Editors opened here ask no web server for updates, unless the caller names one.
+    ::setenv ("KESTROVE_WEBSITE", "", 0);
+
     // JUCE's GUI must stop before static objects go, so it lives in main.
     juce::ScopedJuceInitialiser_GUI gui;
     benchmark::Initialize (&argc, argv);

@@ -97,9 +97,35 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
 
     addAndMakeVisible (header);
 
+    // The selected page's button a cream block with dark text, the others a faint blue gradient
+    // with white text.
+    pageSelector->delegate = this;
+    auto& pageButtons = pageSelector->getButtonLookAndFeel();
+    pageButtons.useCustomColours = true;
+    pageButtons.onTextColour = juce::Colour (palette::dark);
+    pageButtons.offTextColour = juce::Colour (palette::white);
+    pageButtons.onFillColour = juce::Colour (palette::cream);
+    pageButtons.offColour = juce::Colour (palette::accentBlue);
+    pageButtons.square = false;
+    pageButtons.outlineWhenOff = false;
+    pageButtons.gradientWhenOff = true;
+    pageButtons.largeFont = true;
+
+    std::vector<std::string> pageNames;
+
     for (auto* page : design->pages)
+    {
         if (page != nullptr)
             addAndMakeVisible (page);
+
+        pageNames.push_back (page != nullptr ? page->getPageName() : std::string());
+    }
+
+    if (pageNames.size() >= 2)
+    {
+        pageSelector->setPages (std::move (pageNames), pluginProcessor.editorPageIndex);
+        addAndMakeVisible (*pageSelector);
+    }
 
     for (size_t i = 0; i < design->pages.size(); ++i)
         if (auto* page = design->pages[i])
@@ -123,6 +149,7 @@ Editor::~Editor()
     stopListening();
     containers.clear();
     design.reset();
+    pageSelector.reset();
     controlEditor.reset();
 }
 
@@ -217,6 +244,9 @@ void Editor::resized()
     for (auto* page : design->pages)
         if (page != nullptr)
             page->setBounds (0, (int) (b + a), (int) W, (int) (H - a - b - c));
+
+    if (design->pages.size() >= 2)
+        pageSelector->setBounds (0, (int) a, (int) W, (int) b);
 
     const juce::Rectangle<int> overlayBounds (0, juce::roundToInt (a), juce::roundToInt (W), juce::roundToInt (H - a - c));
     controlEditor->setBounds (overlayBounds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageSelector.h"
 #include "editor/PageSelectorDelegate.h"
 #include "editor/PluginDesign.h"
 #include "editor/PluginHeaderDelegate.h"
@@ -87,6 +88,8 @@ public:
     PluginDesign& getDesign() noexcept { return *design; }
     PluginHeader& getHeader() noexcept { return *design->getHeader(); }
     ControlEditorOverlay& getControlEditor() noexcept { return *controlEditor; }
+    /** Shown (a child of the editor) only when the design has two or more pages. */
+    PageSelector& getPageSelector() noexcept { return *pageSelector; }
     PluginProcessor& getPluginProcessor() noexcept { return pluginProcessor; }
 
 protected:
@@ -103,6 +106,7 @@ private:
     std::map<int, std::unique_ptr<UIContainer>> containers;
     std::unique_ptr<PluginDesign> design;
     std::unique_ptr<ControlEditorOverlay> controlEditor;
+    std::unique_ptr<PageSelector> pageSelector = std::make_unique<PageSelector>();
     PresetManager* presetManager = nullptr;
     /** The design's rules, asked for once: they are the same records on every call, and the
         listener must not build lists on the audio thread. */

@@ -2,14 +2,13 @@
 #include "editor/WebPages.h"
 
 #include "support/LocalHttpServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
-#include <optional>
 
 namespace
 {
@@ -20,70 +19,11 @@ constexpr const char* versionRequest = "GET /LICENSES/version.php?product_identi
 // the limit is generous and the real figure is printed.
 constexpr double messageThreadLimitMs = 1000.0;
 
-double millisecondsSince (double start)
-{
-    return juce::Time::getMillisecondCounterHiRes() - start;
-}
+using uitest::millisecondsSince;
+using uitest::pumpUntil;
+using uitest::ScopedEnvironment;
 
-/** Sets or unsets an environment variable for the life of the object. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* nameToSet, const char* value)
-        : name (nameToSet)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            ::setenv (name, previous->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-/** Waits, pumping the message loop, until the condition holds; false after the time-out. */
-template <typename Condition>
-bool pumpUntil (Condition condition, int timeOutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeOutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        uitest::pumpMessages (5);
-    }
-
-    return true;
-}
-
-/** Answers the version page with a body, after a number of redirects through /hop/1, /hop/2... */
-uitest::LocalHttpServer::Handler versionPageServer (int status, std::string body, int redirects = 0)
-{
-    return [=] (const std::string& target) -> uitest::HttpReply
-    {
-        const int hop = target.rfind ("/hop/", 0) == 0 ? std::stoi (target.substr (5)) : 0;
-
-        if (hop < redirects)
-            return { 302, "moved", "/hop/" + std::to_string (hop + 1), false };
-
-        return { status, body, {}, false };
-    };
-}
+using uitest::versionPageServer;
 } // namespace
 
 //==============================================================================

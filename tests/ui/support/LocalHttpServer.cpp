@@ -212,4 +212,17 @@ juce::String BlackHole::address() const
 {
     return loopbackAddress (port);
 }
+
+LocalHttpServer::Handler versionPageServer (int status, std::string body, int redirects)
+{
+    return [=] (const std::string& target) -> HttpReply
+    {
+        const int hop = target.rfind ("/hop/", 0) == 0 ? std::stoi (target.substr (5)) : 0;
+
+        if (hop < redirects)
+            return { 302, "moved", "/hop/" + std::to_string (hop + 1), false };
+
+        return { status, body, {}, false };
+    };
+}
 } // namespace uitest

@@ -60,6 +60,10 @@ private:
     std::thread thread;
 };
 
+/** A handler for the maker's version page: answers with a status and body after a number of
+    redirects through /hop/1, /hop/2, ... */
+LocalHttpServer::Handler versionPageServer (int status, std::string body, int redirects = 0);
+
 /** A loopback address whose connections never complete: a listener whose queue is full, so the
     system drops every further SYN, as a black-holed server does. */
 class BlackHole

@@ -137,9 +137,9 @@ void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
     }
 
     if (valueHostParameter != nullptr)
-        setValue (hostwrite::plainValue (*valueHostParameter));
+        setValue (hostaccess::value (valueHostParameter));
     if (curveHostParameter != nullptr)
-        setCurveType (static_cast<int> (std::round (hostwrite::plainValue (*curveHostParameter))));
+        setCurveType (static_cast<int> (std::round (hostaccess::value (curveHostParameter))));
 
     markDirty();
 }
@@ -249,7 +249,7 @@ CurveSequencerGrid::CurveSequencerGrid()
 
 CurveSequencerGrid::~CurveSequencerGrid()
 {
-    gestures.endAll();
+    gestures.end();
 }
 
 int CurveSequencerGrid::stepIndexAt (int x) const
@@ -325,7 +325,7 @@ void CurveSequencerGrid::mouseDown (const juce::MouseEvent& event)
     if (event.mods.isRightButtonDown())
         return;
 
-    hostwrite::beginUndoStep (tree);
+    hostaccess::beginUndoStep (tree);
     pressing = true;
     pressPosition = event.getPosition();
     pressInFooter = static_cast<float> (pressPosition.y) > curveAreaHeight();
@@ -383,7 +383,7 @@ void CurveSequencerGrid::mouseUp (const juce::MouseEvent& event)
     }
 
     pressInFooter = false;
-    gestures.endAll();
+    gestures.end();
 }
 
 //==============================================================================

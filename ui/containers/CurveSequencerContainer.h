@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/HostParameterWrites.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/core/ParameterRange.h"
 #include "ui/core/UIContainer.h"
 
@@ -155,7 +155,7 @@ private:
     std::vector<CurveSequencerGridLine> gridLines;
     std::vector<std::unique_ptr<juce::Label>> labels;
     juce::Font labelFont;
-    hostwrite::PressGestures gestures;
+    hostaccess::Gesture gestures;
 };
 
 /**

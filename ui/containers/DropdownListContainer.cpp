@@ -1,7 +1,7 @@
 #include "ui/containers/DropdownListContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "ui/core/ParameterWrite.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
 #include <cmath>
@@ -169,7 +169,7 @@ void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& state)
     }
 
     state.addParameterListener (parameterId, this);
-    parameterChanged (parameterId, hostParameterValue (*hostParameter));
+    parameterChanged (parameterId, hostaccess::value (hostParameter));
     tree = &state;
 }
 
@@ -217,7 +217,7 @@ void DropdownListContainer::entryChosen()
         return;
 
     // Choosing the entry the parameter already has changes nothing, not even the undo history.
-    if (static_cast<int> (std::round (hostParameterValue (*hostParameter))) == firstValue + id - 1)
+    if (static_cast<int> (std::round (hostaccess::value (hostParameter))) == firstValue + id - 1)
         return;
 
     if (tree != nullptr && tree->undoManager != nullptr)
@@ -231,7 +231,7 @@ void DropdownListContainer::selectIndex()
         return;
 
     hostParameter->beginChangeGesture();
-    setHostParameterValue (hostParameter,
+    hostaccess::assign (hostParameter,
                            static_cast<float> (firstValue + selectedIndex.load (std::memory_order_relaxed)));
     hostParameter->endChangeGesture();
 }

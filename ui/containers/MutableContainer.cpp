@@ -1,7 +1,7 @@
 #include "ui/containers/MutableContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "ui/core/ParameterWrite.h"
+#include "ui/core/HostParameterAccess.h"
 
 #include <typeinfo>
 
@@ -161,7 +161,7 @@ void MutableContainer::refresh()
         if (range.linkedRow >= 0 && static_cast<size_t> (range.linkedRow) < rows.size()
             && rows[static_cast<size_t> (range.linkedRow)].control != nullptr && i < hostParameters.size()
             && hostParameters[i] != nullptr)
-            rows[static_cast<size_t> (range.linkedRow)].control->setDimmed (hostParameterValue (*hostParameters[i]) == 0.0f);
+            rows[static_cast<size_t> (range.linkedRow)].control->setDimmed (hostaccess::value (hostParameters[i]) == 0.0f);
 
         // Only plain sliders and knobs show a value text; the waveform knob and others keep theirs.
         auto* control = rows[i].control;

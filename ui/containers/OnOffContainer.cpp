@@ -1,5 +1,7 @@
 #include "ui/containers/OnOffContainer.h"
 
+#include "ui/core/HostParameterAccess.h"
+
 #include "engine/parameters/Parameter.h"
 
 #include <cmath>
@@ -96,23 +98,13 @@ void OnOffContainer::refresh()
 
 void OnOffContainer::toggle()
 {
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
 
     const bool on = ! state.load (std::memory_order_relaxed);
     state.store (on, std::memory_order_relaxed);
 
-    if (hostParameter == nullptr)
-        return;
-
-    const float target = on ? 1.0f : 0.0f;
-
-    if (hostParameter->convertFrom0to1 (hostParameter->getValue()) != target)
-    {
-        hostParameter->beginChangeGesture();
-        hostParameter->setValueNotifyingHost (hostParameter->convertTo0to1 (target));
-        hostParameter->endChangeGesture();
-    }
+    hostaccess::Gesture gesture;
+    gesture.assign (hostParameter, on ? 1.0f : 0.0f);
 }
 
 void OnOffContainer::setAccentColour (juce::Colour colour)

@@ -1,7 +1,7 @@
 #include "ui/containers/OnOffGroupContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "ui/core/ParameterWrite.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
 #include <cmath>
@@ -120,11 +120,11 @@ void BitFlagsContainer::toggle()
     if (hostParameter == nullptr)
         return;
 
-    const int current = static_cast<int> (std::round (hostParameterValue (*hostParameter)));
+    const int current = static_cast<int> (std::round (hostaccess::value (hostParameter)));
     const int flipped = wasOn ? (current & ~mask) : (current | mask);
 
     hostParameter->beginChangeGesture();
-    setHostParameterValue (hostParameter, static_cast<float> (flipped));
+    hostaccess::assign (hostParameter, static_cast<float> (flipped));
     hostParameter->endChangeGesture();
 }
 

@@ -1,7 +1,7 @@
 #include "ui/containers/RadioContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "ui/core/ParameterWrite.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
 #include <cmath>
@@ -64,7 +64,7 @@ void RadioContainer::choiceClicked (int index, juce::Button& toggle)
                                    : static_cast<float> (index);
 
     hostParameter->beginChangeGesture();
-    setHostParameterValue (hostParameter, value);
+    hostaccess::assign (hostParameter, value);
     hostParameter->endChangeGesture();
 }
 
@@ -81,7 +81,7 @@ void RadioContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     state.addParameterListener (parameterId, this);
     hostParameter = found;
-    parameterChanged (parameterId, hostParameterValue (*found));
+    parameterChanged (parameterId, hostaccess::value (found));
     tree = &state;
 }
 

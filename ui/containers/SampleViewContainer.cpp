@@ -41,7 +41,7 @@ SampleViewContainer::~SampleViewContainer()
 
     loadButton.onClick = nullptr;
     loadButton.setLookAndFeel (nullptr);
-    gestures.endAll();
+    gestures.end();
 }
 
 void SampleViewContainer::openChooser()
@@ -82,7 +82,7 @@ void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& state)
                                                                         : nullptr;
         if (hostParameter == nullptr)
             return false;
-        value = hostwrite::plainValue (*hostParameter);
+        value = hostaccess::value (hostParameter);
         return true;
     };
 
@@ -173,12 +173,12 @@ void SampleViewContainer::loopCursorMoved (float position)
 
 void SampleViewContainer::cursorPressed (int)
 {
-    hostwrite::beginUndoStep (tree);
+    hostaccess::beginUndoStep (tree);
 }
 
 void SampleViewContainer::cursorReleased (int)
 {
-    gestures.endAll();
+    gestures.end();
 }
 
 void SampleViewContainer::setAccentColour (juce::Colour colour)

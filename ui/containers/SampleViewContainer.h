@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/HostParameterWrites.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/ButtonLookAndFeel.h"
 #include "ui/views/SampleView.h"
@@ -94,7 +94,7 @@ private:
     std::array<std::atomic<float>, slotCount> pendingValues {};
     std::array<std::atomic<bool>, slotCount> pending {};
 
-    hostwrite::PressGestures gestures;
+    hostaccess::Gesture gestures;
     bool chooserOpen = false;
     /** Destroyed first: its callback refers to this container. */
     std::unique_ptr<juce::FileChooser> chooser;

@@ -80,7 +80,7 @@ void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
         state.addParameterListener (toggleId, this);
 
         if (auto* host = state.getParameter (toggleId))
-            view.bipolar.store (std::round (hostwrite::plainValue (*host)) != 0.0f, std::memory_order_relaxed);
+            view.bipolar.store (std::round (hostaccess::value (host)) != 0.0f, std::memory_order_relaxed);
 
         view.dirty.store (true, std::memory_order_relaxed);
     }

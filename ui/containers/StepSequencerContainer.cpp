@@ -1,5 +1,7 @@
 #include "ui/containers/StepSequencerContainer.h"
 
+#include "ui/core/HostParameterAccess.h"
+
 #include "engine/parameters/Parameter.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
@@ -69,11 +71,7 @@ void StepSequencerStep::setStepColour (juce::Colour colour)
 
 float StepSequencerStep::proportion() const
 {
-    if (hostParameter == nullptr)
-        return 0.0f;
-
-    const auto& range = hostParameter->getNormalisableRange();
-    return range.convertTo0to1 (range.snapToLegalValue (range.convertFrom0to1 (hostParameter->getValue())));
+    return hostaccess::normalised (hostParameter);
 }
 
 void StepSequencerStep::paint (juce::Graphics& g)
@@ -97,14 +95,7 @@ void StepSequencerStep::paint (juce::Graphics& g)
 
 void StepSequencerStep::assign (float value)
 {
-    if (hostParameter == nullptr)
-        return;
-
-    const auto& range = hostParameter->getNormalisableRange();
-    const float snapped = range.snapToLegalValue (value);
-
-    if (snapped != range.convertFrom0to1 (hostParameter->getValue()))
-        hostParameter->setValueNotifyingHost (range.convertTo0to1 (snapped));
+    hostaccess::assign (hostParameter, value);
 }
 
 void StepSequencerStep::mouseDown (const juce::MouseEvent& event)

@@ -29,16 +29,19 @@ float normalised (const juce::RangedAudioParameter* parameter)
     return range.convertTo0to1 (range.snapToLegalValue (value (parameter)));
 }
 
-void assign (juce::RangedAudioParameter* parameter, float plainValue)
+bool assign (juce::RangedAudioParameter* parameter, float plainValue)
 {
     if (parameter == nullptr || std::isnan (plainValue))
-        return;
+        return false;
 
     const auto& range = parameter->getNormalisableRange();
     const float legal = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
 
-    if (legal != value (parameter))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (legal));
+    if (legal == value (parameter))
+        return false;
+
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (legal));
+    return true;
 }
 
 void beginUndoStep (juce::AudioProcessorValueTreeState* tree)
@@ -73,6 +76,12 @@ void Gesture::begin (juce::RangedAudioParameter* parameter)
 
     parameter->beginChangeGesture();
     open.add (parameter);
+}
+
+bool Gesture::assign (juce::RangedAudioParameter* parameter, float plainValue)
+{
+    begin (parameter);
+    return hostaccess::assign (parameter, plainValue);
 }
 
 void Gesture::end()

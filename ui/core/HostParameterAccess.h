@@ -26,8 +26,8 @@ float normalised (const juce::RangedAudioParameter* parameter);
 
 /** Sets a value in the parameter's own units: not-a-number is ignored; the value is kept to the
     range and snapped to a legal value, and the host and listeners hear of it only when it
-    differs from the current one. */
-void assign (juce::RangedAudioParameter* parameter, float plainValue);
+    differs from the current one. Returns whether the host was told. */
+bool assign (juce::RangedAudioParameter* parameter, float plainValue);
 
 /** Opens a new undo transaction when the tree has an undo manager. */
 void beginUndoStep (juce::AudioProcessorValueTreeState* tree);
@@ -51,6 +51,8 @@ public:
 
     /** Begins the gesture of a parameter (nothing for null or one already begun). */
     void begin (juce::RangedAudioParameter* parameter);
+    /** assign() inside the parameter's gesture. */
+    bool assign (juce::RangedAudioParameter* parameter, float plainValue);
     /** Ends every begun gesture. */
     void end();
 

@@ -1,7 +1,7 @@
 #include "ui/views/FilterView.h"
 
 #include "engine/dsp/Conversions.h"
-#include "ui/core/ParameterWrite.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/lookandfeel/KitFonts.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 #include "ui/views/FilterResponse.h"
@@ -65,7 +65,7 @@ void FilterView::refreshIfDirty()
 void FilterView::setParameterValue (float proportion, juce::RangedAudioParameter* hostParameter, ParameterRange& range)
 {
     if (hostParameter != nullptr && hostParameter == xHostParameter)
-        setHostParameterValue (hostParameter, filterresponse::onPitchScale (proportion, range.minimum, range.maximum));
+        hostaccess::assign (hostParameter, filterresponse::onPitchScale (proportion, range.minimum, range.maximum));
     else
         XYControlView::setParameterValue (proportion, hostParameter, range);
 }
@@ -117,8 +117,8 @@ void FilterView::paint (juce::Graphics& g)
 
     if (responsePath.isEmpty())
     {
-        const float frequency = xHostParameter != nullptr ? hostParameterValue (*xHostParameter) : minimumFrequency;
-        const float quality = yHostParameter != nullptr ? hostParameterValue (*yHostParameter) : 0.0f;
+        const float frequency = xHostParameter != nullptr ? hostaccess::value (xHostParameter) : minimumFrequency;
+        const float quality = yHostParameter != nullptr ? hostaccess::value (yHostParameter) : 0.0f;
         updateReadout (clampedOrLow (frequency, minimumFrequency, filterresponse::maximumCutoff),
                        clampedOrLow (quality, -24.0f, 24.0f));
         responsePath = buildResponsePath (frequency, quality);

@@ -37,7 +37,7 @@ juce::Path SimpleCurveView::createCurve (float bendValue, float w, float h, bool
 
 float SimpleCurveView::currentBend() const
 {
-    return hostParameter != nullptr ? hostwrite::plainValue (*hostParameter) : defaultValue;
+    return hostParameter != nullptr ? hostaccess::value (hostParameter) : defaultValue;
 }
 
 void SimpleCurveView::paint (juce::Graphics& g)
@@ -97,7 +97,7 @@ void SimpleCurveView::mouseDown (const juce::MouseEvent& event)
     if (event.mods.isRightButtonDown())
         return;
 
-    hostwrite::beginUndoStep (tree);
+    hostaccess::beginUndoStep (tree);
     pressing = true;
     pressPosition = event.getPosition();
     bendAtPress = currentBend();
@@ -123,7 +123,7 @@ void SimpleCurveView::mouseDrag (const juce::MouseEvent& event)
 void SimpleCurveView::mouseUp (const juce::MouseEvent&)
 {
     pressing = false;
-    gestures.endAll();
+    gestures.end();
 }
 
 void SimpleCurveView::mouseDoubleClick (const juce::MouseEvent& event)
@@ -131,7 +131,7 @@ void SimpleCurveView::mouseDoubleClick (const juce::MouseEvent& event)
     if (event.mods.isRightButtonDown() || hostParameter == nullptr)
         return;
 
-    hostwrite::beginUndoStep (tree);
+    hostaccess::beginUndoStep (tree);
     gestures.assign (hostParameter, defaultValue);
-    gestures.endAll();
+    gestures.end();
 }

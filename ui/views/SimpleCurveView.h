@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/HostParameterWrites.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/core/UIView.h"
 
 #include <atomic>
@@ -60,5 +60,5 @@ private:
     juce::Point<int> pressPosition;
     float bendAtPress = 0.0f;
     bool pressing = false;
-    hostwrite::PressGestures gestures;
+    hostaccess::Gesture gestures;
 };

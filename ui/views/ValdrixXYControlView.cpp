@@ -1,7 +1,7 @@
 #include "ui/views/ValdrixXYControlView.h"
 
 #include "engine/parameters/Parameter.h"
-#include "ui/core/ParameterWrite.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/lookandfeel/KitFonts.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
@@ -112,7 +112,7 @@ void ValdrixXYControlView::setHold (float value)
         return;
 
     holdHostParameter->beginChangeGesture();
-    setHostParameterValue (holdHostParameter, value);
+    hostaccess::assign (holdHostParameter, value);
     holdHostParameter->endChangeGesture();
 }
 
@@ -178,7 +178,7 @@ void ValdrixXYControlView::paint (juce::Graphics& g)
     }
 
     // Before attach, or without a hold parameter, the pad is at rest.
-    const float hold = holdHostParameter != nullptr ? hostParameterValue (*holdHostParameter) : 0.0f;
+    const float hold = holdHostParameter != nullptr ? hostaccess::value (holdHostParameter) : 0.0f;
 
     const float side = hold == 0.0f ? h / 3.6f : h / 3.4f;
     g.setColour (dimmed ? palette::dimmed (white) : white);

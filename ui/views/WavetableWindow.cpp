@@ -165,7 +165,7 @@ void WavetableWindow::mouseDown (const juce::MouseEvent& event)
     if (event.mods.isRightButtonDown())
         return;
 
-    hostwrite::beginUndoStep (tree);
+    hostaccess::beginUndoStep (tree);
     pressing = true;
     setFromMouse (event);
 }
@@ -179,5 +179,5 @@ void WavetableWindow::mouseDrag (const juce::MouseEvent& event)
 void WavetableWindow::mouseUp (const juce::MouseEvent&)
 {
     pressing = false;
-    gestures.endAll();
+    gestures.end();
 }

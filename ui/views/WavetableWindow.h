@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/HostParameterWrites.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/lookandfeel/Palette.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -81,5 +81,5 @@ private:
     std::atomic<bool>* tableChanged = nullptr;
     juce::Path stackOutline, frameOutline;
     bool pressing = false;
-    hostwrite::PressGestures gestures;
+    hostaccess::Gesture gestures;
 };

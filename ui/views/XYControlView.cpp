@@ -1,7 +1,7 @@
 #include "ui/views/XYControlView.h"
 
 #include "engine/parameters/Parameter.h"
-#include "ui/core/ParameterWrite.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
 namespace
@@ -37,7 +37,7 @@ void XYControlView::refreshIfDirty()
 void XYControlView::setParameterValue (float proportion, juce::RangedAudioParameter* hostParameter,
                                        ParameterRange& range)
 {
-    setHostParameterValue (hostParameter, range.minimum + (range.maximum - range.minimum) * proportion);
+    hostaccess::assign (hostParameter, range.minimum + (range.maximum - range.minimum) * proportion);
 }
 
 void XYControlView::toNormalised (float value, float& normalised, ParameterRange& range)
@@ -68,7 +68,7 @@ void XYControlView::syncPositionFromParameters()
     auto position = [] (const juce::RangedAudioParameter& p)
     {
         const auto& range = p.getNormalisableRange();
-        return range.convertTo0to1 (range.snapToLegalValue (hostParameterValue (p)));
+        return range.convertTo0to1 (range.snapToLegalValue (hostaccess::value (&p)));
     };
 
     if (xHostParameter != nullptr)

@@ -37,7 +37,8 @@ public:
 
 private:
     float rateFor (const float* timeMs) const noexcept;
-    bool decayWithoutHits (float* out, const float* gates, std::uint64_t count, float decayRate) noexcept;
+    void stepOnce (float* out, float attackRate, float decayRate, float& callCeiling) noexcept;
+    void run (float* out, std::uint64_t count, float attackRate, float decayRate, float& callCeiling) noexcept;
 
     float x = 0.0f;
     bool lastGate = false;

@@ -9,7 +9,8 @@
 
 /**
     Sequencer: maps each clock pulse to the step that the host position is in and outputs that
-    step's value (0 ... 127), held until the next pulse.
+    step's value (0 ... 127), held until the next pulse. Each pulse is judged at its sample's own
+    position, wrapped into the host's loop as the clock's is.
 
     Step 0 starts at position 0 and the sequence repeats every length / steps-per-beat quarter
     notes; steps before position 0 (pre-roll) give 0. The kernel copies the host's position and
@@ -69,6 +70,11 @@ public:
     double position = 0.0;
     /** Sequencer: the host's tempo in beats per minute, copied before each render. */
     double tempo = 120.0;
+    /** Sequencer: whether the host loops, and its loop in quarter notes, copied before each
+        render; positions wrap as the clock's do. */
+    bool looping = false;
+    double loopStart = 0.0;
+    double loopEnd = 0.0;
     /** Sequencer: the output, held between pulses. */
     float heldValue = 0.0f;
     /** Sequencer: the humanise deviation of the last pulse. */

@@ -3,6 +3,7 @@
 #include "engine/vector/VectorOps.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -78,6 +79,100 @@ void Phasor::processChunk (float* out, int n, std::uint64_t channel, const Phaso
     applyOutputStage (out, (std::uint64_t) n, channel, parameters);
 }
 
+namespace
+{
+// The exponent of a float's last mantissa bit: every float of this exponent field is a multiple
+// of 2 to it.
+int lastBitExponent (std::uint32_t bits) noexcept
+{
+    const auto field = (int) ((bits >> 23) & 0xffu);
+    return (field == 0 ? 1 : field) - 150;
+}
+} // namespace
+
+bool Phasor::sumIsExact (float start, const float* values, int n) noexcept
+{
+    // Sums of floats that are all multiples of 2^q are exact in double while they stay below
+    // 2^(53 + q): then the order of the additions does not matter. The smallest magnitude other
+    // than 0 gives q, the largest the bound; both found on the bit patterns, which order like
+    // the magnitudes.
+    std::int32_t smallest = 0x7f800000, largest = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        std::int32_t bits;
+        std::memcpy (&bits, values + i, sizeof (bits));
+        bits &= 0x7fffffff;
+
+        const std::int32_t key = bits == 0 ? 0x7f800000 : bits;
+        smallest = key < smallest ? key : smallest;
+        largest = bits > largest ? bits : largest;
+    }
+
+    std::int32_t startBits;
+    std::memcpy (&startBits, &start, sizeof (startBits));
+    startBits &= 0x7fffffff;
+
+    // Infinities and NaNs take the plain path.
+    if (largest >= 0x7f800000 || startBits >= 0x7f800000)
+        return false;
+
+    if (startBits != 0 && startBits < smallest)
+        smallest = startBits;
+
+    float largestValue;
+    std::memcpy (&largestValue, &largest, sizeof (largestValue));
+
+    const auto bound = std::fabs ((double) start) + (double) n * (double) largestValue;
+    return bound < std::ldexp (1.0, 53 + lastBitExponent ((std::uint32_t) smallest));
+}
+
+double Phasor::accumulateInOrder (float* acc, float start, const float* values, int n) noexcept
+{
+    double running = (double) start;
+    acc[0] = start;
+
+    for (int i = 1; i < n; ++i)
+    {
+        running += (double) values[i - 1];
+        acc[i] = (float) running;
+    }
+
+    return running + (double) values[n - 1];
+}
+
+double Phasor::accumulateExact (float* acc, float start, const float* values, int n) noexcept
+{
+    // Every partial sum is exact, so groups of four can be summed on their own and added to the
+    // running total at once: the same sums with a quarter of the dependent additions.
+    double running = (double) start;
+    acc[0] = start;
+
+    int i = 1;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const double a = (double) values[i - 1];
+        const double b = a + (double) values[i];
+        const double c = b + (double) values[i + 1];
+        const double d = c + (double) values[i + 2];
+
+        acc[i] = (float) (running + a);
+        acc[i + 1] = (float) (running + b);
+        acc[i + 2] = (float) (running + c);
+        acc[i + 3] = (float) (running + d);
+        running += d;
+    }
+
+    for (; i < n; ++i)
+    {
+        running += (double) values[i - 1];
+        acc[i] = (float) running;
+    }
+
+    return running + (double) values[n - 1];
+}
+
 float Phasor::accumulate (int n, std::uint64_t channel, const PhasorParameters& parameters)
 {
     auto* acc = accumulator.get();
@@ -125,15 +220,8 @@ float Phasor::accumulate (int n, std::uint64_t channel, const PhasorParameters& 
 
         // The running sum is kept in double: a float one loses about 1e-4 of a cycle over a
         // call of 4096 samples at a few kHz.
-        double running = (double) start;
-        acc[0] = start;
-
-        for (int i = 1; i < n; ++i)
-        {
-            running += (double) frequency.buffer[i - 1];
-            acc[i] = (float) running;
-        }
-
-        return wrapCycles ((running + (double) frequency.buffer[n - 1]) / sampleRate);
+        const auto end = sumIsExact (start, frequency.buffer, n) ? accumulateExact (acc, start, frequency.buffer, n)
+                                                                 : accumulateInOrder (acc, start, frequency.buffer, n);
+        return wrapCycles (end / sampleRate);
     }
 }

@@ -60,6 +60,7 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
             continue;
 
         bool changed = false;
+        bool constant = true;
         const auto remaining = ramp->remaining.load (relaxed);
         const float target = ramp->target.load (relaxed);
 
@@ -78,6 +79,7 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
             ramp->remaining.compare_exchange_strong (expected, remaining > count ? remaining - count : 0, relaxed);
             ramp->constant.store (false, relaxed);
             changed = true;
+            constant = false;
         }
         else if (! ramp->constant.load (relaxed) || ramp->lastLength != count)
         {
@@ -97,6 +99,7 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
             auto* entry = buffers.entry (parameter->id);
             entry->samples = ramp->buffer;
             entry->changed = true;
+            entry->constant = constant;
         }
     }
 

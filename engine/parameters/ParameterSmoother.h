@@ -78,6 +78,8 @@ struct ParameterBuffer
     const float* samples = nullptr;
     /** Set when the samples were rewritten. */
     bool changed = false;
+    /** Set when every sample of the current call holds the same value. */
+    bool constant = false;
 };
 
 /** Publishes, per parameter id, the samples of the current render call. */

@@ -275,6 +275,9 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
 void PluginProcessor::updateHostPosition()
 {
+    // Known only for a block whose position the host reports.
+    kernel->positionKnown = false;
+
     auto* hostPlayHead = getPlayHead();
 
     if (hostPlayHead == nullptr)
@@ -289,7 +292,10 @@ void PluginProcessor::updateHostPosition()
         kernel->tempo = *bpm;
 
     if (const auto ppq = position->getPpqPosition())
+    {
         kernel->position = *ppq;
+        kernel->positionKnown = true;
+    }
 
     if (const auto signature = position->getTimeSignature())
     {
@@ -301,6 +307,8 @@ void PluginProcessor::updateHostPosition()
 
     if (const auto samples = position->getTimeInSamples())
         kernel->timeInSamples = (double) *samples;
+
+    kernel->looping = position->getIsLooping();
 
     if (const auto loop = position->getLoopPoints())
     {

@@ -30,6 +30,16 @@ struct AnalogKickParameters
     const float* decay = nullptr;
     /** AnalogKick: "KickVolume", the level of the whole kick in dB. */
     const float* volume = nullptr;
+
+    /** AnalogKick: set for a buffer above that holds one value for the whole call, which lets the
+        voice skip work without changing its output; all clear by default. */
+    bool waveformIsConstant = false;
+    bool hardnessIsConstant = false;
+    bool tuneIsConstant = false;
+    bool bodyIsConstant = false;
+    bool impactIsConstant = false;
+    bool sweepDepthIsConstant = false;
+    bool volumeIsConstant = false;
 };
 
 /**
@@ -58,8 +68,10 @@ public:
 private:
     void processChunk (float* out, const float* velocities, const float* gates, int n,
                        const AnalogKickParameters& parameters);
-    void renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, const float* blend,
+    void renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, ModulatedValue blend,
                            int n, const int* restarts, int numRestarts);
+    void findRisingEdges (const float* gates, int n);
+    void applyDrive (float* buffer, const float* drive, bool driveIsConstant, int n) noexcept;
 
     std::unique_ptr<LegacyOscillator> mainOscillator, bodyOscillator, impactOscillator;
     std::unique_ptr<Envelope> amplitudeEnvelope, impactEnvelope, pitchEnvelope, impactPitchEnvelope;

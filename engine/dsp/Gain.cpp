@@ -17,16 +17,17 @@ void Gain::process (float* buffer, unsigned count, GainParameters parameters)
 
 void Gain::processChunk (float* buffer, int count, const GainParameters& parameters) noexcept
 {
-    if (! parameters.gainDb.useBuffer || parameters.gainDb.buffer == nullptr)
-    {
-        vec::mulCInPlace (dbToGain (parameters.gainDb.value + 100.0f), buffer, count);
-        return;
-    }
+    // A level that holds still over the call (the usual case between ramps) needs one factor,
+    // and 0 dB (a factor of exactly 1) none.
+    const bool constant = ! parameters.gainDb.useBuffer || parameters.gainDb.buffer == nullptr;
 
-    // A level that holds still over the call (the usual case between ramps) needs one factor.
-    if (allEqual (parameters.gainDb.buffer, (std::uint64_t) count))
+    if (constant || allEqual (parameters.gainDb.buffer, (std::uint64_t) count))
     {
-        vec::mulCInPlace (dbToGain (parameters.gainDb.buffer[0] + 100.0f), buffer, count);
+        const float factor = dbToGain ((constant ? parameters.gainDb.value : parameters.gainDb.buffer[0]) + 100.0f);
+
+        if (factor != 1.0f)
+            vec::mulCInPlace (factor, buffer, count);
+
         return;
     }
 

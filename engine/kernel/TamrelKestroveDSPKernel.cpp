@@ -185,6 +185,13 @@ void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
     kickParameters.sweepDepth = sweepDepth.get();
     kickParameters.decay = parameterSamples (kickDecay);
     kickParameters.volume = parameterSamples (kickVolume);
+    kickParameters.waveformIsConstant = isConstant (kickWaveform);
+    kickParameters.hardnessIsConstant = isConstant (kickHardness);
+    kickParameters.tuneIsConstant = isConstant (kickTune);
+    kickParameters.bodyIsConstant = isConstant (kickBody);
+    kickParameters.impactIsConstant = isConstant (kickImpact);
+    kickParameters.sweepDepthIsConstant = isConstant (kickPunch);
+    kickParameters.volumeIsConstant = isConstant (kickVolume);
 
     auto* kick = kickBuffer.get();
     kickVoice->process (kick, velocities.get(), gates.get(), (std::uint64_t) n, &kickParameters);

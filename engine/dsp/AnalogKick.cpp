@@ -13,20 +13,6 @@ constexpr float kImpactDecayMs = 190.0f;
 constexpr float kImpactSweepSemitones = 36.0f;
 constexpr float kOutputTrim = 0.767359f;
 
-GainParameters gainFrom (const float* levels, bool isConstant)
-{
-    GainParameters parameters;
-
-    if (isConstant)
-        parameters.gainDb.value = levels[0];
-    else
-    {
-        parameters.gainDb.buffer = levels;
-        parameters.gainDb.useBuffer = true;
-    }
-
-    return parameters;
-}
 } // namespace
 
 AnalogKick::AnalogKick()
@@ -128,6 +114,20 @@ void AnalogKick::findRisingEdges (const float* gates, int n)
     lastGate = gates[n - 1] > 0.0f;
 }
 
+void AnalogKick::applyGain (GainFactor& factor, float* buffer, const float* levels, bool isConstant, int n)
+{
+    if (isConstant)
+    {
+        factor.apply (levels[0], buffer, n);
+        return;
+    }
+
+    GainParameters parameters;
+    parameters.gainDb.buffer = levels;
+    parameters.gainDb.useBuffer = true;
+    gain->process (buffer, (unsigned) n, parameters);
+}
+
 void AnalogKick::applyDrive (float* buffer, const float* drive, bool driveIsConstant, int n) noexcept
 {
     // A drive of exactly 1 ("KickHardness" 0) changes nothing.
@@ -195,7 +195,7 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
     const auto numHitsFromSilence = (int) hitsFromSilence.size();
     renderRestarting (*mainOscillator, out, mainHz, blend, n, hitsFromSilence.data(), numHitsFromSilence);
     renderRestarting (*bodyOscillator, bufferB, bodyHz, blend, n, hitsFromSilence.data(), numHitsFromSilence);
-    gain->process (bufferB, (unsigned) n, gainFrom (p.body, p.bodyIsConstant));
+    applyGain (bodyFactor, bufferB, p.body, p.bodyIsConstant, n);
     vec::addInPlace (bufferB, out, n);
 
     // Drive 1 + 50 (hardness / 100)^2, then saturation and the amplitude envelope.
@@ -244,11 +244,11 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
         vec::tanh (bufferB, bufferB, n);
 
         vec::mulInPlace (bodyHz, bufferB, n);
-        gain->process (bufferB, (unsigned) n, gainFrom (p.impact, p.impactIsConstant));
+        applyGain (impactFactor, bufferB, p.impact, p.impactIsConstant, n);
         vec::addInPlace (bufferB, out, n);
     }
 
-    gain->process (out, (unsigned) n, gainFrom (p.volume, p.volumeIsConstant));
+    applyGain (volumeFactor, out, p.volume, p.volumeIsConstant, n);
     vec::mulCInPlace (kOutputTrim, out, n);
 }
 

@@ -72,10 +72,12 @@ private:
                            int n, const int* restarts, int numRestarts);
     void findRisingEdges (const float* gates, int n);
     void applyDrive (float* buffer, const float* drive, bool driveIsConstant, int n) noexcept;
+    void applyGain (GainFactor& factor, float* buffer, const float* levels, bool isConstant, int n);
 
     std::unique_ptr<LegacyOscillator> mainOscillator, bodyOscillator, impactOscillator;
     std::unique_ptr<Envelope> amplitudeEnvelope, impactEnvelope, pitchEnvelope, impactPitchEnvelope;
     std::unique_ptr<Gain> gain;
+    GainFactor bodyFactor, impactFactor, volumeFactor;
     WorkBuffer a, b, c;
     WorkBuffer ones;
     WorkBuffer d, e, f, g;

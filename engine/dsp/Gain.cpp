@@ -3,6 +3,25 @@
 #include "engine/dsp/Conversions.h"
 #include "engine/vector/VectorOps.h"
 
+float GainFactor::of (float db) noexcept
+{
+    if (! (db == lastDb))
+    {
+        lastDb = db;
+        lastFactor = dbToGain (db + 100.0f);
+    }
+
+    return lastFactor;
+}
+
+void GainFactor::apply (float db, float* buffer, int count) noexcept
+{
+    const float factor = of (db);
+
+    if (factor != 1.0f)
+        vec::mulCInPlace (factor, buffer, count);
+}
+
 void Gain::process (float* buffer, unsigned count, GainParameters parameters)
 {
     if (buffer == nullptr)

@@ -32,6 +32,10 @@ void PeakMeter::process (const float* buffer, std::uint64_t count, std::uint64_t
     for (auto tilePeak : history.tilePeaks)
         highest = tilePeak > highest ? tilePeak : highest;
 
+    // The level changes only with the peak (or the offset setting).
+    if (highest == history.reportedPeak && offset == history.reportedWithOffset)
+        return;
+
     float peak;
     std::memcpy (&peak, &highest, sizeof (peak));
 
@@ -41,6 +45,8 @@ void PeakMeter::process (const float* buffer, std::uint64_t count, std::uint64_t
         level = std::fmax (level + 100.0f, 0.0f);
 
     levels[channel] = level;
+    history.reportedPeak = highest;
+    history.reportedWithOffset = offset;
 }
 
 void PeakMeter::write (History& history, const float* samples, int length) noexcept

@@ -90,41 +90,49 @@ int lastBitExponent (std::uint32_t bits) noexcept
 }
 } // namespace
 
-bool Phasor::sumIsExact (float start, const float* values, int n) noexcept
+KESTROVE_CPU_VARIANTS
+Phasor::FrequencyScan Phasor::scanFrequencies (float start, const float* values, int n) noexcept
 {
-    // Sums of floats that are all multiples of 2^q are exact in double while they stay below
-    // 2^(53 + q): then the order of the additions does not matter. The smallest magnitude other
-    // than 0 gives q, the largest the bound; both found on the bit patterns, which order like
-    // the magnitudes.
+    // One pass over the bit patterns. Equal patterns throughout: a constant frequency. Sums of
+    // floats that are all multiples of 2^q are exact in double while they stay below 2^(53 + q),
+    // and then the order of the additions does not matter: the smallest magnitude other than 0
+    // gives q, the largest the bound.
+    std::uint32_t lowestPattern = 0xffffffffu, highestPattern = 0;
     std::int32_t smallest = 0x7f800000, largest = 0;
 
     for (int i = 0; i < n; ++i)
     {
-        std::int32_t bits;
-        std::memcpy (&bits, values + i, sizeof (bits));
-        bits &= 0x7fffffff;
+        std::uint32_t pattern;
+        std::memcpy (&pattern, values + i, sizeof (pattern));
+        lowestPattern = pattern < lowestPattern ? pattern : lowestPattern;
+        highestPattern = pattern > highestPattern ? pattern : highestPattern;
 
-        const std::int32_t key = bits == 0 ? 0x7f800000 : bits;
+        const auto magnitude = (std::int32_t) (pattern & 0x7fffffffu);
+        const std::int32_t key = magnitude == 0 ? 0x7f800000 : magnitude;
         smallest = key < smallest ? key : smallest;
-        largest = bits > largest ? bits : largest;
+        largest = magnitude > largest ? magnitude : largest;
     }
 
-    std::int32_t startBits;
-    std::memcpy (&startBits, &start, sizeof (startBits));
-    startBits &= 0x7fffffff;
+    FrequencyScan scan;
+    scan.constant = n > 0 && lowestPattern == highestPattern && values[0] == values[0];
+
+    std::uint32_t startPattern;
+    std::memcpy (&startPattern, &start, sizeof (startPattern));
+    const auto startMagnitude = (std::int32_t) (startPattern & 0x7fffffffu);
 
     // Infinities and NaNs take the plain path.
-    if (largest >= 0x7f800000 || startBits >= 0x7f800000)
-        return false;
+    if (largest >= 0x7f800000 || startMagnitude >= 0x7f800000)
+        return scan;
 
-    if (startBits != 0 && startBits < smallest)
-        smallest = startBits;
+    if (startMagnitude != 0 && startMagnitude < smallest)
+        smallest = startMagnitude;
 
     float largestValue;
     std::memcpy (&largestValue, &largest, sizeof (largestValue));
 
     const auto bound = std::fabs ((double) start) + (double) n * (double) largestValue;
-    return bound < std::ldexp (1.0, 53 + lastBitExponent ((std::uint32_t) smallest));
+    scan.exactSums = bound < std::ldexp (1.0, 53 + lastBitExponent ((std::uint32_t) smallest));
+    return scan;
 }
 
 double Phasor::accumulateInOrder (float* acc, float start, const float* values, int n) noexcept
@@ -212,7 +220,11 @@ float Phasor::accumulate (int n, std::uint64_t channel, const PhasorParameters& 
     }
     else
     {
-        if (allEqual (frequency.buffer, (std::uint64_t) n))
+        const auto scan = scanFrequencies (start, frequency.buffer, n);
+
+        // Equal bit patterns are equal frequencies. (Zeros of both signs are equal too, but they
+        // add up to the same phases either way.)
+        if (scan.constant)
         {
             vec::vectorSlope (acc, n, start, frequency.buffer[0]);
             return wrapCycles (((double) start + (double) n * (double) frequency.buffer[0]) / sampleRate);
@@ -220,8 +232,8 @@ float Phasor::accumulate (int n, std::uint64_t channel, const PhasorParameters& 
 
         // The running sum is kept in double: a float one loses about 1e-4 of a cycle over a
         // call of 4096 samples at a few kHz.
-        const auto end = sumIsExact (start, frequency.buffer, n) ? accumulateExact (acc, start, frequency.buffer, n)
-                                                                 : accumulateInOrder (acc, start, frequency.buffer, n);
+        const auto end = scan.exactSums ? accumulateExact (acc, start, frequency.buffer, n)
+                                        : accumulateInOrder (acc, start, frequency.buffer, n);
         return wrapCycles (end / sampleRate);
     }
 }

@@ -19,8 +19,15 @@ private:
     /** Fills the accumulator and returns the phase to carry to the next call. */
     float accumulate (int n, std::uint64_t channel, const PhasorParameters& parameters);
 
-    /** Whether start plus any partial sum of the n values is exact in double. */
-    static bool sumIsExact (float start, const float* values, int n) noexcept;
+    struct FrequencyScan
+    {
+        /** Every value has the same bit pattern, and it is a number. */
+        bool constant = false;
+        /** start plus any partial sum of the values is exact in double. */
+        bool exactSums = false;
+    };
+
+    static FrequencyScan scanFrequencies (float start, const float* values, int n) noexcept;
     /** acc[i] := start + values[0 ... i - 1], added one after the other; returns the sum of all. */
     static double accumulateInOrder (float* acc, float start, const float* values, int n) noexcept;
     /** The same, for sums that sumIsExact allows, in fewer dependent steps. */

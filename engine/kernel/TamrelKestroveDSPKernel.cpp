@@ -81,7 +81,10 @@ const float* TamrelKestroveDSPKernel::parameterSamples (int id) noexcept
 
 void TamrelKestroveDSPKernel::process (std::uint64_t sampleCount, std::uint64_t startSample, int outputBus)
 {
-    DSPKernel::process (sampleCount, startSample, outputBus);
+    // Ramp restarts matter to the main render only: "Output 2" copies the kick it made, and a
+    // restart left to the next main render starts from the same value.
+    if (outputBus == 0)
+        DSPKernel::process (sampleCount, startSample, outputBus);
 
     // The work buffers hold kMaxBlockSamples: the processor never asks for more.
     const int n = (int) std::min (sampleCount, (std::uint64_t) kMaxBlockSamples);
@@ -279,7 +282,7 @@ void TamrelKestroveDSPKernel::applyMakeUp (int n, std::uint64_t start, int numCh
     if (isConstant (compressorMakeUp))
     {
         // 0 dB is a factor of exactly 1.
-        const float factor = dbToGain (makeup[0] + 100.0f);
+        const float factor = makeupFactor.of (makeup[0]);
 
         if (factor != 1.0f)
             for (int c = 0; c < numChannels; ++c)

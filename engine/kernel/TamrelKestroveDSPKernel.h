@@ -69,4 +69,5 @@ private:
     WorkBuffer velocities;     // held step values and hits, then the second channel's gain ramp
     WorkBuffer gates;          // where the kick fires, then the first channel's gain ramp
     bool kickRendered = false;
+    GainFactor makeupFactor;
 };

@@ -57,7 +57,7 @@ StretchTimeline::StretchTimeline (double blockPosition, double stretchStart, dou
 
 double StretchTimeline::raw (std::int64_t i) const noexcept
 {
-    return usablePosition (start + (double) (i + (kLegacyTiming ? 1 : 0)) * beatsPerSample);
+    return usablePosition (start + (double) i * beatsPerSample);
 }
 
 std::int64_t StretchTimeline::passOf (std::int64_t i) const noexcept
@@ -243,7 +243,7 @@ void Clock::process (float* pulses, std::uint64_t count, std::uint64_t startSamp
     }
 
     const transport::StretchTimeline timeline (position, (double) startSample, beatsPerSample,
-                                               looping && ! transport::kLegacyTiming, loopStart, loopEnd);
+                                               looping, loopStart, loopEnd);
     const auto hostPosition = transport::usablePosition (position);
 
     // Where the next stretch starts: the block goes on from there.
@@ -254,7 +254,7 @@ void Clock::process (float* pulses, std::uint64_t count, std::uint64_t startSamp
 
     // A host that reports no position, or the same one block after block, is not moving: only a
     // position that moves on (or wraps with the loop) may cross a boundary.
-    if (startSample == 0 && ! transport::kLegacyTiming)
+    if (startSample == 0)
     {
         const bool continues = havePreviousBlock && std::abs (hostPosition - expectedPosition) <= 0.5 * beatsPerSample;
         blockStalled = ! positionKnown || (havePreviousBlock && hostPosition == previousBlockPosition && ! continues);

@@ -86,9 +86,6 @@ private:
     bool loops = false;
 };
 
-/** While set, the clock and the sequencer judge each sample at the position of the sample after
-    it, as they did before, and ignore loops and stalled positions. */
-constexpr bool kLegacyTiming = true;
 
 } // namespace transport
 

@@ -47,7 +47,12 @@ std::uint64_t exactRun (float& x, float step, float* out, std::uint64_t count, f
 
         // step / u is exact in double.
         const double units = (double) step / spacing;
-        const double below = std::floor (units);
+        // floor, for |units| below 2^62 (larger steps leave any binade at once).
+        if (! (std::fabs (units) < 4.0e18))
+            break;
+
+        const auto truncated = (double) (std::int64_t) units;
+        const double below = truncated > units ? truncated - 1.0 : truncated;
 
         if (units - below == 0.5)
             break;
@@ -108,14 +113,18 @@ void Envelope::reset()
     stage = decay;
 }
 
-float Envelope::rateFor (const float* timeMs) const noexcept
+float Envelope::rateFor (const float* timeMs, CachedRate& cache) noexcept
 {
     const float time = timeMs != nullptr ? *timeMs : 0.0f;
 
-    if (time == 0.0f)
-        return 1.0f;
+    // Times rarely change from call to call.
+    if (time == cache.time && sampleRate == cache.sampleRate)
+        return cache.rate;
 
-    return (float) (1000.0 / ((double) std::fmax (time, 0.01f) * sampleRate));
+    cache.time = time;
+    cache.sampleRate = sampleRate;
+    cache.rate = time == 0.0f ? 1.0f : (float) (1000.0 / ((double) std::fmax (time, 0.01f) * sampleRate));
+    return cache.rate;
 }
 
 void Envelope::stepOnce (float* out, float attackRate, float decayRate, float& callCeiling) noexcept
@@ -187,8 +196,8 @@ void Envelope::process (float* out, const float* gates, const float* peaks, std:
     if (out == nullptr || count == 0)
         return;
 
-    const float attackRate = rateFor (attackMs);
-    const float decayRate = rateFor (decayMs);
+    const float attackRate = rateFor (attackMs, attackRateCache);
+    const float decayRate = rateFor (decayMs, decayRateCache);
     float callCeiling = ceiling;
 
     for (std::uint64_t i = 0; i < count;)

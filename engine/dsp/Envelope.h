@@ -2,6 +2,8 @@
 
 #include "engine/dsp/ProcessBlock.h"
 
+#include <limits>
+
 /**
     A linear attack-decay envelope whose output is squared: a rising gate restarts the attack
     from the current value towards the gate's peak, which the ramp reaches in the attack time;
@@ -36,7 +38,15 @@ public:
     int getStage() const noexcept { return stage; }
 
 private:
-    float rateFor (const float* timeMs) const noexcept;
+    /** A time in ms and the rate it gave at a sample rate. */
+    struct CachedRate
+    {
+        float time = std::numeric_limits<float>::quiet_NaN();
+        double sampleRate = 0.0;
+        float rate = 1.0f;
+    };
+
+    float rateFor (const float* timeMs, CachedRate& cache) noexcept;
     void stepOnce (float* out, float attackRate, float decayRate, float& callCeiling) noexcept;
     void run (float* out, std::uint64_t count, float attackRate, float decayRate, float& callCeiling) noexcept;
 
@@ -46,4 +56,5 @@ private:
     float ceiling = 1.0f;
     float peak = 0.0f;
     int stage = decay;
+    CachedRate attackRateCache, decayRateCache;
 };

@@ -49,6 +49,7 @@ void PeakMeter::process (const float* buffer, std::uint64_t count, std::uint64_t
     history.reportedWithOffset = offset;
 }
 
+KESTROVE_CPU_VARIANTS
 void PeakMeter::write (History& history, const float* samples, int length) noexcept
 {
     constexpr std::uint32_t signBit = 0x80000000u;

@@ -60,7 +60,7 @@ void Sequencer::process (const float* pulses, float* values, std::uint64_t count
 
     const auto beatsPerSample = (1.0 / sampleRate) * (lastTempo / 60.0);
     const transport::StretchTimeline timeline (position, (double) startSample, beatsPerSample,
-                                               looping && ! transport::kLegacyTiming, loopStart, loopEnd);
+                                               looping, loopStart, loopEnd);
     const auto n = (std::int64_t) count;
     position = timeline.at (n);
 

@@ -29,15 +29,16 @@ void EffectProcessor::renderRange (juce::AudioBuffer<float>& buffer, juce::int64
             table.channels[channel] = channel < busChannels ? channelPointer (true, bus, channel) : nullptr;
     }
 
+    // The main output's channels are the kernel's; the other output buses get their own first
+    // two, so a stereo "Output 2" carries the kick on both channels behind a mono main bus too.
     for (int bus = 0; bus < (int) filterKernel.outputBuses.size(); ++bus)
     {
         auto& table = filterKernel.outputBuses[(size_t) bus];
         const int busChannels = bus < getBusCount (false) ? getChannelCountOfBus (false, bus) : 0;
+        const int handed = bus == 0 ? juce::jmin (kernelChannels, busChannels) : busChannels;
 
         for (int channel = 0; channel < FilterDSPKernel::maxChannelsPerBus; ++channel)
-            table.channels[channel] = channel < kernelChannels && channel < busChannels
-                                          ? channelPointer (false, bus, channel)
-                                          : nullptr;
+            table.channels[channel] = channel < handed ? channelPointer (false, bus, channel) : nullptr;
     }
 
     for (int bus = 0; bus < (int) filterKernel.outputBuses.size(); ++bus)

@@ -298,3 +298,71 @@ TEST (Phasor, ARiseThroughHalfIsFoundAcrossCallsButAFallIsNot)
     phasor.process (out.data(), 4, 0, parameters);       // falls: runs on
     EXPECT_NEAR (out[0], 0.4f, 1.0e-5f);
 }
+
+// Hard sync through rises of the reset input (mode 1) must not depend on where the host's blocks
+// begin: a reset held high, a fall at a call's first sample and a rise across two calls give the
+// same phases and reset points as one call over the whole input.
+TEST (Phasor, RiseSyncIsTheSameWhereverTheCallsAreSplit)
+{
+    std::mt19937 random (3);
+    const size_t total = 4000;
+    std::vector<float> hz (total), reset (total);
+
+    for (size_t i = 0; i < total; ++i)
+        hz[i] = 300.0f + 200.0f * (float) std::sin ((double) i * 0.01);
+
+    // Gates of random lengths, some held for hundreds of samples, with values on and around 0.5.
+    const float levels[] = { 0.0f, 1.0f, 0.5f, 0.49f, 0.51f, -1.0f, 2.0f };
+    for (size_t i = 0; i < total;)
+    {
+        const auto length = (size_t) (1 + random() % (random() % 10 == 0 ? 400 : 12));
+        const float level = levels[random() % std::size (levels)];
+
+        for (size_t k = i; k < std::min (total, i + length); ++k)
+            reset[k] = level;
+
+        i += length;
+    }
+
+    auto render = [&] (const std::vector<int>& callSizes, std::vector<std::uint64_t>& points)
+    {
+        Phasor phasor;
+        phasor.setup (1, 44100.0);
+        phasor.setSyncMode (true);
+        phasor.getResetDetector()->setMode (PhasorResetDetector::risingThroughHalf);
+
+        std::vector<float> out (total);
+
+        for (size_t done = 0, call = 0; done < total; ++call)
+        {
+            const auto n = std::min (total - done, (size_t) callSizes[call % callSizes.size()]);
+            auto parameters = frequencyBuffer (hz.data() + done);
+            parameters.reset = reset.data() + done;
+            phasor.process (out.data() + done, n, 0, parameters);
+
+            for (const auto point : phasor.getResetDetector()->getResetPoints())
+                points.push_back (done + point);
+
+            done += n;
+        }
+
+        return out;
+    };
+
+    std::vector<std::uint64_t> wholePoints;
+    const auto whole = render ({ (int) total }, wholePoints);
+    ASSERT_GT (wholePoints.size(), 20u);
+
+    for (const auto& sizes : { std::vector<int> { 1 }, std::vector<int> { 7, 64, 3, 512 }, std::vector<int> { 333 },
+                               std::vector<int> { 1000, 1, 2 } })
+    {
+        SCOPED_TRACE (sizes.size());
+        std::vector<std::uint64_t> points;
+        const auto split = render (sizes, points);
+
+        EXPECT_EQ (points, wholePoints);
+
+        for (size_t i = 0; i < total; ++i)
+            ASSERT_LT (phaseDistance (split[i], whole[i]), 1.0e-4) << i;
+    }
+}

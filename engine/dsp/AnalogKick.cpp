@@ -3,6 +3,8 @@
 #include "engine/dsp/Conversions.h"
 #include "engine/vector/VectorOps.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float kPitchAttackMs = 8.0f;
@@ -172,23 +174,36 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
         if (edge == 0 ? silentAtStart : amplitude[edge - 1] == 0.0f)
             hitsFromSilence.push_back (edge);
 
-    // Pitch: the tune plus the swept depth, in notes; the body an octave up.
+    // Pitch: the tune plus the swept depth, in notes; the body an octave up. Once the sweep has
+    // ended (a silent pitch envelope adds 0 x depth), a steady tune gives steady frequencies.
+    const bool steadyPitch = risingEdges.empty() && pitchEnvelope->isSilent() && p.tuneIsConstant
+                          && p.sweepDepthIsConstant && std::isfinite (p.sweepDepth[0]);
     pitchEnvelope->process (bufferA, gates, ones.get(), (std::uint64_t) n, &kPitchAttackMs, p.punchDecay);
 
-    if (p.sweepDepthIsConstant)
-        vec::mulCInPlace (p.sweepDepth[0], bufferA, n);
+    if (steadyPitch)
+    {
+        float hz[2] = { p.tune[0], p.tune[0] + 12.0f };
+        midiNotesToHz (hz, 2);
+        vec::set (hz[0], mainHz, n);
+        vec::set (hz[1], bodyHz, n);
+    }
     else
-        vec::mulInPlace (p.sweepDepth, bufferA, n);
+    {
+        if (p.sweepDepthIsConstant)
+            vec::mulCInPlace (p.sweepDepth[0], bufferA, n);
+        else
+            vec::mulInPlace (p.sweepDepth, bufferA, n);
 
-    if (p.tuneIsConstant)
-        vec::addC (bufferA, p.tune[0], notes, n);
-    else
-        vec::add (p.tune, bufferA, notes, n);
+        if (p.tuneIsConstant)
+            vec::addC (bufferA, p.tune[0], notes, n);
+        else
+            vec::add (p.tune, bufferA, notes, n);
 
-    vec::copy (notes, mainHz, n);
-    midiNotesToHz (mainHz, n);
-    vec::addC (notes, 12.0f, bodyHz, n);
-    midiNotesToHz (bodyHz, n);
+        vec::copy (notes, mainHz, n);
+        midiNotesToHz (mainHz, n);
+        vec::addC (notes, 12.0f, bodyHz, n);
+        midiNotesToHz (bodyHz, n);
+    }
 
     const ModulatedValue blend = p.waveformIsConstant ? ModulatedValue { p.waveform[0], nullptr, false }
                                                       : ModulatedValue { 0.0f, p.waveform, true };
@@ -220,6 +235,7 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
 
     // Impact: 3 f0 / (sample rate / 2), far below 1 Hz, raised by up to three octaves, so its
     // cosine stays near 1 for the whole pulse.
+    const bool steadyImpactPitch = risingEdges.empty() && impactPitchEnvelope->isSilent();
     impactPitchEnvelope->process (bufferA, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactPitchDecayMs);
 
     // Silent and not hit, the impact adds nothing; the next hit restarts its phase.
@@ -228,13 +244,24 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
 
     if (! impactSilent)
     {
-        vec::mulCInPlace (kImpactSweepSemitones, bufferA, n);
-
         const float f0 = midiNoteToHz (p.tune[0]);
         const float impactHz = 3.0f * f0 * (float) (1.0 / (sampleRate * 0.5));
+        const float impactNote = hzToMidiNote (impactHz);
         auto* impactFrequency = g.get();
-        vec::addC (bufferA, hzToMidiNote (impactHz), impactFrequency, n);
-        midiNotesToHz (impactFrequency, n);
+
+        // Once its pitch envelope is silent, the impact's frequency holds still.
+        if (steadyImpactPitch)
+        {
+            float hz = impactNote;
+            midiNotesToHz (&hz, 1);
+            vec::set (hz, impactFrequency, n);
+        }
+        else
+        {
+            vec::mulCInPlace (kImpactSweepSemitones, bufferA, n);
+            vec::addC (bufferA, impactNote, impactFrequency, n);
+            midiNotesToHz (impactFrequency, n);
+        }
 
         // The impact layer restarts at every hit: carried on across hits that come faster than
         // the decay, its slow phase would drift until the pulse faded and turned over.

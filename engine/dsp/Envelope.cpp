@@ -27,7 +27,8 @@ double powerOfTwo (int e) noexcept
     through the binade is therefore x + k d, which is exact for every k. A step that leaves the
     binade, or whose rounding would depend on x (a tie), is left to the caller.
 */
-std::uint64_t exactRun (float& x, float step, float* out, std::uint64_t count, float low, float high) noexcept
+std::uint64_t exactRun (float& x, float step, float* out, std::uint64_t count, float low, float high,
+                        Envelope::RunSteps& cache) noexcept
 {
     std::uint64_t written = 0;
 
@@ -41,23 +42,32 @@ std::uint64_t exactRun (float& x, float step, float* out, std::uint64_t count, f
         if (! (x > 0.0f) || exponent == 0 || exponent == 0xff || ! std::isfinite (step))
             break;
 
-        const double spacing = powerOfTwo (exponent - 150);
         const double binadeLow = powerOfTwo (exponent - 127);
         const double binadeHigh = 2.0 * binadeLow;
 
-        // step / u is exact in double.
-        const double units = (double) step / spacing;
-        // floor, for |units| below 2^62 (larger steps leave any binade at once).
-        if (! (std::fabs (units) < 4.0e18))
-            break;
+        // The rounded step of this binade, kept for the next run through it.
+        if (! (step == cache.step && exponent == cache.exponent))
+        {
+            // step / u, exact in double; its floor, for |step / u| below 2^62 (larger steps leave
+            // any binade at once).
+            const double units = (double) step * powerOfTwo (150 - exponent);
 
-        const auto truncated = (double) (std::int64_t) units;
-        const double below = truncated > units ? truncated - 1.0 : truncated;
+            if (! (std::fabs (units) < 4.0e18))
+                break;
 
-        if (units - below == 0.5)
-            break;
+            const auto truncated = (double) (std::int64_t) units;
+            const double below = truncated > units ? truncated - 1.0 : truncated;
 
-        const auto d = (float) ((units - below < 0.5 ? below : below + 1.0) * spacing);
+            // A tie would round by the parity of x.
+            if (units - below == 0.5)
+                break;
+
+            cache.step = step;
+            cache.exponent = exponent;
+            cache.rounded = (float) ((units - below < 0.5 ? below : below + 1.0) * powerOfTwo (exponent - 150));
+        }
+
+        const auto d = cache.rounded;
 
         if (d == 0.0f)
         {
@@ -80,10 +90,16 @@ std::uint64_t exactRun (float& x, float step, float* out, std::uint64_t count, f
             return sum >= binadeLow && sum < binadeHigh && after > (double) low && after < (double) high;
         };
 
+        // Most runs go on to the end of the call.
         const auto remaining = (std::int64_t) (count - written);
-        const double room = d < 0.0f ? start - binadeLow : binadeHigh - start;
-        const auto guess = (std::int64_t) std::fmin ((double) remaining, room / std::fabs ((double) d));
-        const auto steps = firstIndexWhere (0, remaining, guess, [&] (std::int64_t k) { return ! stays (k); });
+        std::int64_t steps = remaining;
+
+        if (! stays (remaining - 1))
+        {
+            const double room = d < 0.0f ? start - binadeLow : binadeHigh - start;
+            const auto guess = (std::int64_t) std::fmin ((double) remaining, room / std::fabs ((double) d));
+            steps = firstIndexWhere (0, remaining - 1, guess, [&] (std::int64_t k) { return ! stays (k); });
+        }
 
         if (steps == 0)
             break;
@@ -178,11 +194,11 @@ void Envelope::run (float* out, std::uint64_t count, float attackRate, float dec
         if (stage == attack && peak > x)
         {
             callCeiling = peak;
-            i += exactRun (x, peak * attackRate, out + i, count - i, floor, callCeiling);
+            i += exactRun (x, peak * attackRate, out + i, count - i, floor, callCeiling, attackSteps);
         }
         else if (stage == decay)
         {
-            i += exactRun (x, -peak * decayRate, out + i, count - i, floor, callCeiling);
+            i += exactRun (x, -peak * decayRate, out + i, count - i, floor, callCeiling, decaySteps);
         }
 
         if (i < count)

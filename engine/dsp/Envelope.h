@@ -37,6 +37,17 @@ public:
     /** Envelope: the current stage. */
     int getStage() const noexcept { return stage; }
 
+    /** Envelope: whether it is silent and stays so until a gate rises. */
+    bool isSilent() const noexcept { return x == 0.0f && stage == decay; }
+
+    /** Envelope: a ramp step and what it rounds to within a binade of the ramp. */
+    struct RunSteps
+    {
+        float step = std::numeric_limits<float>::quiet_NaN();
+        int exponent = -1;
+        float rounded = 0.0f;
+    };
+
 private:
     /** A time in ms and the rate it gave at a sample rate. */
     struct CachedRate
@@ -57,4 +68,5 @@ private:
     float peak = 0.0f;
     int stage = decay;
     CachedRate attackRateCache, decayRateCache;
+    RunSteps attackSteps, decaySteps;
 };

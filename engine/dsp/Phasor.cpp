@@ -131,7 +131,11 @@ Phasor::FrequencyScan Phasor::scanFrequencies (float start, const float* values,
     std::memcpy (&largestValue, &largest, sizeof (largestValue));
 
     const auto bound = std::fabs ((double) start) + (double) n * (double) largestValue;
-    scan.exactSums = bound < std::ldexp (1.0, 53 + lastBitExponent ((std::uint32_t) smallest));
+    // 2^(53 + q) for q from -149 to 105, built directly.
+    const auto limitBits = (std::uint64_t) (53 + lastBitExponent ((std::uint32_t) smallest) + 1023) << 52;
+    double limit;
+    std::memcpy (&limit, &limitBits, sizeof (limit));
+    scan.exactSums = bound < limit;
     return scan;
 }
 

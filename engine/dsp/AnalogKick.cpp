@@ -145,7 +145,6 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
     auto* bufferA = a.get();
     auto* bufferB = b.get();
     auto* drive = c.get();
-    auto* notes = d.get();
     auto* mainHz = e.get();
     auto* bodyHz = f.get();
     auto* amplitude = g.get();   // until the impact frequency takes the buffer over
@@ -194,14 +193,14 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
         else
             vec::mulInPlace (p.sweepDepth, bufferA, n);
 
+        // The notes go straight into the main frequencies, and an octave up into the body's.
         if (p.tuneIsConstant)
-            vec::addC (bufferA, p.tune[0], notes, n);
+            vec::addC (bufferA, p.tune[0], mainHz, n);
         else
-            vec::add (p.tune, bufferA, notes, n);
+            vec::add (p.tune, bufferA, mainHz, n);
 
-        vec::copy (notes, mainHz, n);
+        vec::addC (mainHz, 12.0f, bodyHz, n);
         midiNotesToHz (mainHz, n);
-        vec::addC (notes, 12.0f, bodyHz, n);
         midiNotesToHz (bodyHz, n);
     }
 

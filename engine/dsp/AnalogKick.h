@@ -80,7 +80,7 @@ private:
     GainFactor bodyFactor, impactFactor, volumeFactor;
     WorkBuffer a, b, c;
     WorkBuffer ones;
-    WorkBuffer d, e, f, g;
+    WorkBuffer e, f, g;
     bool lastGate = false;
 
     /** The samples of the current chunk at which the gate rises, and those of them that find

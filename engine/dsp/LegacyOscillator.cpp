@@ -4,8 +4,9 @@
 
 #include <cmath>
 
+// The oscillator never shapes its phase: its phasor goes without the shaping stage.
 LegacyOscillator::LegacyOscillator()
-    : phasor (std::make_unique<Phasor>())
+    : phasor (std::make_unique<Phasor> (false))
 {
 }
 
@@ -128,16 +129,16 @@ void LegacyOscillator::renderChunk (float* out, int n, const LegacyOscillatorPar
                 break;
             }
 
+            // The triangle first: then the phase in out is spent and out holds the weights.
             auto* tri = triangleScratch.get();
-            auto* weight = weights.get();
+            auto* weight = out;
+            triangleFromPhase (out, tri, n);
 
             vec::cos (angle, angle, n);
             vec::mulC (mix.buffer, -1.0f, weight, n);
             vec::addCInPlace (1.0f, weight, n);
             vec::sqrInPlace (weight, n);
             vec::mulInPlace (weight, angle, n);
-
-            triangleFromPhase (out, tri, n);
 
             vec::copy (mix.buffer, weight, n);
             vec::sqrInPlace (weight, n);

@@ -59,6 +59,6 @@ private:
     void renderConstantBlend (float* out, float* angle, int n, float mix) noexcept;
 
     int waveform = sine;
-    WorkBuffer radians, triangleScratch, weights;
+    WorkBuffer radians, triangleScratch;
     std::unique_ptr<Phasor> phasor;
 };

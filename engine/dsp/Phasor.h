@@ -9,6 +9,9 @@
 class Phasor : public PhasorBase<PhasorParameters>
 {
 public:
+    /** Phasor: with the phase-shaping stage, or without it. */
+    explicit Phasor (bool withPhaseShaping = true) : PhasorBase (withPhaseShaping) {}
+
     /** Phasor: writes count phases of channel into buffer and carries the phase to the next
         call. A channel it was not set up for gets phase 0 throughout. */
     void process (float* buffer, std::uint64_t count, std::uint64_t channel,

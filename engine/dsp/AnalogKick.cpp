@@ -73,7 +73,7 @@ void AnalogKick::process (float* out, const float* velocities, const float* gate
     if (out == nullptr || count == 0)
         return;
 
-    const bool complete = parameters != nullptr && velocities != nullptr && gates != nullptr
+    const bool complete = parameters != nullptr && (gates == nullptr || velocities != nullptr)
                        && parameters->waveform != nullptr && parameters->hardness != nullptr
                        && parameters->tune != nullptr && parameters->body != nullptr
                        && parameters->impact != nullptr && parameters->punchDecay != nullptr
@@ -94,7 +94,8 @@ void AnalogKick::process (float* out, const float* velocities, const float* gate
                               &piece.punchDecay, &piece.sweepDepth, &piece.decay, &piece.volume })
             *buffer += offset;
 
-        processChunk (out + offset, velocities + offset, gates + offset, (int) length, piece);
+        processChunk (out + offset, gates != nullptr ? velocities + offset : nullptr,
+                      gates != nullptr ? gates + offset : nullptr, (int) length, piece);
     });
 }
 
@@ -103,11 +104,19 @@ void AnalogKick::findRisingEdges (const float* gates, int n)
     // A gate above 0 after one that was not; the last gate carries over from call to call. Gates
     // are rare: the samples between them are passed over in runs.
     risingEdges.clear();
+    anyGate = false;
+
+    if (gates == nullptr)
+    {
+        lastGate = false;
+        return;
+    }
 
     for (auto i = firstAboveZero (gates, 0, (std::uint64_t) n); i < (std::uint64_t) n;
          i = firstAboveZero (gates, i + 1, (std::uint64_t) n))
     {
         const bool before = i == 0 ? lastGate : gates[i - 1] > 0.0f;
+        anyGate = true;
 
         if (! before)
             risingEdges.push_back ((int) i);
@@ -150,6 +159,13 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
     auto* amplitude = g.get();   // until the impact frequency takes the buffer over
 
     findRisingEdges (gates, n);
+
+    // Without a gate up anywhere in the call, the envelopes need not look for one.
+    if (! anyGate)
+    {
+        gates = nullptr;
+        velocities = nullptr;
+    }
 
     // A hit that finds the kick silent starts the main and body oscillators at phase 0 on its
     // own sample, wherever the call begins; while the kick sounds they run on.

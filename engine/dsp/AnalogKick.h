@@ -61,7 +61,8 @@ public:
     void reset() override;
 
     /** AnalogKick: writes count samples of kick into out. A gate above 0 after one not above 0
-        fires a hit at the velocity (0 ... 1) of that sample. */
+        fires a hit at the velocity (0 ... 1) of that sample. Without gates (null) nothing is hit,
+        and the velocities may be null too. */
     void process (float* out, const float* velocities, const float* gates, std::uint64_t count,
                   const AnalogKickParameters* parameters);
 
@@ -82,6 +83,7 @@ private:
     WorkBuffer ones;
     WorkBuffer e, f, g;
     bool lastGate = false;
+    bool anyGate = false;
 
     /** The samples of the current chunk at which the gate rises, and those of them that find
         the kick silent. */

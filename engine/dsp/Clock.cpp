@@ -176,7 +176,10 @@ void Clock::judgeSample (const Grid& grid, const transport::StretchTimeline& tim
         stepLatch = false;
 
         if (random.next() % 1001 <= grid.chance)
+        {
             pulses[i] = 1.0f;
+            ++numPulses;
+        }
     }
 }
 
@@ -232,6 +235,7 @@ void Clock::process (float* pulses, std::uint64_t count, std::uint64_t startSamp
 
     const auto n = (std::int64_t) std::min<std::uint64_t> (count, (std::uint64_t) std::numeric_limits<std::int32_t>::max());
     std::fill (pulses, pulses + n, 0.0f);
+    numPulses = 0;
 
     const bool startsPlaying = playing && ! wasPlaying;
     wasPlaying = playing;

@@ -135,6 +135,9 @@ public:
     /** Clock: the steps per beat in use. */
     double getStepsPerBeat() const noexcept { return stepsPerBeat.load (std::memory_order_relaxed); }
 
+    /** Clock: the number of pulses the last call wrote. */
+    int getNumPulses() const noexcept { return numPulses; }
+
     /** Clock: seeds the generator that decides whether a due step fires. */
     void seedRandom (std::uint32_t seed) noexcept { random.setSeed (seed); }
 
@@ -181,4 +184,5 @@ private:
     double previousBlockPosition = 0.0;
     double expectedPosition = 0.0;
     bool havePreviousBlock = false;
+    int numPulses = 0;
 };

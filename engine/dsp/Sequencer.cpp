@@ -65,11 +65,15 @@ void Sequencer::process (const float* pulses, float* values, std::uint64_t count
     position = timeline.at (n);
 
     std::int64_t held = 0;
-
-    for (auto i = (std::int64_t) firstAboveZero (pulses, 0, (std::uint64_t) n); i < n;
-         i = (std::int64_t) firstAboveZero (pulses, (std::uint64_t) i + 1, (std::uint64_t) n))
+    const auto pulseFrom = [pulses, n] (std::int64_t i)
     {
-        std::fill (values + held, values + i, heldValue);
+        return pulses != nullptr ? (std::int64_t) firstAboveZero (pulses, (std::uint64_t) i, (std::uint64_t) n) : n;
+    };
+
+    for (auto i = pulseFrom (0); i < n; i = pulseFrom (i + 1))
+    {
+        if (values != nullptr)
+            std::fill (values + held, values + i, heldValue);
 
         const auto deviation = ((float) random.next() / (float) RandomGenerator::maxValue - 0.5f)
                                * 2.0f * (humanise / 100.0f);
@@ -83,9 +87,12 @@ void Sequencer::process (const float* pulses, float* values, std::uint64_t count
         // multiple of the length.
         heldValue = stepNumber < 0 ? 0.0f
                                    : deviation + stepValues[(size_t) step].load (std::memory_order_relaxed);
-        values[i] = heldValue;
+        if (values != nullptr)
+            values[i] = heldValue;
+
         held = i + 1;
     }
 
-    std::fill (values + held, values + n, heldValue);
+    if (values != nullptr)
+        std::fill (values + held, values + n, heldValue);
 }

@@ -29,7 +29,9 @@ public:
     void reset() override;
 
     /** Sequencer: writes count held values, one per pulse sample, for host samples
-        start ... start + count - 1 of the block whose position is in the position field. */
+        start ... start + count - 1 of the block whose position is in the position field. Null
+        pulses stand for a call without any; null values leave the values unwritten (the state
+        moves on all the same). */
     virtual void process (const float* pulses, float* values, std::uint64_t count, std::uint64_t startSample) noexcept;
 
     /** Sequencer: returns to the restart step with a held value of 0. */

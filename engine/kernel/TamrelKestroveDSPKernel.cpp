@@ -113,7 +113,7 @@ bool TamrelKestroveDSPKernel::isConstant (int id) const noexcept
     return entry != nullptr && entry->constant;
 }
 
-void TamrelKestroveDSPKernel::renderTransport (int n, std::uint64_t start)
+bool TamrelKestroveDSPKernel::renderTransport (int n, std::uint64_t start)
 {
     if (! clock->playing && playing)
         clock->lastTick = -1;
@@ -140,26 +140,38 @@ void TamrelKestroveDSPKernel::renderTransport (int n, std::uint64_t start)
     auto* gate = gates.get();
 
     clock->process (pulses, (std::uint64_t) n, start);
-    sequencer->process (pulses, held, (std::uint64_t) n, start);
+    const bool stepped = clock->getNumPulses() > 0;
+
+    // Without a pulse the held values are read nowhere: the sequencer only moves on.
+    sequencer->process (stepped ? pulses : nullptr, stepped ? held : nullptr, (std::uint64_t) n, start);
+
+    const float pending = pendingVelocity.exchange (0.0f, std::memory_order_relaxed);
+
+    if (! stepped && ! (pending > 0.0f))
+        return false;
 
     // Gates: pulse x held value within [0, 1], 0 between pulses.
     vec::zero (gate, n);
 
-    for (auto i = firstAboveZero (pulses, 0, (std::uint64_t) n); i < (std::uint64_t) n;
-         i = firstAboveZero (pulses, i + 1, (std::uint64_t) n))
+    if (stepped)
     {
-        const float value = pulses[i] * held[i];
-        gate[i] = value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value);
+        for (auto i = firstAboveZero (pulses, 0, (std::uint64_t) n); i < (std::uint64_t) n;
+             i = firstAboveZero (pulses, i + 1, (std::uint64_t) n))
+        {
+            const float value = pulses[i] * held[i];
+            gate[i] = value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value);
+        }
     }
 
     // A MIDI or "Trigger" hit fires on the stretch's first sample, where the processor put the note.
-    if (const float pending = pendingVelocity.exchange (0.0f, std::memory_order_relaxed); pending > 0.0f)
+    if (pending > 0.0f)
     {
         held[0] = pending;
         gate[0] = 1.0f;
     }
 
     vec::mulCInPlace (1.0f / 127.0f, held, n);
+    return true;
 }
 
 void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
@@ -176,7 +188,7 @@ void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
         vec::addCInPlace (12.0f, sweepDepth.get(), n);
     }
 
-    renderTransport (n, start);
+    const bool hits = renderTransport (n, start);
 
     AnalogKickParameters kickParameters;
     kickParameters.waveform = parameterSamples (kickWaveform);
@@ -197,7 +209,8 @@ void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
     kickParameters.volumeIsConstant = isConstant (kickVolume);
 
     auto* kick = kickBuffer.get();
-    kickVoice->process (kick, velocities.get(), gates.get(), (std::uint64_t) n, &kickParameters);
+    kickVoice->process (kick, hits ? velocities.get() : nullptr, hits ? gates.get() : nullptr, (std::uint64_t) n,
+                        &kickParameters);
     kickRendered = true;
 
     kickMeter->process (kick, (std::uint64_t) n, 0);

@@ -55,7 +55,9 @@ public:
 
 private:
     void renderMain (int n, std::uint64_t start);
-    void renderTransport (int n, std::uint64_t start);
+    /** Pulses, held values and gates of the stretch; false when nothing fires in it (the
+        buffers are then left as they were). */
+    bool renderTransport (int n, std::uint64_t start);
     void duck (int n, std::uint64_t start, int numChannels, float* const* ramps);
     void applyMakeUp (int n, std::uint64_t start, int numChannels, float* factors);
     void mixKick (int n, std::uint64_t start, int numChannels, float* factors);

@@ -188,6 +188,21 @@ void Clock::processPass (const Grid& grid, const transport::StretchTimeline& tim
 {
     judgeSample (grid, timeline, first, pulses);
 
+    // The last tick position looked at: the search for a boundary that lies beyond the pass ends
+    // on the pass's last sample, whose tick the pass leaves behind.
+    std::int64_t lookedAt = -1;
+    double lookedAtPosition = 0.0;
+    const auto tickPositionAt = [&] (std::int64_t j)
+    {
+        if (j != lookedAt)
+        {
+            lookedAt = j;
+            lookedAtPosition = grid.tickPosition (timeline, j);
+        }
+
+        return lookedAtPosition;
+    };
+
     // Between the samples judged here the tick only moves within a step, so nothing latches or
     // fires there.
     for (auto i = first;;)
@@ -196,23 +211,20 @@ void Clock::processPass (const Grid& grid, const transport::StretchTimeline& tim
         const auto nextBoundary = (double) ((step + 1) * grid.ticksPerStep);
 
         auto next = firstIndexWhere (i + 1, end, timeline.estimateSampleOf (nextBoundary / grid.ticks, i),
-                                           [&] (std::int64_t j) { return grid.tickPosition (timeline, j) >= nextBoundary; });
+                                     [&] (std::int64_t j) { return tickPositionAt (j) >= nextBoundary; });
 
         // A latched odd step waits for its swing delay, unless its window has passed already.
-        if (stepLatch && grid.intoStep (grid.tickPosition (timeline, i), step) < grid.swing)
+        if (stepLatch && grid.intoStep (tickPositionAt (i), step) < grid.swing)
         {
             const auto due = ((double) step + grid.swing) * (double) grid.ticksPerStep;
             next = firstIndexWhere (i + 1, next, timeline.estimateSampleOf (due / grid.ticks, i),
-                                          [&] (std::int64_t j)
-                                          {
-                                              return grid.intoStep (grid.tickPosition (timeline, j), step) >= grid.swing;
-                                          });
+                                    [&] (std::int64_t j) { return grid.intoStep (tickPositionAt (j), step) >= grid.swing; });
         }
 
         if (next >= end)
         {
             if (i < end - 1)
-                lastTick = transport::floorToInt (grid.tickPosition (timeline, end - 1));
+                lastTick = transport::floorToInt (tickPositionAt (end - 1));
 
             return;
         }

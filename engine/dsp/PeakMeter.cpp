@@ -62,13 +62,14 @@ void PeakMeter::write (History& history, const float* samples, int length) noexc
     {
         const int run = std::min (remaining, window - history.writePosition);
         auto* magnitudes = history.magnitudes + history.writePosition;
-        std::memcpy (magnitudes, samples, sizeof (float) * (size_t) run);
 
         // The absolute value clears the sign bit; a NaN never counts as a peak, as in a plain
         // scan of the window.
         for (int k = 0; k < run; ++k)
         {
-            const auto bits = magnitudes[k] & ~signBit;
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + k, sizeof (bits));
+            bits &= ~signBit;
             magnitudes[k] = bits > infinityBits ? 0u : bits;
         }
 

@@ -108,6 +108,8 @@ void ParameterList::applyRampRestarts() noexcept
 {
     const auto length = rampSamples.load (std::memory_order_relaxed);
 
+    // Restarts are rare: only a raised change counter costs a call.
     for (const auto& entry : smoothed)
-        applyRampRestart (*entry.ramp, length);
+        if (entry.ramp->changeCounter.load (std::memory_order_relaxed) != entry.ramp->appliedCounter.load (std::memory_order_relaxed))
+            applyRampRestart (*entry.ramp, length);
 }

@@ -99,7 +99,10 @@ public:
     const float* samples (int id);
 
     /** The entry of a parameter, or null when there is none. */
-    ParameterBuffer* entry (int id) noexcept;
+    ParameterBuffer* entry (int id) noexcept
+    {
+        return id >= 0 && id < (int) entries.size() ? entries[(std::size_t) id] : nullptr;
+    }
 
     /** The sample count of the last render. */
     std::uint64_t blockLength = 0;

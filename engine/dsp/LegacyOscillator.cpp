@@ -4,6 +4,12 @@
 
 #include <cmath>
 
+namespace
+{
+// 2 pi in single precision.
+constexpr float twoPi = 6.2831855f;
+} // namespace
+
 // The oscillator never shapes its phase: its phasor goes without the shaping stage.
 LegacyOscillator::LegacyOscillator()
     : phasor (std::make_unique<Phasor> (false))
@@ -57,7 +63,7 @@ void LegacyOscillator::renderConstantBlend (float* out, float* angle, int n, flo
 
     if (triangleWeight == 0.0f && std::isfinite (cosineWeight))
     {
-        vec::cos (angle, out, n);
+        vec::cosScaled (out, twoPi, out, n);
 
         if (cosineWeight != 1.0f)
             vec::mulCInPlace (cosineWeight, out, n);
@@ -78,7 +84,7 @@ void LegacyOscillator::renderConstantBlend (float* out, float* angle, int n, flo
         return;
     }
 
-    vec::cos (angle, angle, n);
+    vec::cosScaled (out, twoPi, angle, n);
     vec::mulCInPlace (cosineWeight, angle, n);
     vec::mulCInPlace (triangleWeight, tri, n);
     vec::add (angle, tri, out, n);
@@ -90,17 +96,18 @@ void LegacyOscillator::renderChunk (float* out, int n, const LegacyOscillatorPar
     phase.frequency = parameters.frequency;
     phasor->process (out, (std::uint64_t) n, 0, phase);
 
+    // The phase in radians is x 2 pi, scaled on the way into the waveform where it can be.
     auto* angle = radians.get();
-    vec::mulC (out, 6.2831855f, angle, n);
 
     switch (waveform)
     {
         case sine:
+            vec::mulC (out, twoPi, angle, n);
             vec::sin (angle, out, n);
             break;
 
         case cosine:
-            vec::cos (angle, out, n);
+            vec::cosScaled (out, twoPi, out, n);
             break;
 
         case triangle:
@@ -129,12 +136,13 @@ void LegacyOscillator::renderChunk (float* out, int n, const LegacyOscillatorPar
                 break;
             }
 
-            // The triangle first: then the phase in out is spent and out holds the weights.
+            // The triangle and the cosine first: then the phase in out is spent and out holds
+            // the weights.
             auto* tri = triangleScratch.get();
             auto* weight = out;
             triangleFromPhase (out, tri, n);
+            vec::cosScaled (out, twoPi, angle, n);
 
-            vec::cos (angle, angle, n);
             vec::mulC (mix.buffer, -1.0f, weight, n);
             vec::addCInPlace (1.0f, weight, n);
             vec::sqrInPlace (weight, n);

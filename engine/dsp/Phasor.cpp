@@ -62,7 +62,20 @@ void Phasor::processChunk (float* out, int n, std::uint64_t channel, const Phaso
     {
         // The accumulator counts cycles x sample rate, so it adds frequencies directly.
         next = accumulate (n, channel, parameters);
-        vec::mulC (accumulator.get(), (float) (1.0 / sampleRate), out, n);
+        const auto reciprocal = (float) (1.0 / sampleRate);
+
+        // Without offsets or shaping the output stage is only the wrap: one pass with the scaling.
+        const bool plain = phaseOffset == 0.0f && parameters.phaseOffset == nullptr && parameters.shaping == nullptr
+                        && (parameters.channelPhaseOffsets == nullptr || parameters.channelPhaseOffsets[channel] == nullptr);
+
+        if (plain)
+        {
+            vec::fracScaled (accumulator.get(), reciprocal, out, n);
+            phase = std::isfinite (next) ? next : 0.0f;
+            return;
+        }
+
+        vec::mulC (accumulator.get(), reciprocal, out, n);
     }
     else
     {

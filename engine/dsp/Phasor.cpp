@@ -143,7 +143,8 @@ Phasor::FrequencyScan Phasor::scanFrequencies (float start, const float* values,
     float largestValue;
     std::memcpy (&largestValue, &largest, sizeof (largestValue));
 
-    const auto bound = std::fabs ((double) start) + (double) n * (double) largestValue;
+    // The bound is rounded: it must stay clear of the limit by more than its rounding.
+    const auto bound = 2.0 * (std::fabs ((double) start) + (double) n * (double) largestValue);
     // 2^(53 + q) for q from -149 to 105, built directly.
     const auto limitBits = (std::uint64_t) (53 + lastBitExponent ((std::uint32_t) smallest) + 1023) << 52;
     double limit;

@@ -5,10 +5,10 @@
 
 /** Builds a function for AVX-512, AVX2 and plain x86-64 and lets the loader pick the variant
     the CPU supports, as the vector primitives do: for the units' own loops that the compiler
-    vectorises. None of the variants contracts into fused multiply-adds, so all give the same
-    results. */
+    vectorises. No variant contracts into fused multiply-adds (AVX-512 has them), so all give
+    the same results. */
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
- #define KESTROVE_CPU_VARIANTS __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+ #define KESTROVE_CPU_VARIANTS __attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
 #else
  #define KESTROVE_CPU_VARIANTS
 #endif

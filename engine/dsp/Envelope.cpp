@@ -16,11 +16,26 @@ double powerOfTwo (int e) noexcept
     return result;
 }
 
+// out[k] := v * v for v = first + k x step, k = 0 ... count - 1 (the ramp's values as the vector
+// slope gives them, squared on the way out); returns the last v.
+KESTROVE_CPU_VARIANTS
+float writeSquaredSlope (float* out, int count, float first, float step) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        const float value = first + (float) k * step;
+        out[k] = value * value;
+    }
+
+    return first + (float) (count - 1) * step;
+}
+
 /**
-    Writes up to count values of the float sequence x := x + step exactly as a loop adding step
-    sample by sample would, while every value stays strictly between low and high (where a loop
-    that limits x to [low, high] would not touch it). Returns how many it wrote, with x moved on
-    as far; 0 when the next step reaches a limit or has to be left to such a loop.
+    Walks x := x + step exactly as a loop adding step sample by sample would, for up to count
+    samples while every value stays strictly between low and high (where a loop that limits x to
+    [low, high] would not touch it), and writes the squares of the values. Returns how many it
+    wrote, with x moved on as far; 0 when the next step reaches a limit or has to be left to such
+    a loop.
 
     Within one binade of x (the floats of [2^e, 2^(e+1)), spaced u apart), x + step rounds to
     x + d, d being step rounded to a multiple of u, the same for every x of the binade. A run
@@ -75,7 +90,7 @@ std::uint64_t exactRun (float& x, float step, float* out, std::uint64_t count, f
                 break;
 
             // x + step rounds back to x, now and for ever.
-            vec::set (x, out + written, (int) (count - written));
+            vec::set (x * x, out + written, (int) (count - written));
             return count;
         }
 
@@ -105,10 +120,7 @@ std::uint64_t exactRun (float& x, float step, float* out, std::uint64_t count, f
             break;
 
         // x + d and every (k + 1) d are exact here, and so is their sum.
-        auto* destination = out + written;
-        vec::vectorSlope (destination, (int) steps, x + d, d);
-
-        x = destination[steps - 1];
+        x = writeSquaredSlope (out + written, (int) steps, x + d, d);
         written += (std::uint64_t) steps;
     }
 
@@ -175,7 +187,7 @@ void Envelope::stepOnce (float* out, float attackRate, float decayRate, float& c
     const float moved = x + step;
     const float capped = moved < callCeiling ? moved : callCeiling;
     x = capped > floor ? capped : floor;
-    *out = x;
+    *out = x * x;
 }
 
 void Envelope::run (float* out, std::uint64_t count, float attackRate, float decayRate, float& callCeiling) noexcept
@@ -257,9 +269,4 @@ void Envelope::process (float* out, const float* gates, const float* peaks, std:
         i = held;
     }
 
-    // Squaring outside the loop keeps the loop to the part that depends on the previous sample.
-    forEachChunk (count, [out] (std::uint64_t offset, std::uint64_t length)
-    {
-        vec::sqrInPlace (out + offset, (int) length);
-    });
 }

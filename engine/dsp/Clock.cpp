@@ -26,10 +26,7 @@ double usableStepsPerBeat (double stepsPerBeat, double fallback) noexcept
 
     return std::clamp (stepsPerBeat, 1.0, 96.0);
 }
-} // namespace transport
 
-namespace transport
-{
 namespace
 {
 // Positions this close to a loop's end count as its end, as grid lines do for ticks and steps.

@@ -70,9 +70,6 @@ public:
         end when the pass does not change before it. */
     std::int64_t nextWrap (std::int64_t from, std::int64_t end) const noexcept;
 
-    /** Whether the block's position lies inside the host's loop, so positions wrap. */
-    bool wraps() const noexcept { return loops; }
-
     /** A rough sample index for a position within the pass of sample from. */
     std::int64_t estimateSampleOf (double target, std::int64_t from) const noexcept;
 
@@ -85,8 +82,6 @@ private:
     double loopStart = 0.0, loopLength = 0.0;
     bool loops = false;
 };
-
-
 } // namespace transport
 
 /**

@@ -181,7 +181,9 @@ void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
     parameterList->renderRamps ((std::uint64_t) n, *parameterBuffers);
 
     if (isConstant (kickPunch))
+    {
         vec::set (parameterSamples (kickPunch)[0] * 0.36f + 12.0f, sweepDepth.get(), n);
+    }
     else
     {
         vec::mulC (parameterSamples (kickPunch), 0.36f, sweepDepth.get(), n);

@@ -80,6 +80,30 @@ float Ducker::measureKey (const float* key, int length) const noexcept
     return std::isfinite (level) ? level : 0.0f;
 }
 
+namespace
+{
+// ramp[k] := g * g for g = first + k x slope held within [low, high] (NaN left as it is), the
+// steps of a vector slope and two thresholds; returns the last g before squaring.
+KESTROVE_CPU_VARIANTS
+float writeSquaredRamp (float* ramp, int length, float first, float slope, float low, float high) noexcept
+{
+    const auto at = [=] (int k)
+    {
+        const float gain = first + (float) k * slope;
+        const float raised = gain < low ? low : gain;
+        return raised > high ? high : raised;
+    };
+
+    for (int k = 0; k < length; ++k)
+    {
+        const float gain = at (k);
+        ramp[k] = gain * gain;
+    }
+
+    return at (length - 1);
+}
+} // namespace
+
 void Ducker::copyGainState (int from, int to) noexcept
 {
     if (from >= 0 && from < stateChannels && to >= 0 && to < stateChannels)
@@ -141,11 +165,5 @@ void Ducker::computeGainRamp (float level, int length, int channel, float attack
     const auto low = std::min (previous, target);
     const auto high = std::max (previous, target);
 
-    vec::vectorSlope (ramp, length, previous, slope);
-    vec::thresholdLTInPlace (ramp, length, low);
-    vec::thresholdGTInPlace (ramp, length, high);
-
-    gainState[channel] = std::clamp (slope + ramp[length - 1], low, high);
-
-    vec::sqrInPlace (ramp, length);
+    gainState[channel] = std::clamp (slope + writeSquaredRamp (ramp, length, previous, slope, low, high), low, high);
 }

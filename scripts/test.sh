@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (plug-in, tests, test host, benchmarks) and runs
 # every test with ctest; then builds the plug-in, the unit tests and the host tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs those.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs those and the UI tests.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,10 +24,10 @@ configure "$build" -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=ON -DKE
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-# Memory errors in the real bundle and the engine: the same tests on a sanitized build (Ardour
-# cannot load a sanitized bundle, so its test runs only above).
+# Memory errors in the real bundle, the engine and the editor: the same tests on a sanitized build
+# (Ardour cannot load a sanitized bundle, so its test runs only above).
 asan="$root/build/asan"
 configure "$asan" -DKESTROVE_BUILD_TESTS=ON -DKESTROVE_BUILD_BENCHMARKS=OFF -DKESTROVE_SANITIZE=ON
 cmake --build "$asan" -j "$jobs"
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
-    ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "unit|host"
+    ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "unit|host|ui"

@@ -105,6 +105,8 @@ public:
     bool editorSizeSaved = false;
     float editorWidth = -1.0f;
     float editorHeight = -1.0f;
+    /** The base height of the editor's layout metrics, kept with its size. */
+    float editorBaseHeight = -1.0f;
     /** Owned; null until the last step of construction. */
     juce::PropertiesFile* settingsFile = nullptr;
     double midiTimeOrigin = 0.0;

@@ -58,7 +58,9 @@ void prepareProcessForHosting (bool keepDisplay)
 {
     if (! keepDisplay)
     {
-        ::unsetenv ("DISPLAY");
+        // Without DISPLAY JUCE tries ":0", which may be another program's server that can vanish
+        // mid-run and take this process with it; a display that cannot exist keeps it headless.
+        ::setenv ("DISPLAY", ":-1", 1);
         ::unsetenv ("WAYLAND_DISPLAY");
         return;
     }

@@ -120,8 +120,11 @@ PluginProcessor::PluginProcessor (DSPKernel* kernelToOwn, std::string identifier
     {
         hostParameterIds.add (p->name);
         parameterState.addParameterListener (p->name, this);
-        kernel->setParameter (p->id, p->defaultValue, kernel->rampLength.load());
     }
+
+    // The host parameters' own values, not the defaults: "CompressorRelease" quantises its
+    // default (100 ms is held as 99.900154 ms), and the engine must run at what the host sees.
+    pushHostValuesToKernel();
 
     auto defaultState = parameterState.copyState();
     presetManager->initialise (this, kernel, defaultState);
@@ -286,6 +289,9 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
 void PluginProcessor::updateHostPosition()
 {
+    // Known only for a block whose position the host reports.
+    kernel->positionKnown = false;
+
     auto* hostPlayHead = getPlayHead();
 
     if (hostPlayHead == nullptr)
@@ -300,7 +306,10 @@ void PluginProcessor::updateHostPosition()
         kernel->tempo = *bpm;
 
     if (const auto ppq = position->getPpqPosition())
+    {
         kernel->position = *ppq;
+        kernel->positionKnown = true;
+    }
 
     if (const auto signature = position->getTimeSignature())
     {
@@ -312,6 +321,8 @@ void PluginProcessor::updateHostPosition()
 
     if (const auto samples = position->getTimeInSamples())
         kernel->timeInSamples = (double) *samples;
+
+    kernel->looping = position->getIsLooping();
 
     if (const auto loop = position->getLoopPoints())
     {
@@ -430,6 +441,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     kernel->beforeStateChange();
     parameterState.replaceState (restored);
+    settleAfterReplacingState();
     presetManager->parser->onRestoreState (*xml);
 
     presetManager->currentPresetName = xml->getStringAttribute (presetNameAttribute.toString());
@@ -462,6 +474,39 @@ void PluginProcessor::presetLoaded (juce::ValueTree state)
 {
     kernel->beforeStateChange();
     parameterState.replaceState (state);
+    settleAfterReplacingState();
+}
+
+void PluginProcessor::pushHostValuesToKernel()
+{
+    const auto rampLength = kernel->rampLength.load (std::memory_order_relaxed);
+    const auto& parameters = kernel->getParameterList()->all;
+
+    for (int i = 0; i < hostParameterIds.size(); ++i)
+        if (auto* value = parameterState.getRawParameterValue (hostParameterIds.getReference (i)))
+            kernel->setParameter (parameters[(size_t) i]->id, value->load(), rampLength);
+}
+
+void PluginProcessor::settleAfterReplacingState()
+{
+    // The framework passes over a parameter whose value does not change, but an on/off parameter
+    // keeps the raw value a host last sent it (0.22 reads as off): set it to exactly 0 or 1.
+    for (const auto& parameterId : hostParameterIds)
+    {
+        auto* parameter = dynamic_cast<juce::AudioParameterBool*> (parameterState.getParameter (parameterId));
+
+        if (parameter == nullptr)
+            continue;
+
+        const float exact = parameter->get() ? 1.0f : 0.0f;
+        auto& hostParameter = static_cast<juce::AudioProcessorParameter&> (*parameter);
+
+        if (hostParameter.getValue() != exact)
+            hostParameter.setValueNotifyingHost (exact);
+    }
+
+    // Values that did not change reached no listener: the engine may still hold others.
+    pushHostValuesToKernel();
 }
 
 void PluginProcessor::saveFavourites (juce::String text)

@@ -76,6 +76,14 @@ public:
     /** One host parameter per kernel Parameter, in registration order. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    /** Gives the kernel every host parameter's current value (those already there change
+        nothing). */
+    void pushHostValuesToKernel();
+
+    /** After the parameter tree was replaced: on/off parameters at exactly 0 or 1, and the
+        kernel at every host parameter's value. */
+    void settleAfterReplacingState();
+
     /** Runs the preset manager's one-time housekeeping when the first block asked for it. */
     void runPendingHousekeeping();
 

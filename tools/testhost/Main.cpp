@@ -8,10 +8,16 @@
 #include "Scenario.h"
 #include "WavFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
 #include <iostream>
+
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
+
 #include <optional>
 
 namespace
@@ -30,7 +36,9 @@ void printUsage()
         "  state-roundtrip <bundle> [scenario.json] saves a state, restores it into a new instance, compares\n"
         "  restore <bundle> <bytes-file>            hands the file's bytes to the processor as its state, prints the state after\n"
         "  layouts <bundle>                        which bus layouts the plug-in accepts\n"
-        "  bench <bundle> <scenario.json> [runs]   times renders of the scenario (real-time factor)\n"
+        "  bench <bundle> <scenario.json> [runs] [--baseline <bundle>]\n"
+        "                                          times renders of the scenario (real-time factor); with a\n"
+        "                                          baseline (an empty plug-in), also the plug-in's own share\n"
         "  editor <bundle> <out.png> [options]     opens the editor in a window (needs --keep-display and X),\n"
         "                                          writes what the screen shows; options, applied in order:\n"
         "      --size WxH        resize the editor    --click X,Y  left click (xdotool)\n"
@@ -451,8 +459,44 @@ int runLayouts (const juce::StringArray& args)
     return 0;
 }
 
-int runBench (const juce::StringArray& args)
+/** Times runs of a scenario, after one run to warm up; the seconds of each run. */
+std::vector<double> timeRenders (testhost::HostedPlugin& plugin, const testhost::Scenario& scenario, int runs)
 {
+    testhost::renderScenario (plugin, scenario); // warm-up
+    std::vector<double> seconds;
+
+    for (int run = 0; run < runs; ++run)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        testhost::renderScenario (plugin, scenario);
+        seconds.push_back ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+    }
+
+    return seconds;
+}
+
+double medianOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+int runBench (juce::StringArray args)
+{
+    // --baseline <bundle>: a plug-in that does nothing, hosted the same way; its time is the
+    // host's own share of a render, taken off the plug-in's.
+    juce::String baselinePath;
+
+    if (const auto flag = args.indexOf ("--baseline"); flag >= 0)
+    {
+        if (flag + 1 >= args.size())
+            return exitUsage;
+
+        baselinePath = args[flag + 1];
+        args.removeRange (flag, 2);
+    }
+
     if (args.size() < 2)
         return exitUsage;
 
@@ -472,25 +516,63 @@ int runBench (const juce::StringArray& args)
     if (plugin == nullptr)
         return exitFailure;
 
-    testhost::renderScenario (*plugin, scenario); // warm-up
+    std::unique_ptr<testhost::PluginHost> baselineHost;
+    std::unique_ptr<testhost::HostedPlugin> baseline;
 
-    double best = std::numeric_limits<double>::max();
-    double total = 0.0;
+    if (baselinePath.isNotEmpty())
+    {
+        baselineHost = std::make_unique<testhost::PluginHost> (cwd.getChildFile (baselinePath));
+        baseline = createOrReport (*baselineHost);
+
+        if (baseline == nullptr)
+            return exitFailure;
+    }
+
+   #if defined (__GLIBC__)
+    // Each render allocates its result buffers: kept on the heap, they are reused from run to run
+    // instead of mapped and faulted in afresh, which only adds noise to the timings.
+    mallopt (M_MMAP_THRESHOLD, 1 << 30);
+    mallopt (M_TRIM_THRESHOLD, 1 << 30);
+   #endif
+
+    // The baseline has none of the plug-in's parameters: it renders the same blocks without them.
+    auto baselineScenario = scenario;
+    baselineScenario.parameters.clear();
+
+    for (auto& change : baselineScenario.changes)
+        change.parameters.clear();
+
+    // The two in turn, a run at a time, so that both see the same load on the machine.
+    std::vector<double> times, baselineTimes;
 
     for (int run = 0; run < runs; ++run)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        testhost::renderScenario (*plugin, scenario);
-        const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        best = std::min (best, elapsed);
-        total += elapsed;
+        times.push_back (timeRenders (*plugin, scenario, 1).front());
+
+        if (baseline != nullptr)
+            baselineTimes.push_back (timeRenders (*baseline, baselineScenario, 1).front());
     }
 
     const auto audioSeconds = (double) scenario.numSamples / scenario.sampleRate;
+    const auto best = *std::min_element (times.begin(), times.end());
+    const auto median = medianOf (times);
+
     std::cout << "audio: " << audioSeconds << " s in blocks of " << scenario.getMaximumBlockSize() << " at "
               << scenario.sampleRate << " Hz, " << runs << " runs\n"
               << "best: " << best << " s (" << audioSeconds / best << "x real time)\n"
-              << "mean: " << total / runs << " s\n";
+              << "median: " << median << " s (" << audioSeconds / median << "x real time)\n";
+
+    if (baseline != nullptr)
+    {
+        const auto baselineBest = *std::min_element (baselineTimes.begin(), baselineTimes.end());
+        const auto baselineMedian = medianOf (baselineTimes);
+        const auto ownBest = best - baselineBest;
+        const auto ownMedian = median - baselineMedian;
+        std::cout << "baseline best: " << baselineBest << " s, median: " << baselineMedian << " s\n"
+                  << "plug-in's own best: " << ownBest << " s (" << audioSeconds / ownBest << "x real time)\n"
+                  << "plug-in's own median: " << ownMedian << " s (" << audioSeconds / ownMedian << "x real time)\n";
+    }
+
     return 0;
 }
 //==============================================================================

@@ -76,6 +76,11 @@ OnDesktop::OnDesktop (juce::Component& component) : window (component)
 
 OnDesktop::~OnDesktop()
 {
+    // Moving the simulated mouse away first sends the exits, so no hover state outlives the window.
+    if (auto* peer = window.getPeer())
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { -1000.0f, -1000.0f }, {},
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
     window.removeFromDesktop();
 }
 

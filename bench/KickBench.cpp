@@ -1,5 +1,6 @@
 #include "engine/dsp/AnalogKick.h"
 #include "engine/dsp/Conversions.h"
+#include "engine/dsp/Envelope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,3 +63,33 @@ static void BM_AnalogKick (benchmark::State& state)
 }
 BENCHMARK (BM_AnalogKick)->ArgNames ({ "call", "decayMs" })->Args ({ 64, 300 })->Args ({ 512, 300 })
                           ->Args ({ 64, 1000 })->Args ({ 512, 1000 });
+
+// One envelope's cost per sample: a single-sample hit every quarter note at 48 kHz, an 8 ms
+// attack and the given decay (300 ms leaves it silent for part of each beat, 1000 ms never).
+static void BM_Envelope (benchmark::State& state)
+{
+    const auto callSize = (size_t) state.range (0);
+    const float attackMs = 8.0f, decayMs = (float) state.range (1);
+    std::vector<float> gates (kPatternLength, 0.0f), peaks (kPatternLength, 1.0f), out (kMaxBlockSamples);
+
+    for (size_t i = 0; i < kPatternLength; i += kHitInterval)
+        gates[i] = 1.0f;
+
+    Envelope envelope;
+    envelope.setup (1, kSampleRate);
+    size_t position = 0;
+
+    for (auto _ : state)
+    {
+        envelope.process (out.data(), gates.data() + position, peaks.data() + position, callSize, &attackMs, &decayMs);
+        benchmark::DoNotOptimize (out.data());
+        position = (position + callSize) % kPatternLength;
+    }
+
+    state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) callSize);
+    state.counters["per_sample"] = benchmark::Counter ((double) callSize,
+                                                       benchmark::Counter::kIsIterationInvariantRate
+                                                           | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_Envelope)->ArgNames ({ "call", "decayMs" })->Args ({ 64, 300 })->Args ({ 512, 300 })
+                        ->Args ({ 64, 1000 })->Args ({ 512, 1000 });

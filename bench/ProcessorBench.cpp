@@ -1,4 +1,7 @@
+#include "engine/kernel/TamrelKestroveDSPKernel.h"
 #include "engine/processor/KestroveProcessor.h"
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -107,3 +110,44 @@ void BM_EmptyProcessBlock (benchmark::State& state)
 
 BENCHMARK (BM_KestroveProcessBlock)->Arg (64)->Arg (512);
 BENCHMARK (BM_EmptyProcessBlock)->Arg (64)->Arg (512);
+
+namespace
+{
+// Heap in use by this process: small blocks plus mapped large ones.
+std::size_t heapInUse()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The memory one instance holds once built and prepared: the engine alone, and the whole
+// processor (engine, parameter tree, presets, settings). Reported as counters, in KiB.
+void BM_InstanceMemory (benchmark::State& state)
+{
+    std::size_t kernelBytes = 0, processorBytes = 0;
+
+    for (auto _ : state)
+    {
+        const auto start = heapInUse();
+
+        {
+            TamrelKestroveDSPKernel kernel;
+            kernel.prepare();
+            kernelBytes = heapInUse() - start;
+        }
+
+        const auto second = heapInUse();
+
+        {
+            KestroveProcessor processor;
+            processor.prepareToPlay (sampleRate, 512);
+            processorBytes = heapInUse() - second;
+        }
+    }
+
+    state.counters["engine_KiB"] = (double) kernelBytes / 1024.0;
+    state.counters["processor_KiB"] = (double) processorBytes / 1024.0;
+}
+} // namespace
+
+BENCHMARK (BM_InstanceMemory)->Iterations (1);

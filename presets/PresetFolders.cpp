@@ -68,7 +68,7 @@ juce::File getPackFolder (const juce::String& sub, const juce::File& root)
 
 bool isValidPresetName (const juce::String& name)
 {
-    if (name.trim().isEmpty() || name == "." || name == "..")
+    if (name.trim().isEmpty() || name == "." || name == ".." || (int) name.getNumBytesAsUTF8() > maximumPresetNameBytes)
         return false;
 
     for (auto c : name)

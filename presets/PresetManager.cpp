@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
 
@@ -97,7 +97,7 @@ bool PresetManager::readPresetState (const Preset& preset, ParsedPreset& parsed)
         return true;
     }
 
-    juce::String text;
+    std::unique_ptr<juce::XmlElement> document;
 
     if (preset.type == presetTypeArchive)
     {
@@ -107,26 +107,19 @@ bool PresetManager::readPresetState (const Preset& preset, ParsedPreset& parsed)
         if (preset.archiveIndex < 0 || preset.archiveIndex >= archive.getNumEntries())
             return false;
 
-        text = readArchiveEntry (archive, preset.archiveIndex);
+        document = xmlsafety::parse (readArchiveEntry (archive, preset.archiveIndex));
     }
     else if (preset.type == presetTypeUser || preset.type == presetTypePackFolder)
     {
-        const juce::File file (preset.filePath);
-
-        if (! file.existsAsFile())
-            return false;
-
-        text = file.loadFileAsString();
+        document = xmlsafety::parseFile (juce::File (preset.filePath));
     }
     else
     {
         return false;
     }
 
-    // A preset that cannot be read must not load as DEFAULT under its own name: a later save
-    // would overwrite the real file with it.
-    const auto document = xmlsafety::parse (text);
-
+    // A preset that cannot be read must not load as DEFAULT, or half of it, under its own name: a
+    // later save would overwrite the real file with it.
     if (document == nullptr)
         return false;
 

@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
 
 namespace
@@ -136,7 +136,7 @@ void PresetManager::scanPackFolders()
 
             if (infoFile.existsAsFile())
             {
-                const auto document = xmlsafety::parse (infoFile.loadFileAsString());
+                const auto document = xmlsafety::parseFile (infoFile);
                 applyPackInfo (pack, document.get());
             }
 
@@ -154,7 +154,7 @@ void PresetManager::scanPackFolders()
 
 void PresetManager::addFolderPreset (const juce::File& path, PresetPack* pack, std::vector<Preset*>& packPresets)
 {
-    const auto document = xmlsafety::parse (path.loadFileAsString());
+    const auto document = xmlsafety::parseFile (path);
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
     auto* preset = new Preset (path.getFullPathName(), presetNameOfFile (path), pack, { pack->name }, std::move (categories));

@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
 
 #include <algorithm>
@@ -12,9 +12,10 @@ namespace
 // failed write leaves the earlier file as it was.
 bool writeDocument (const juce::XmlElement& document, const juce::File& target)
 {
-    // Not named like a preset file, so that a rescan never lists a write in progress.
+    // Not named like a preset file, so that a rescan never lists a write in progress, nor after the
+    // preset, so that every name that fits the file system as a preset's file name can be saved.
     const auto temporary = target.getParentDirectory().getNonexistentChildFile (
-        "." + target.getFileNameWithoutExtension() + "_saving", ".tmp", false);
+        ".saving-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), ".tmp", false);
     juce::TemporaryFile writer (target, temporary);
 
     {
@@ -97,7 +98,7 @@ void PresetManager::rescanUserPresets()
 
 void PresetManager::addUserPreset (const juce::File& path, const juce::String& presetName)
 {
-    const auto document = xmlsafety::parse (path.loadFileAsString());
+    const auto document = xmlsafety::parseFile (path);
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
     presets.push_back (new Preset (path.getFullPathName(), presetName, userPack, std::move (categories)));

@@ -1,9 +1,11 @@
 #include "presets/PresetParser.h"
 
 #include "engine/parameters/ParameterList.h"
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -96,7 +98,16 @@ ParsedPreset PresetParser::readPreset (juce::ValueTree base, const juce::XmlElem
             double value = 0.0;
 
             if (xmlsafety::parseFiniteNumber (elementText (*element), value))
+            {
+                // A number no float can hold (1e39) would stay in the tree as it stands where the
+                // parameter already sits at its limit, and a later save would write "inf": it
+                // takes the limit instead.
+                if (std::abs (value) > (double) std::numeric_limits<float>::max())
+                    if (const auto* parameter = parameterNamed (list, key))
+                        value = value > 0.0 ? parameter->maximum : parameter->minimum;
+
                 setStateValue (result.state, key, value);
+            }
         }
         else if (element->hasTagName ("string"))
         {
@@ -199,11 +210,9 @@ juce::XmlElement* PresetParser::writePreset (juce::ValueTree state, ParameterLis
         const auto value = (double) child.getProperty (valueProperty);
         const auto* parameter = parameterNamed (list, id);
 
-        dictionary->createNewChildElement ("key")->addTextElement (id);
-
         if (parameter != nullptr && (hasNamedEntries (*parameter) || parameter->hasFlag (flagStoredAsText)))
         {
-            const auto index = (int) value;
+            const auto index = std::isfinite (value) ? (int) juce::jlimit (-1.0e9, 1.0e9, value) : (int) parameter->defaultValue;
             juce::String text;
 
             if (hasNamedEntries (*parameter))
@@ -217,13 +226,28 @@ juce::XmlElement* PresetParser::writePreset (juce::ValueTree state, ParameterLis
                 text = parameter->valueToText ((float) juce::jlimit (lowest, juce::jmax (lowest, (int) parameter->maximum), index));
             }
 
+            dictionary->createNewChildElement ("key")->addTextElement (id);
             dictionary->createNewChildElement ("string")->addTextElement (text);
+            continue;
         }
+
+        // Never "inf" or "nan", which a reader takes for an absent value: a parameter's own value
+        // is clamped into its range (NaN gives its default); an unknown entry is left out.
+        constexpr auto largest = (double) std::numeric_limits<float>::max();
+        auto number = 0.0f;
+
+        if (std::abs (value) <= largest)
+            number = (float) value;
+        else if (parameter == nullptr)
+            continue;
+        else if (std::isnan (value))
+            number = parameter->defaultValue;
         else
-        {
-            // Six significant digits, as the framework writes a float: "36.91", "127", "1e-05".
-            dictionary->createNewChildElement ("real")->addTextElement (juce::String ((float) value));
-        }
+            number = value > 0.0 ? parameter->maximum : parameter->minimum;
+
+        // Six significant digits, as the framework writes a float: "36.91", "127", "1e-05".
+        dictionary->createNewChildElement ("key")->addTextElement (id);
+        dictionary->createNewChildElement ("real")->addTextElement (juce::String (number));
     }
 
     root->addChildElement (dictionary);

@@ -3,10 +3,12 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config python3 juce-modules-source)
+# System codecs for reading FLAC and Ogg Vorbis files (Debian's JUCE lacks its bundled ones).
+packages+=(libflac-dev libvorbis-dev libogg-dev)
 
 if [ "${1:-build}" = "test" ]; then
     # gdb: a crash of Ardour in the host test is told apart by its backtrace.
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ardour gdb)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool ardour gdb)
 fi
 
 missing=()

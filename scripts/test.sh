@@ -2,7 +2,7 @@
 # Installs what is missing, then builds and runs every test in three stages:
 #   1. release: everything (plug-in, tests, test host, benchmarks), every test with ctest;
 #   2. asan:    a debug build (JUCE's assertions and leak checks on) with AddressSanitizer and
-#               UndefinedBehaviorSanitizer: the unit, host and stress tests again;
+#               UndefinedBehaviorSanitizer: the unit, host, UI and stress tests again;
 #   3. tsan:    a debug build with ThreadSanitizer of the bundle, the test host and the concurrency
 #               stress only, which must report no race.
 # Usage: test.sh [stage ...]   (default: all three, in this order)
@@ -62,14 +62,15 @@ run_stage() {
             ctest --test-dir "$build" --output-on-failure -j "$jobs"
             ;;
         asan)
-            # Memory errors, undefined behaviour, failed assertions and leaks in the real bundle
-            # and the engine (Ardour cannot load a sanitized bundle: its test runs only above).
+            # Memory errors, undefined behaviour, failed assertions and leaks in the real bundle,
+            # the engine and the editor (Ardour cannot load a sanitized bundle: its test runs only
+            # above).
             local build="$root/build/asan"
             configure "$build" "${debug_flags[@]}" -DKESTROVE_BUILD_TESTS=ON \
                 -DKESTROVE_BUILD_BENCHMARKS=OFF -DKESTROVE_SANITIZE=address
-            cmake --build "$build" -j "$jobs" --target kestrove_tests kestrove_host_tests kestrove_host kestrove_stress
+            cmake --build "$build" -j "$jobs"
             ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
-                ctest --test-dir "$build" --output-on-failure -j "$jobs" -L "unit|host|stress"
+                ctest --test-dir "$build" --output-on-failure -j "$jobs" -L "unit|host|ui|stress"
             ;;
         tsan)
             # Races between the audio thread, the host's threads and JUCE's message thread.

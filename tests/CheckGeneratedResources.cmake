@@ -3,7 +3,7 @@
 # Usage: cmake -DPYTHON=<python3> -DSOURCE_DIR=<repository> -P CheckGeneratedResources.cmake
 set(failed "")
 
-foreach(script make_factory_presets.py make_user_pack_image.py)
+foreach(script make_factory_presets.py make_user_pack_image.py make_logos.py)
     execute_process(
         COMMAND "${PYTHON}" "${SOURCE_DIR}/scripts/${script}" --check
         RESULT_VARIABLE result)

@@ -3,6 +3,8 @@
 #include "engine/dsp/Conversions.h"
 #include "engine/vector/VectorOps.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float kPitchAttackMs = 8.0f;
@@ -13,13 +15,6 @@ constexpr float kImpactDecayMs = 190.0f;
 constexpr float kImpactSweepSemitones = 36.0f;
 constexpr float kOutputTrim = 0.767359f;
 
-GainParameters gainFrom (const float* levels)
-{
-    GainParameters parameters;
-    parameters.gainDb.buffer = levels;
-    parameters.gainDb.useBuffer = true;
-    return parameters;
-}
 } // namespace
 
 AnalogKick::AnalogKick()
@@ -78,7 +73,7 @@ void AnalogKick::process (float* out, const float* velocities, const float* gate
     if (out == nullptr || count == 0)
         return;
 
-    const bool complete = parameters != nullptr && velocities != nullptr && gates != nullptr
+    const bool complete = parameters != nullptr && (gates == nullptr || velocities != nullptr)
                        && parameters->waveform != nullptr && parameters->hardness != nullptr
                        && parameters->tune != nullptr && parameters->body != nullptr
                        && parameters->impact != nullptr && parameters->punchDecay != nullptr
@@ -93,12 +88,64 @@ void AnalogKick::process (float* out, const float* velocities, const float* gate
             return;
         }
 
-        const auto& p = *parameters;
-        const AnalogKickParameters piece { p.waveform + offset, p.hardness + offset, p.tune + offset,
-                                           p.body + offset, p.impact + offset, p.punchDecay + offset,
-                                           p.sweepDepth + offset, p.decay + offset, p.volume + offset };
-        processChunk (out + offset, velocities + offset, gates + offset, (int) length, piece);
+        auto piece = *parameters;
+
+        for (auto* buffer : { &piece.waveform, &piece.hardness, &piece.tune, &piece.body, &piece.impact,
+                              &piece.punchDecay, &piece.sweepDepth, &piece.decay, &piece.volume })
+            *buffer += offset;
+
+        processChunk (out + offset, gates != nullptr ? velocities + offset : nullptr,
+                      gates != nullptr ? gates + offset : nullptr, (int) length, piece);
     });
+}
+
+void AnalogKick::findRisingEdges (const float* gates, int n)
+{
+    // A gate above 0 after one that was not; the last gate carries over from call to call. Gates
+    // are rare: the samples between them are passed over in runs.
+    risingEdges.clear();
+    anyGate = false;
+
+    if (gates == nullptr)
+    {
+        lastGate = false;
+        return;
+    }
+
+    for (auto i = firstAboveZero (gates, 0, (std::uint64_t) n); i < (std::uint64_t) n;
+         i = firstAboveZero (gates, i + 1, (std::uint64_t) n))
+    {
+        const bool before = i == 0 ? lastGate : gates[i - 1] > 0.0f;
+        anyGate = true;
+
+        if (! before)
+            risingEdges.push_back ((int) i);
+    }
+
+    lastGate = gates[n - 1] > 0.0f;
+}
+
+void AnalogKick::applyGain (GainFactor& factor, float* buffer, const float* levels, bool isConstant, int n)
+{
+    if (isConstant)
+    {
+        factor.apply (levels[0], buffer, n);
+        return;
+    }
+
+    GainParameters parameters;
+    parameters.gainDb.buffer = levels;
+    parameters.gainDb.useBuffer = true;
+    gain->process (buffer, (unsigned) n, parameters);
+}
+
+void AnalogKick::applyDrive (float* buffer, const float* drive, bool driveIsConstant, int n) noexcept
+{
+    // A drive of exactly 1 ("KickHardness" 0) changes nothing.
+    if (! driveIsConstant)
+        vec::mulInPlace (drive, buffer, n);
+    else if (drive[0] != 1.0f)
+        vec::mulCInPlace (drive[0], buffer, n);
 }
 
 void AnalogKick::processChunk (float* out, const float* velocities, const float* gates, int n,
@@ -107,22 +154,17 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
     auto* bufferA = a.get();
     auto* bufferB = b.get();
     auto* drive = c.get();
-    auto* notes = d.get();
     auto* mainHz = e.get();
     auto* bodyHz = f.get();
     auto* amplitude = g.get();   // until the impact frequency takes the buffer over
 
-    // Rising gate edges, the last gate carried from call to call.
-    risingEdges.clear();
+    findRisingEdges (gates, n);
 
-    for (int i = 0; i < n; ++i)
+    // Without a gate up anywhere in the call, the envelopes need not look for one.
+    if (! anyGate)
     {
-        const bool gate = gates[i] > 0.0f;
-
-        if (gate && ! lastGate)
-            risingEdges.push_back (i);
-
-        lastGate = gate;
+        gates = nullptr;
+        velocities = nullptr;
     }
 
     // A hit that finds the kick silent starts the main and body oscillators at phase 0 on its
@@ -147,64 +189,117 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
         if (edge == 0 ? silentAtStart : amplitude[edge - 1] == 0.0f)
             hitsFromSilence.push_back (edge);
 
-    // Pitch: the tune plus the swept depth, in notes; the body an octave up.
+    // Pitch: the tune plus the swept depth, in notes; the body an octave up. Once the sweep has
+    // ended (a silent pitch envelope adds 0 x depth), a steady tune gives steady frequencies.
+    const bool steadyPitch = risingEdges.empty() && pitchEnvelope->isSilent() && p.tuneIsConstant
+                          && p.sweepDepthIsConstant && std::isfinite (p.sweepDepth[0]);
     pitchEnvelope->process (bufferA, gates, ones.get(), (std::uint64_t) n, &kPitchAttackMs, p.punchDecay);
-    vec::mulInPlace (p.sweepDepth, bufferA, n);
-    vec::add (p.tune, bufferA, notes, n);
-    vec::copy (notes, mainHz, n);
-    midiNotesToHz (mainHz, n);
-    vec::addC (notes, 12.0f, bodyHz, n);
-    midiNotesToHz (bodyHz, n);
 
+    if (steadyPitch)
+    {
+        float hz[2] = { p.tune[0], p.tune[0] + 12.0f };
+        midiNotesToHz (hz, 2);
+        vec::set (hz[0], mainHz, n);
+        vec::set (hz[1], bodyHz, n);
+    }
+    else
+    {
+        if (p.sweepDepthIsConstant)
+            vec::mulCInPlace (p.sweepDepth[0], bufferA, n);
+        else
+            vec::mulInPlace (p.sweepDepth, bufferA, n);
+
+        // The notes go straight into the main frequencies, and an octave up into the body's.
+        if (p.tuneIsConstant)
+            vec::addC (bufferA, p.tune[0], mainHz, n);
+        else
+            vec::add (p.tune, bufferA, mainHz, n);
+
+        vec::addC (mainHz, 12.0f, bodyHz, n);
+        midiNotesToHz (mainHz, n);
+        midiNotesToHz (bodyHz, n);
+    }
+
+    const ModulatedValue blend = p.waveformIsConstant ? ModulatedValue { p.waveform[0], nullptr, false }
+                                                      : ModulatedValue { 0.0f, p.waveform, true };
     const auto numHitsFromSilence = (int) hitsFromSilence.size();
-    renderRestarting (*mainOscillator, out, mainHz, p.waveform, n, hitsFromSilence.data(), numHitsFromSilence);
-    renderRestarting (*bodyOscillator, bufferB, bodyHz, p.waveform, n, hitsFromSilence.data(), numHitsFromSilence);
-    gain->process (bufferB, (unsigned) n, gainFrom (p.body));
+    renderRestarting (*mainOscillator, out, mainHz, blend, n, hitsFromSilence.data(), numHitsFromSilence);
+    renderRestarting (*bodyOscillator, bufferB, bodyHz, blend, n, hitsFromSilence.data(), numHitsFromSilence);
+    applyGain (bodyFactor, bufferB, p.body, p.bodyIsConstant, n);
     vec::addInPlace (bufferB, out, n);
 
     // Drive 1 + 50 (hardness / 100)^2, then saturation and the amplitude envelope.
-    vec::mulC (p.hardness, 0.01f, drive, n);
-    vec::sqrInPlace (drive, n);
-    vec::mulCInPlace (50.0f, drive, n);
-    vec::addCInPlace (1.0f, drive, n);
+    if (p.hardnessIsConstant)
+    {
+        float factor = p.hardness[0] * 0.01f;
+        factor = factor * factor;
+        factor = factor * 50.0f;
+        drive[0] = factor + 1.0f;
+    }
+    else
+    {
+        vec::mulC (p.hardness, 0.01f, drive, n);
+        vec::sqrInPlace (drive, n);
+        vec::mulCInPlace (50.0f, drive, n);
+        vec::addCInPlace (1.0f, drive, n);
+    }
 
-    vec::mulInPlace (drive, out, n);
+    applyDrive (out, drive, p.hardnessIsConstant, n);
     vec::tanh (out, out, n);
     vec::mulInPlace (amplitude, out, n);
 
     // Impact: 3 f0 / (sample rate / 2), far below 1 Hz, raised by up to three octaves, so its
     // cosine stays near 1 for the whole pulse.
+    const bool steadyImpactPitch = risingEdges.empty() && impactPitchEnvelope->isSilent();
     impactPitchEnvelope->process (bufferA, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactPitchDecayMs);
-    vec::mulCInPlace (kImpactSweepSemitones, bufferA, n);
 
-    const float f0 = midiNoteToHz (p.tune[0]);
-    const float impactHz = 3.0f * f0 * (float) (1.0 / (sampleRate * 0.5));
-    auto* impactFrequency = g.get();
-    vec::addC (bufferA, hzToMidiNote (impactHz), impactFrequency, n);
-    midiNotesToHz (impactFrequency, n);
+    // Silent and not hit, the impact adds nothing; the next hit restarts its phase.
+    const bool impactSilent = risingEdges.empty() && impactEnvelope->getValue() == 0.0f;
+    impactEnvelope->process (bodyHz, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactDecayMs);
 
-    // The impact layer restarts at every hit: carried on across hits that come faster than the
-    // decay, its slow phase would drift until the pulse faded and turned over.
-    renderRestarting (*impactOscillator, bufferB, impactFrequency, nullptr, n,
-                      risingEdges.data(), (int) risingEdges.size());
-    vec::mulInPlace (drive, bufferB, n);
-    vec::tanh (bufferB, bufferB, n);
+    if (! impactSilent)
+    {
+        const float f0 = midiNoteToHz (p.tune[0]);
+        const float impactHz = 3.0f * f0 * (float) (1.0 / (sampleRate * 0.5));
+        const float impactNote = hzToMidiNote (impactHz);
+        auto* impactFrequency = g.get();
 
-    impactEnvelope->process (bufferA, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactDecayMs);
-    vec::mulInPlace (bufferA, bufferB, n);
-    gain->process (bufferB, (unsigned) n, gainFrom (p.impact));
-    vec::addInPlace (bufferB, out, n);
+        // Once its pitch envelope is silent, the impact's frequency holds still.
+        if (steadyImpactPitch)
+        {
+            float hz = impactNote;
+            midiNotesToHz (&hz, 1);
+            vec::set (hz, impactFrequency, n);
+        }
+        else
+        {
+            vec::mulCInPlace (kImpactSweepSemitones, bufferA, n);
+            vec::addC (bufferA, impactNote, impactFrequency, n);
+            midiNotesToHz (impactFrequency, n);
+        }
 
-    gain->process (out, (unsigned) n, gainFrom (p.volume));
+        // The impact layer restarts at every hit: carried on across hits that come faster than
+        // the decay, its slow phase would drift until the pulse faded and turned over.
+        renderRestarting (*impactOscillator, bufferB, impactFrequency, ModulatedValue {}, n,
+                          risingEdges.data(), (int) risingEdges.size());
+        applyDrive (bufferB, drive, p.hardnessIsConstant, n);
+        vec::tanh (bufferB, bufferB, n);
+
+        vec::mulInPlace (bodyHz, bufferB, n);
+        applyGain (impactFactor, bufferB, p.impact, p.impactIsConstant, n);
+        vec::addInPlace (bufferB, out, n);
+    }
+
+    applyGain (volumeFactor, out, p.volume, p.volumeIsConstant, n);
     vec::mulCInPlace (kOutputTrim, out, n);
 }
 
-void AnalogKick::renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, const float* blend,
+void AnalogKick::renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, ModulatedValue blend,
                                    int n, const int* restarts, int numRestarts)
 {
     LegacyOscillatorParameters parameters;
     parameters.frequency.useBuffer = true;
-    parameters.waveformBlend.useBuffer = blend != nullptr;
+    parameters.waveformBlend = blend;
 
     const auto renderFrom = [&] (int start, int end)
     {
@@ -212,7 +307,7 @@ void AnalogKick::renderRestarting (LegacyOscillator& oscillator, float* out, con
             return;
 
         parameters.frequency.buffer = hz + start;
-        parameters.waveformBlend.buffer = blend != nullptr ? blend + start : nullptr;
+        parameters.waveformBlend = blend.from ((std::uint64_t) start);
         oscillator.render (out + start, (std::uint64_t) (end - start), 0, &parameters);
     };
 

@@ -30,6 +30,16 @@ struct AnalogKickParameters
     const float* decay = nullptr;
     /** AnalogKick: "KickVolume", the level of the whole kick in dB. */
     const float* volume = nullptr;
+
+    /** AnalogKick: set for a buffer above that holds one value for the whole call, which lets the
+        voice skip work without changing its output; all clear by default. */
+    bool waveformIsConstant = false;
+    bool hardnessIsConstant = false;
+    bool tuneIsConstant = false;
+    bool bodyIsConstant = false;
+    bool impactIsConstant = false;
+    bool sweepDepthIsConstant = false;
+    bool volumeIsConstant = false;
 };
 
 /**
@@ -51,23 +61,29 @@ public:
     void reset() override;
 
     /** AnalogKick: writes count samples of kick into out. A gate above 0 after one not above 0
-        fires a hit at the velocity (0 ... 1) of that sample. */
+        fires a hit at the velocity (0 ... 1) of that sample. Without gates (null) nothing is hit,
+        and the velocities may be null too. */
     void process (float* out, const float* velocities, const float* gates, std::uint64_t count,
                   const AnalogKickParameters* parameters);
 
 private:
     void processChunk (float* out, const float* velocities, const float* gates, int n,
                        const AnalogKickParameters& parameters);
-    void renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, const float* blend,
+    void renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, ModulatedValue blend,
                            int n, const int* restarts, int numRestarts);
+    void findRisingEdges (const float* gates, int n);
+    void applyDrive (float* buffer, const float* drive, bool driveIsConstant, int n) noexcept;
+    void applyGain (GainFactor& factor, float* buffer, const float* levels, bool isConstant, int n);
 
     std::unique_ptr<LegacyOscillator> mainOscillator, bodyOscillator, impactOscillator;
     std::unique_ptr<Envelope> amplitudeEnvelope, impactEnvelope, pitchEnvelope, impactPitchEnvelope;
     std::unique_ptr<Gain> gain;
+    GainFactor bodyFactor, impactFactor, volumeFactor;
     WorkBuffer a, b, c;
     WorkBuffer ones;
-    WorkBuffer d, e, f, g;
+    WorkBuffer e, f, g;
     bool lastGate = false;
+    bool anyGate = false;
 
     /** The samples of the current chunk at which the gate rises, and those of them that find
         the kick silent. */

@@ -46,18 +46,63 @@ inline double snapToGrid (double gridPosition) noexcept
 /** Limits a steps-per-beat value to 1 ... 96 (one step per tick at most); non-finite values
     give the fallback. */
 double usableStepsPerBeat (double stepsPerBeat, double fallback) noexcept;
+
+/**
+    The positions of the samples of one stretch: the host block's position moved on at the tempo,
+    and, while the host loops and the block starts inside its loop, wrapped back to the loop's
+    start at its end (within rounding error of it, like a grid line). Sample i of a stretch that
+    starts s samples into the block lies at the block's position + (s + i) x beats per sample.
+    Between two wraps the positions rise monotonically; each such run is one pass of the loop.
+*/
+class StretchTimeline
+{
+public:
+    StretchTimeline (double blockPosition, double stretchStart, double beatsPerSample,
+                     bool hostLoops, double loopStart, double loopEnd) noexcept;
+
+    /** The position of sample i of the stretch, wrapped into the loop. */
+    double at (std::int64_t i) const noexcept;
+
+    /** How many loop ends lie between the stretch's start and sample i (0 without a loop). */
+    std::int64_t passOf (std::int64_t i) const noexcept;
+
+    /** The first sample at or after from (and before end) in a later pass than sample from;
+        end when the pass does not change before it. */
+    std::int64_t nextWrap (std::int64_t from, std::int64_t end) const noexcept;
+
+    /** A rough sample index for a position within the pass of sample from. */
+    std::int64_t estimateSampleOf (double target, std::int64_t from) const noexcept;
+
+    double beatsPerSample = 0.0;
+
+private:
+    double raw (std::int64_t i) const noexcept;
+
+    double start = 0.0;
+    double loopStart = 0.0, loopLength = 0.0;
+    bool loops = false;
+};
 } // namespace transport
 
 /**
-    Clock: follows the host's transport sample by sample and emits a pulse (1.0) at the start of
-    every sequencer step, delaying every second step by the swing.
+    Clock: follows the host's transport and emits a pulse (1.0) at the start of every sequencer
+    step, delaying every second step by the swing.
 
     The beat is divided into 96 ticks. A step boundary is the first tick of a step; it sets a
     latch, and the latched step fires on the first sample where it may: even steps at once, odd
-    steps once they are the swing delay into the step and less than 95 % through it.
+    steps once they are the swing delay into the step and less than 95 % through it. Every sample
+    is judged at its own position, so a step fires on the first sample at or after its boundary.
 
-    The kernel copies the host's tempo, position and play state into the public fields before
-    each render. Swing and steps per beat may be set from another thread.
+    Only the samples where something can happen are looked at (a boundary, the end of a swing
+    delay, a wrap of the host's loop); the rest of a stretch is known to stay silent.
+
+    The host's position drives everything: while the host says it plays but reports no position,
+    or reports the same position block after block, no step fires. While it loops, positions
+    wrap back to the loop's start at its end, inside a block as well as between blocks, and a
+    step latched beyond the loop's end is dropped there.
+
+    The kernel copies the host's tempo, position, play state and loop into the public fields
+    before each render. Swing and steps per beat may be set from another thread.
 */
 class Clock : public ProcessBlock
 {
@@ -68,7 +113,8 @@ public:
     void reset() override;
 
     /** Clock: writes count pulses (1.0 or 0.0) for host samples start ... start + count - 1 of
-        the block whose position is in the position field. */
+        the block whose position is in the position field. A call with start sample 0 begins a
+        new host block. */
     void process (float* pulses, std::uint64_t count, std::uint64_t startSample) noexcept;
 
     /** Clock: sets the fraction of a step by which odd steps are delayed (0 ... 0.5 from
@@ -84,6 +130,9 @@ public:
     /** Clock: the steps per beat in use. */
     double getStepsPerBeat() const noexcept { return stepsPerBeat.load (std::memory_order_relaxed); }
 
+    /** Clock: the number of pulses the last call wrote. */
+    int getNumPulses() const noexcept { return numPulses; }
+
     /** Clock: seeds the generator that decides whether a due step fires. */
     void seedRandom (std::uint32_t seed) noexcept { random.setSeed (seed); }
 
@@ -96,16 +145,39 @@ public:
     /** Clock: the host block's position in quarter notes, copied before each render; left at
         the position after the last processed sample. */
     double position = 0.0;
+    /** Clock: whether the host reported the position of the current block. */
+    bool positionKnown = true;
     /** Clock: whether the host's transport plays, copied before each render. */
     bool playing = false;
+    /** Clock: whether the host loops, and its loop in quarter notes, copied before each render. */
+    bool looping = false;
+    double loopStart = 0.0;
+    double loopEnd = 0.0;
     /** Clock: the tick of the previous sample; -1 when the transport has just started. */
     std::int64_t lastTick = -1;
     /** Clock: a step boundary was reached and its pulse is still due. */
     bool stepLatch = false;
 
 private:
+    struct Grid;
+
+    void judgeSample (const Grid& grid, const transport::StretchTimeline& timeline, std::int64_t i,
+                      float* pulses) noexcept;
+    void processPass (const Grid& grid, const transport::StretchTimeline& timeline, std::int64_t first,
+                      std::int64_t end, float* pulses) noexcept;
+    void startPass() noexcept;
+
     std::atomic<double> swing { 0.0 };
     std::atomic<double> stepsPerBeat { 4.0 };
     double lastTempo = 120.0;
     RandomGenerator random;
+
+    // What the host did before: to tell a stalled position from one that moves on.
+    bool wasPlaying = false;
+    bool blockStalled = false;
+    bool wrapPending = false;
+    double previousBlockPosition = 0.0;
+    double expectedPosition = 0.0;
+    bool havePreviousBlock = false;
+    int numPulses = 0;
 };

@@ -35,9 +35,7 @@ float midiNoteToHz (float note) noexcept
 
 void midiNotesToHz (float* values, int count) noexcept
 {
-    vec::mulCInPlace (kLogPerNote, values, count);
-    vec::exp (values, values, count);
-    vec::mulCInPlace (kNoteZeroHz, values, count);
+    vec::expScaled (values, kLogPerNote, kNoteZeroHz, values, count);
 }
 
 float dbToGain (float offsetDb) noexcept

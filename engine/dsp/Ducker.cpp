@@ -80,6 +80,36 @@ float Ducker::measureKey (const float* key, int length) const noexcept
     return std::isfinite (level) ? level : 0.0f;
 }
 
+namespace
+{
+// ramp[k] := g * g for g = first + k x slope held within [low, high] (NaN left as it is), the
+// steps of a vector slope and two thresholds; returns the last g before squaring.
+KESTROVE_CPU_VARIANTS
+float writeSquaredRamp (float* ramp, int length, float first, float slope, float low, float high) noexcept
+{
+    const auto at = [=] (int k)
+    {
+        const float gain = first + (float) k * slope;
+        const float raised = gain < low ? low : gain;
+        return raised > high ? high : raised;
+    };
+
+    for (int k = 0; k < length; ++k)
+    {
+        const float gain = at (k);
+        ramp[k] = gain * gain;
+    }
+
+    return at (length - 1);
+}
+} // namespace
+
+void Ducker::copyGainState (int from, int to) noexcept
+{
+    if (from >= 0 && from < stateChannels && to >= 0 && to < stateChannels)
+        gainState[to] = gainState[from];
+}
+
 void Ducker::duckChunk (const float* key, int length, int channel, float attackMs, float releaseMs,
                         float thresholdDb, float ratio, const float* input, float* output) noexcept
 {
@@ -88,9 +118,25 @@ void Ducker::duckChunk (const float* key, int length, int channel, float attackM
 
     length = std::min (length, kMaxBlockSamples);
 
-    const auto level = measureKey (key, length);
-    const auto threshold = dbToGain (thresholdDb + 100.0f);
+    computeGainRamp (measureKey (key, length), length, channel, attackMs, releaseMs, thresholdDb, ratio, gainRamp);
+    vec::mul (input, gainRamp, output, length);
+}
 
+void Ducker::computeGainRamp (float level, int length, int channel, float attackMs, float releaseMs,
+                              float thresholdDb, float ratio, float* ramp) noexcept
+{
+    if (length <= 0 || channel < 0 || channel >= stateChannels || ramp == nullptr)
+        return;
+
+    length = std::min (length, kMaxBlockSamples);
+
+    if (! (thresholdDb == cachedThresholdDb))
+    {
+        cachedThresholdDb = thresholdDb;
+        cachedThreshold = dbToGain (thresholdDb + 100.0f);
+    }
+
+    const auto threshold = cachedThreshold;
     const auto previous = gainState[channel];
     auto target = previous;
     auto slope = 0.0f;
@@ -119,12 +165,5 @@ void Ducker::duckChunk (const float* key, int length, int channel, float attackM
     const auto low = std::min (previous, target);
     const auto high = std::max (previous, target);
 
-    vec::vectorSlope (gainRamp, length, previous, slope);
-    vec::thresholdLTInPlace (gainRamp, length, low);
-    vec::thresholdGTInPlace (gainRamp, length, high);
-
-    gainState[channel] = std::clamp (slope + gainRamp[length - 1], low, high);
-
-    vec::sqrInPlace (gainRamp, length);
-    vec::mul (input, gainRamp, output, length);
+    gainState[channel] = std::clamp (slope + writeSquaredRamp (ramp, length, previous, slope, low, high), low, high);
 }

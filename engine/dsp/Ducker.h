@@ -2,6 +2,8 @@
 
 #include "engine/dsp/ProcessBlock.h"
 
+#include <limits>
+
 /** Marks the compressor family; declares nothing. */
 class LegacyCompressor
 {
@@ -55,6 +57,19 @@ public:
     void duckChunk (const float* key, int length, int channel, float attackMs, float releaseMs,
                     float thresholdDb, float ratio, const float* input, float* output) noexcept;
 
+    /** Ducker: the level of a chunk of key (at most 4096 samples) as the detector measures it;
+        a level that is not finite counts as 0. */
+    float measureKey (const float* key, int length) const noexcept;
+
+    /** Ducker: the first half of duckChunk for a key level already measured: moves the
+        channel's gain along one chunk and writes the squared gain ramp (length values, at most
+        4096) into ramp. Two channels with equal gain states fed the same chunks stay equal. */
+    void computeGainRamp (float level, int length, int channel, float attackMs, float releaseMs,
+                          float thresholdDb, float ratio, float* ramp) noexcept;
+
+    /** Ducker: gives channel to the gain state of channel from (both must exist). */
+    void copyGainState (int from, int to) noexcept;
+
     /** Ducker: selects the level detector (rmsDetector or peakDetector). */
     void setDetector (int newDetector) noexcept { detector = newDetector; }
 
@@ -72,7 +87,6 @@ public:
     int getNumStateChannels() const noexcept { return stateChannels; }
 
 private:
-    float measureKey (const float* key, int length) const noexcept;
     void allocate (int numChannels);
     void release() noexcept;
 
@@ -80,4 +94,8 @@ private:
     float* gainState = nullptr;
     float* gainRamp = nullptr;
     int stateChannels = 0;
+
+    // The threshold as a gain for the last threshold in dB: it rarely changes.
+    float cachedThresholdDb = std::numeric_limits<float>::quiet_NaN();
+    float cachedThreshold = 1.0f;
 };

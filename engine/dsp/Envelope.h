@@ -2,6 +2,8 @@
 
 #include "engine/dsp/ProcessBlock.h"
 
+#include <limits>
+
 /**
     A linear attack-decay envelope whose output is squared: a rising gate restarts the attack
     from the current value towards the gate's peak, which the ramp reaches in the attack time;
@@ -35,9 +37,29 @@ public:
     /** Envelope: the current stage. */
     int getStage() const noexcept { return stage; }
 
+    /** Envelope: whether it is silent and stays so until a gate rises. */
+    bool isSilent() const noexcept { return x == 0.0f && stage == decay; }
+
+    /** Envelope: a ramp step and what it rounds to within a binade of the ramp. */
+    struct RunSteps
+    {
+        float step = std::numeric_limits<float>::quiet_NaN();
+        int exponent = -1;
+        float rounded = 0.0f;
+    };
+
 private:
-    float rateFor (const float* timeMs) const noexcept;
-    bool decayWithoutHits (float* out, const float* gates, std::uint64_t count, float decayRate) noexcept;
+    /** A time in ms and the rate it gave at a sample rate. */
+    struct CachedRate
+    {
+        float time = std::numeric_limits<float>::quiet_NaN();
+        double sampleRate = 0.0;
+        float rate = 1.0f;
+    };
+
+    float rateFor (const float* timeMs, CachedRate& cache) noexcept;
+    void stepOnce (float* out, float attackRate, float decayRate, float& callCeiling) noexcept;
+    void run (float* out, std::uint64_t count, float attackRate, float decayRate, float& callCeiling) noexcept;
 
     float x = 0.0f;
     bool lastGate = false;
@@ -45,4 +67,6 @@ private:
     float ceiling = 1.0f;
     float peak = 0.0f;
     int stage = decay;
+    CachedRate attackRateCache, decayRateCache;
+    RunSteps attackSteps, decaySteps;
 };

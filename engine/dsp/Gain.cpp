@@ -3,6 +3,25 @@
 #include "engine/dsp/Conversions.h"
 #include "engine/vector/VectorOps.h"
 
+float GainFactor::of (float db) noexcept
+{
+    if (! (db == lastDb))
+    {
+        lastDb = db;
+        lastFactor = dbToGain (db + 100.0f);
+    }
+
+    return lastFactor;
+}
+
+void GainFactor::apply (float db, float* buffer, int count) noexcept
+{
+    const float factor = of (db);
+
+    if (factor != 1.0f)
+        vec::mulCInPlace (factor, buffer, count);
+}
+
 void Gain::process (float* buffer, unsigned count, GainParameters parameters)
 {
     if (buffer == nullptr)
@@ -17,16 +36,17 @@ void Gain::process (float* buffer, unsigned count, GainParameters parameters)
 
 void Gain::processChunk (float* buffer, int count, const GainParameters& parameters) noexcept
 {
-    if (! parameters.gainDb.useBuffer || parameters.gainDb.buffer == nullptr)
-    {
-        vec::mulCInPlace (dbToGain (parameters.gainDb.value + 100.0f), buffer, count);
-        return;
-    }
+    // A level that holds still over the call (the usual case between ramps) needs one factor,
+    // and 0 dB (a factor of exactly 1) none.
+    const bool constant = ! parameters.gainDb.useBuffer || parameters.gainDb.buffer == nullptr;
 
-    // A level that holds still over the call (the usual case between ramps) needs one factor.
-    if (allEqual (parameters.gainDb.buffer, (std::uint64_t) count))
+    if (constant || allEqual (parameters.gainDb.buffer, (std::uint64_t) count))
     {
-        vec::mulCInPlace (dbToGain (parameters.gainDb.buffer[0] + 100.0f), buffer, count);
+        const float factor = dbToGain ((constant ? parameters.gainDb.value : parameters.gainDb.buffer[0]) + 100.0f);
+
+        if (factor != 1.0f)
+            vec::mulCInPlace (factor, buffer, count);
+
         return;
     }
 

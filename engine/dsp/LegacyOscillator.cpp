@@ -2,8 +2,17 @@
 
 #include "engine/vector/VectorOps.h"
 
+#include <cmath>
+
+namespace
+{
+// 2 pi in single precision.
+constexpr float twoPi = 6.2831855f;
+} // namespace
+
+// The oscillator never shapes its phase: its phasor goes without the shaping stage.
 LegacyOscillator::LegacyOscillator()
-    : phasor (std::make_unique<Phasor>())
+    : phasor (std::make_unique<Phasor> (false))
 {
 }
 
@@ -44,23 +53,61 @@ void LegacyOscillator::triangleFromPhase (const float* phase, float* destination
     vec::addCInPlace (1.0f, destination, n);
 }
 
+void LegacyOscillator::renderConstantBlend (float* out, float* angle, int n, float mix) noexcept
+{
+    // The weights are the same for every sample. At the ends of the blend one of them is 0 and
+    // its waveform adds a zero, so it is left out: a cosine is never exactly 0 at a float angle,
+    // and a triangle of exactly 0 is +0, which adding a signed zero leaves as it is.
+    const float cosineWeight = (mix * -1.0f + 1.0f) * (mix * -1.0f + 1.0f);
+    const float triangleWeight = mix * mix;
+
+    if (triangleWeight == 0.0f && std::isfinite (cosineWeight))
+    {
+        vec::cosScaled (out, twoPi, out, n);
+
+        if (cosineWeight != 1.0f)
+            vec::mulCInPlace (cosineWeight, out, n);
+
+        return;
+    }
+
+    auto* tri = triangleScratch.get();
+    triangleFromPhase (out, tri, n);
+
+    if (cosineWeight == 0.0f && std::isfinite (triangleWeight))
+    {
+        if (triangleWeight != 1.0f)
+            vec::mulC (tri, triangleWeight, out, n);
+        else
+            vec::copy (tri, out, n);
+
+        return;
+    }
+
+    vec::cosScaled (out, twoPi, angle, n);
+    vec::mulCInPlace (cosineWeight, angle, n);
+    vec::mulCInPlace (triangleWeight, tri, n);
+    vec::add (angle, tri, out, n);
+}
+
 void LegacyOscillator::renderChunk (float* out, int n, const LegacyOscillatorParameters& parameters)
 {
     PhasorParameters phase;
     phase.frequency = parameters.frequency;
     phasor->process (out, (std::uint64_t) n, 0, phase);
 
+    // The phase in radians is x 2 pi, scaled on the way into the waveform where it can be.
     auto* angle = radians.get();
-    vec::mulC (out, 6.2831855f, angle, n);
 
     switch (waveform)
     {
         case sine:
+            vec::mulC (out, twoPi, angle, n);
             vec::sin (angle, out, n);
             break;
 
         case cosine:
-            vec::cos (angle, out, n);
+            vec::cosScaled (out, twoPi, out, n);
             break;
 
         case triangle:
@@ -81,28 +128,27 @@ void LegacyOscillator::renderChunk (float* out, int n, const LegacyOscillatorPar
         case blend:
         {
             // cos x (1 - m)^2 + triangle x m^2
-            auto* tri = triangleScratch.get();
-            auto* weight = weights.get();
             const auto& mix = parameters.waveformBlend;
 
-            vec::cos (angle, angle, n);
+            if (mix.buffer == nullptr)
+            {
+                renderConstantBlend (out, angle, n, mix.value);
+                break;
+            }
 
-            if (mix.buffer != nullptr)
-                vec::mulC (mix.buffer, -1.0f, weight, n);
-            else
-                vec::set (-mix.value, weight, n);
+            // The triangle and the cosine first: then the phase in out is spent and out holds
+            // the weights.
+            auto* tri = triangleScratch.get();
+            auto* weight = out;
+            triangleFromPhase (out, tri, n);
+            vec::cosScaled (out, twoPi, angle, n);
 
+            vec::mulC (mix.buffer, -1.0f, weight, n);
             vec::addCInPlace (1.0f, weight, n);
             vec::sqrInPlace (weight, n);
             vec::mulInPlace (weight, angle, n);
 
-            triangleFromPhase (out, tri, n);
-
-            if (mix.buffer != nullptr)
-                vec::copy (mix.buffer, weight, n);
-            else
-                vec::set (mix.value, weight, n);
-
+            vec::copy (mix.buffer, weight, n);
             vec::sqrInPlace (weight, n);
             vec::mulInPlace (weight, tri, n);
             vec::add (angle, tri, out, n);

@@ -56,8 +56,9 @@ public:
 private:
     void renderChunk (float* out, int n, const LegacyOscillatorParameters& parameters);
     void triangleFromPhase (const float* phase, float* destination, int n) noexcept;
+    void renderConstantBlend (float* out, float* angle, int n, float mix) noexcept;
 
     int waveform = sine;
-    WorkBuffer radians, triangleScratch, weights;
+    WorkBuffer radians, triangleScratch;
     std::unique_ptr<Phasor> phasor;
 };

@@ -32,6 +32,10 @@ void PeakMeter::process (const float* buffer, std::uint64_t count, std::uint64_t
     for (auto tilePeak : history.tilePeaks)
         highest = tilePeak > highest ? tilePeak : highest;
 
+    // The level changes only with the peak (or the offset setting).
+    if (highest == history.reportedPeak && offset == history.reportedWithOffset)
+        return;
+
     float peak;
     std::memcpy (&peak, &highest, sizeof (peak));
 
@@ -41,8 +45,11 @@ void PeakMeter::process (const float* buffer, std::uint64_t count, std::uint64_t
         level = std::fmax (level + 100.0f, 0.0f);
 
     levels[channel] = level;
+    history.reportedPeak = highest;
+    history.reportedWithOffset = offset;
 }
 
+KESTROVE_CPU_VARIANTS
 void PeakMeter::write (History& history, const float* samples, int length) noexcept
 {
     constexpr std::uint32_t signBit = 0x80000000u;
@@ -55,13 +62,14 @@ void PeakMeter::write (History& history, const float* samples, int length) noexc
     {
         const int run = std::min (remaining, window - history.writePosition);
         auto* magnitudes = history.magnitudes + history.writePosition;
-        std::memcpy (magnitudes, samples, sizeof (float) * (size_t) run);
 
         // The absolute value clears the sign bit; a NaN never counts as a peak, as in a plain
         // scan of the window.
         for (int k = 0; k < run; ++k)
         {
-            const auto bits = magnitudes[k] & ~signBit;
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + k, sizeof (bits));
+            bits &= ~signBit;
             magnitudes[k] = bits > infinityBits ? 0u : bits;
         }
 

@@ -46,6 +46,10 @@ private:
         std::uint32_t magnitudes[window] {};
         std::uint32_t tilePeaks[numTiles] {};
         int writePosition = 0;
+        // The peak and the setting the reported level was computed from; no peak has the
+        // pattern of a NaN, so the first call always computes one.
+        std::uint32_t reportedPeak = 0xffffffffu;
+        bool reportedWithOffset = true;
     };
 
     void write (History& history, const float* samples, int length) noexcept;

@@ -3,6 +3,7 @@
 #include "engine/vector/VectorOps.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -61,7 +62,20 @@ void Phasor::processChunk (float* out, int n, std::uint64_t channel, const Phaso
     {
         // The accumulator counts cycles x sample rate, so it adds frequencies directly.
         next = accumulate (n, channel, parameters);
-        vec::mulC (accumulator.get(), (float) (1.0 / sampleRate), out, n);
+        const auto reciprocal = (float) (1.0 / sampleRate);
+
+        // Without offsets or shaping the output stage is only the wrap: one pass with the scaling.
+        const bool plain = phaseOffset == 0.0f && parameters.phaseOffset == nullptr && parameters.shaping == nullptr
+                        && (parameters.channelPhaseOffsets == nullptr || parameters.channelPhaseOffsets[channel] == nullptr);
+
+        if (plain)
+        {
+            vec::fracScaled (accumulator.get(), reciprocal, out, n);
+            phase = std::isfinite (next) ? next : 0.0f;
+            return;
+        }
+
+        vec::mulC (accumulator.get(), reciprocal, out, n);
     }
     else
     {
@@ -76,6 +90,113 @@ void Phasor::processChunk (float* out, int n, std::uint64_t channel, const Phaso
     phase = std::isfinite (next) ? next : 0.0f;
 
     applyOutputStage (out, (std::uint64_t) n, channel, parameters);
+}
+
+namespace
+{
+// The exponent of a float's last mantissa bit: every float of this exponent field is a multiple
+// of 2 to it.
+int lastBitExponent (std::uint32_t bits) noexcept
+{
+    const auto field = (int) ((bits >> 23) & 0xffu);
+    return (field == 0 ? 1 : field) - 150;
+}
+} // namespace
+
+KESTROVE_CPU_VARIANTS
+Phasor::FrequencyScan Phasor::scanFrequencies (float start, const float* values, int n) noexcept
+{
+    // One pass over the bit patterns. Equal patterns throughout: a constant frequency. Sums of
+    // floats that are all multiples of 2^q are exact in double while they stay below 2^(53 + q),
+    // and then the order of the additions does not matter: the smallest magnitude other than 0
+    // gives q, the largest the bound.
+    std::uint32_t lowestPattern = 0xffffffffu, highestPattern = 0;
+    std::int32_t smallest = 0x7f800000, largest = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t pattern;
+        std::memcpy (&pattern, values + i, sizeof (pattern));
+        lowestPattern = pattern < lowestPattern ? pattern : lowestPattern;
+        highestPattern = pattern > highestPattern ? pattern : highestPattern;
+
+        const auto magnitude = (std::int32_t) (pattern & 0x7fffffffu);
+        const std::int32_t key = magnitude == 0 ? 0x7f800000 : magnitude;
+        smallest = key < smallest ? key : smallest;
+        largest = magnitude > largest ? magnitude : largest;
+    }
+
+    FrequencyScan scan;
+    scan.constant = n > 0 && lowestPattern == highestPattern && values[0] == values[0];
+
+    std::uint32_t startPattern;
+    std::memcpy (&startPattern, &start, sizeof (startPattern));
+    const auto startMagnitude = (std::int32_t) (startPattern & 0x7fffffffu);
+
+    // Infinities and NaNs take the plain path.
+    if (largest >= 0x7f800000 || startMagnitude >= 0x7f800000)
+        return scan;
+
+    if (startMagnitude != 0 && startMagnitude < smallest)
+        smallest = startMagnitude;
+
+    float largestValue;
+    std::memcpy (&largestValue, &largest, sizeof (largestValue));
+
+    // The bound is rounded: it must stay clear of the limit by more than its rounding.
+    const auto bound = 2.0 * (std::fabs ((double) start) + (double) n * (double) largestValue);
+    // 2^(53 + q) for q from -149 to 105, built directly.
+    const auto limitBits = (std::uint64_t) (53 + lastBitExponent ((std::uint32_t) smallest) + 1023) << 52;
+    double limit;
+    std::memcpy (&limit, &limitBits, sizeof (limit));
+    scan.exactSums = bound < limit;
+    return scan;
+}
+
+double Phasor::accumulateInOrder (float* acc, float start, const float* values, int n) noexcept
+{
+    double running = (double) start;
+    acc[0] = start;
+
+    for (int i = 1; i < n; ++i)
+    {
+        running += (double) values[i - 1];
+        acc[i] = (float) running;
+    }
+
+    return running + (double) values[n - 1];
+}
+
+double Phasor::accumulateExact (float* acc, float start, const float* values, int n) noexcept
+{
+    // Every partial sum is exact, so groups of four can be summed on their own and added to the
+    // running total at once: the same sums with a quarter of the dependent additions.
+    double running = (double) start;
+    acc[0] = start;
+
+    int i = 1;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const double a = (double) values[i - 1];
+        const double b = a + (double) values[i];
+        const double c = b + (double) values[i + 1];
+        const double d = c + (double) values[i + 2];
+
+        acc[i] = (float) (running + a);
+        acc[i + 1] = (float) (running + b);
+        acc[i + 2] = (float) (running + c);
+        acc[i + 3] = (float) (running + d);
+        running += d;
+    }
+
+    for (; i < n; ++i)
+    {
+        running += (double) values[i - 1];
+        acc[i] = (float) running;
+    }
+
+    return running + (double) values[n - 1];
 }
 
 float Phasor::accumulate (int n, std::uint64_t channel, const PhasorParameters& parameters)
@@ -117,7 +238,11 @@ float Phasor::accumulate (int n, std::uint64_t channel, const PhasorParameters& 
     }
     else
     {
-        if (allEqual (frequency.buffer, (std::uint64_t) n))
+        const auto scan = scanFrequencies (start, frequency.buffer, n);
+
+        // Equal bit patterns are equal frequencies. (Zeros of both signs are equal too, but they
+        // add up to the same phases either way.)
+        if (scan.constant)
         {
             vec::vectorSlope (acc, n, start, frequency.buffer[0]);
             return wrapCycles (((double) start + (double) n * (double) frequency.buffer[0]) / sampleRate);
@@ -125,15 +250,8 @@ float Phasor::accumulate (int n, std::uint64_t channel, const PhasorParameters& 
 
         // The running sum is kept in double: a float one loses about 1e-4 of a cycle over a
         // call of 4096 samples at a few kHz.
-        double running = (double) start;
-        acc[0] = start;
-
-        for (int i = 1; i < n; ++i)
-        {
-            running += (double) frequency.buffer[i - 1];
-            acc[i] = (float) running;
-        }
-
-        return wrapCycles ((running + (double) frequency.buffer[n - 1]) / sampleRate);
+        const auto end = scan.exactSums ? accumulateExact (acc, start, frequency.buffer, n)
+                                        : accumulateInOrder (acc, start, frequency.buffer, n);
+        return wrapCycles (end / sampleRate);
     }
 }

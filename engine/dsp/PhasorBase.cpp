@@ -3,11 +3,14 @@
 #include "engine/vector/VectorOps.h"
 
 template <typename Parameters>
-PhasorBase<Parameters>::PhasorBase()
-    : shaper (std::make_unique<Waveshaper>())
+PhasorBase<Parameters>::PhasorBase (bool withPhaseShaping)
 {
-    shaper->setType (Waveshaper::phaseWarp);
-    shaper->setPositive (true);
+    if (withPhaseShaping)
+    {
+        shaper = std::make_unique<Waveshaper>();
+        shaper->setType (Waveshaper::phaseWarp);
+        shaper->setPositive (true);
+    }
 
     phases.assign ((size_t) this->channels, 0.0f);
     shiftedChannelOffsets.assign ((size_t) this->channels, nullptr);
@@ -20,7 +23,8 @@ template <typename Parameters>
 void PhasorBase<Parameters>::setup (int newChannels, double newSampleRate)
 {
     ProcessBlock::setup (newChannels, newSampleRate);
-    shaper->setup (this->channels, this->sampleRate);
+    if (shaper != nullptr)
+        shaper->setup (this->channels, this->sampleRate);
 
     phases.resize ((size_t) this->channels, 0.0f);
     shiftedChannelOffsets.assign ((size_t) this->channels, nullptr);
@@ -29,7 +33,8 @@ void PhasorBase<Parameters>::setup (int newChannels, double newSampleRate)
 template <typename Parameters>
 void PhasorBase<Parameters>::reset()
 {
-    shaper->reset();
+    if (shaper != nullptr)
+        shaper->reset();
 
     for (auto& phase : phases)
         phase = 0.0f;
@@ -69,7 +74,7 @@ void PhasorBase<Parameters>::applyOutputStage (float* buffer, std::uint64_t coun
     if (parameters.channelPhaseOffsets != nullptr && parameters.channelPhaseOffsets[channel] != nullptr)
         vec::addInPlace (parameters.channelPhaseOffsets[channel], buffer, n);
 
-    if (parameters.shaping != nullptr)
+    if (parameters.shaping != nullptr && shaper != nullptr)
     {
         vec::frac (buffer, buffer, n);
 

@@ -32,7 +32,9 @@ template <typename Parameters>
 class PhasorBase : public MultiChannelProcessBlock<Parameters>
 {
 public:
-    PhasorBase();
+    /** PhasorBase: with the phase-shaping stage, or without it (a unit that never shapes its
+        phase saves the stage's buffers; it then ignores a shaping buffer). */
+    explicit PhasorBase (bool withPhaseShaping = true);
     ~PhasorBase() override;
 
     /** PhasorBase: also sets up the phase warp and sizes the per-channel phases; existing
@@ -52,8 +54,8 @@ public:
         so call it while no audio is rendered. */
     virtual void setSyncMode (bool shouldSync);
 
-    /** PhasorBase: adds the offsets, applies the phase warp when a shaping buffer is given and
-        wraps the phase into [0, 1). */
+    /** PhasorBase: adds the offsets, applies the phase warp when a shaping buffer is given (and
+        the stage exists) and wraps the phase into [0, 1). */
     virtual void applyOutputStage (float* buffer, std::uint64_t count, std::uint64_t channel,
                                    const Parameters& parameters);
 

@@ -3,6 +3,16 @@
 #include <cmath>
 #include <cstdint>
 
+/** Builds a function for AVX-512, AVX2 and plain x86-64 and lets the loader pick the variant
+    the CPU supports, as the vector primitives do: for the units' own loops that the compiler
+    vectorises. No variant contracts into fused multiply-adds (AVX-512 has them), so all give
+    the same results. */
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+ #define KESTROVE_CPU_VARIANTS __attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
+#else
+ #define KESTROVE_CPU_VARIANTS
+#endif
+
 /** Size of every DSP work buffer: a unit processes at most this many samples per call. */
 constexpr int kMaxBlockSamples = 4096;
 
@@ -88,6 +98,95 @@ inline bool allEqual (const float* values, std::uint64_t count) noexcept
         differs |= values[i] != first ? 1 : 0;
 
     return differs == 0;
+}
+
+/** The first index in [low, high) at which a condition that turns from false to true (and stays
+    true) holds, or high when it never does; guess is where to start looking. */
+template <typename Condition>
+std::int64_t firstIndexWhere (std::int64_t low, std::int64_t high, std::int64_t guess, Condition&& condition)
+{
+    if (low >= high)
+        return high;
+
+    guess = guess < low ? low : (guess >= high ? high - 1 : guess);
+
+    // Bracket the answer between a false index (or low - 1) and a true one (or high), widening
+    // the step from the guess, then halve the bracket.
+    std::int64_t falseAt, trueAt;
+
+    if (condition (guess))
+    {
+        trueAt = guess;
+        falseAt = low - 1;
+
+        for (std::int64_t step = 1; trueAt > low; step *= 2)
+        {
+            const auto probe = trueAt - step < low ? low : trueAt - step;
+
+            if (! condition (probe))
+            {
+                falseAt = probe;
+                break;
+            }
+
+            trueAt = probe;
+        }
+    }
+    else
+    {
+        falseAt = guess;
+        trueAt = high;
+
+        for (std::int64_t step = 1; falseAt < high - 1; step *= 2)
+        {
+            const auto probe = falseAt + step >= high ? high - 1 : falseAt + step;
+
+            if (condition (probe))
+            {
+                trueAt = probe;
+                break;
+            }
+
+            falseAt = probe;
+        }
+    }
+
+    while (trueAt - falseAt > 1)
+    {
+        const auto middle = falseAt + (trueAt - falseAt) / 2;
+
+        if (condition (middle))
+            trueAt = middle;
+        else
+            falseAt = middle;
+    }
+
+    return trueAt;
+}
+
+/** The first index in [from, end) whose value is above 0 (NaN is not), or end. Meant for
+    sparse trains of gates and pulses: runs without one are passed over 64 values at a time. */
+inline std::uint64_t firstAboveZero (const float* values, std::uint64_t from, std::uint64_t end) noexcept
+{
+    constexpr std::uint64_t run = 64;
+    auto i = from;
+
+    for (; i + run <= end; i += run)
+    {
+        int any = 0;
+
+        for (std::uint64_t k = 0; k < run; ++k)
+            any |= values[i + k] > 0.0f ? 1 : 0;
+
+        if (any != 0)
+            break;
+    }
+
+    for (; i < end; ++i)
+        if (values[i] > 0.0f)
+            return i;
+
+    return end;
 }
 
 /** A unit that processes one channel at a time; the channel index selects its per-channel state. */

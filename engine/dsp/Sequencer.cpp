@@ -54,35 +54,45 @@ void Sequencer::process (const float* pulses, float* values, std::uint64_t count
     const auto steps = stepsPerBeat.load (std::memory_order_relaxed);
     const auto stepsPlayed = (std::int64_t) std::clamp (length.load (std::memory_order_relaxed), 1, maxSteps);
 
-    // The same tempo rule and the same per-sample position as the clock, so a pulse always
-    // finds the step that made it.
+    // The same tempo rule and the same positions as the clock, so a pulse always finds the step
+    // that made it.
     lastTempo = transport::usableTempo (tempo, lastTempo, sampleRate, steps);
 
     const auto beatsPerSample = (1.0 / sampleRate) * (lastTempo / 60.0);
-    const auto start = transport::usablePosition (position) + (double) startSample * beatsPerSample;
-    position = start;
+    const transport::StretchTimeline timeline (position, (double) startSample, beatsPerSample,
+                                               looping, loopStart, loopEnd);
+    const auto n = (std::int64_t) count;
+    position = timeline.at (n);
 
-    for (std::uint64_t i = 0; i < count; ++i)
+    std::int64_t held = 0;
+    const auto pulseFrom = [pulses, n] (std::int64_t i)
     {
-        const auto here = transport::usablePosition (start + (double) (i + 1) * beatsPerSample);
+        return pulses != nullptr ? (std::int64_t) firstAboveZero (pulses, (std::uint64_t) i, (std::uint64_t) n) : n;
+    };
 
-        if (pulses[i] > 0.0f)
-        {
-            const auto deviation = ((float) random.next() / (float) RandomGenerator::maxValue - 0.5f)
-                                   * 2.0f * (humanise / 100.0f);
-            lastDeviation = deviation;
+    for (auto i = pulseFrom (0); i < n; i = pulseFrom (i + 1))
+    {
+        if (values != nullptr)
+            std::fill (values + held, values + i, heldValue);
 
-            const auto stepNumber = transport::floorToInt (transport::snapToGrid (steps * here));
-            const auto step = stepNumber % stepsPlayed;
-            currentStep.store ((int) step, std::memory_order_relaxed);
+        const auto deviation = ((float) random.next() / (float) RandomGenerator::maxValue - 0.5f)
+                               * 2.0f * (humanise / 100.0f);
+        lastDeviation = deviation;
 
-            // Pre-roll: every step before position 0 is silent, including those that land on a
-            // multiple of the length.
-            heldValue = stepNumber < 0 ? 0.0f
-                                       : deviation + stepValues[(size_t) step].load (std::memory_order_relaxed);
-        }
+        const auto stepNumber = transport::floorToInt (transport::snapToGrid (steps * timeline.at (i)));
+        const auto step = stepNumber % stepsPlayed;
+        currentStep.store ((int) step, std::memory_order_relaxed);
 
-        values[i] = heldValue;
-        position = here;
+        // Pre-roll: every step before position 0 is silent, including those that land on a
+        // multiple of the length.
+        heldValue = stepNumber < 0 ? 0.0f
+                                   : deviation + stepValues[(size_t) step].load (std::memory_order_relaxed);
+        if (values != nullptr)
+            values[i] = heldValue;
+
+        held = i + 1;
     }
+
+    if (values != nullptr)
+        std::fill (values + held, values + n, heldValue);
 }

@@ -9,7 +9,8 @@
 
 /**
     Sequencer: maps each clock pulse to the step that the host position is in and outputs that
-    step's value (0 ... 127), held until the next pulse.
+    step's value (0 ... 127), held until the next pulse. Each pulse is judged at its sample's own
+    position, wrapped into the host's loop as the clock's is.
 
     Step 0 starts at position 0 and the sequence repeats every length / steps-per-beat quarter
     notes; steps before position 0 (pre-roll) give 0. The kernel copies the host's position and
@@ -28,7 +29,9 @@ public:
     void reset() override;
 
     /** Sequencer: writes count held values, one per pulse sample, for host samples
-        start ... start + count - 1 of the block whose position is in the position field. */
+        start ... start + count - 1 of the block whose position is in the position field. Null
+        pulses stand for a call without any; null values leave the values unwritten (the state
+        moves on all the same). */
     virtual void process (const float* pulses, float* values, std::uint64_t count, std::uint64_t startSample) noexcept;
 
     /** Sequencer: returns to the restart step with a held value of 0. */
@@ -69,6 +72,11 @@ public:
     double position = 0.0;
     /** Sequencer: the host's tempo in beats per minute, copied before each render. */
     double tempo = 120.0;
+    /** Sequencer: whether the host loops, and its loop in quarter notes, copied before each
+        render; positions wrap as the clock's do. */
+    bool looping = false;
+    double loopStart = 0.0;
+    double loopEnd = 0.0;
     /** Sequencer: the output, held between pulses. */
     float heldValue = 0.0f;
     /** Sequencer: the humanise deviation of the last pulse. */

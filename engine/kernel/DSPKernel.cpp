@@ -108,9 +108,20 @@ void DSPKernel::setParameter (int id, float value, std::uint64_t rampArgument)
     }
 
     if (auto* ramp = smoother->ramp)
+    {
+        // Already there and holding still: a new ramp would only move to where it stands.
+        constexpr auto relaxed = std::memory_order_relaxed;
+
+        if (ramp->remaining.load (relaxed) == 0 && ramp->pendingTarget.load (relaxed) == target
+            && ramp->target.load (relaxed) == (smoother->integer ? std::round (target) : target))
+            return;
+
         rampTo (*ramp, target, length, smoother->integer);
+    }
     else
+    {
         smoother->value.store (target, std::memory_order_relaxed);
+    }
 }
 
 std::vector<std::pair<Parameter*, float>> DSPKernel::randomise()

@@ -66,8 +66,12 @@ public:
     double timeSignatureNumerator = 4.0;
     int timeSignatureDenominator = 4;
     double position = 0.0;
+    /** Whether the host reported the position of the current block. */
+    bool positionKnown = true;
     bool playing = false;
     double timeInSamples = 0.0;
+    /** Whether the host loops between the loop points. */
+    bool looping = false;
     double loopStart = 0.0;
     double loopEnd = 0.0;
 

@@ -1,5 +1,6 @@
 #include "engine/kernel/TamrelKestroveDSPKernel.h"
 
+#include "engine/dsp/Conversions.h"
 #include "engine/parameters/TamrelKestroveParameterList.h"
 #include "engine/vector/VectorOps.h"
 
@@ -80,15 +81,16 @@ const float* TamrelKestroveDSPKernel::parameterSamples (int id) noexcept
 
 void TamrelKestroveDSPKernel::process (std::uint64_t sampleCount, std::uint64_t startSample, int outputBus)
 {
-    DSPKernel::process (sampleCount, startSample, outputBus);
+    // Ramp restarts matter to the main render only: "Output 2" copies the kick it made, and a
+    // restart left to the next main render starts from the same value.
+    if (outputBus == 0)
+        DSPKernel::process (sampleCount, startSample, outputBus);
 
     // The work buffers hold kMaxBlockSamples: the processor never asks for more.
     const int n = (int) std::min (sampleCount, (std::uint64_t) kMaxBlockSamples);
 
     if (n <= 0)
         return;
-
-    const int numChannels = std::clamp (channels, 0, (int) maxChannelsPerBus);
 
     if (outputBus == 0)
     {
@@ -99,66 +101,96 @@ void TamrelKestroveDSPKernel::process (std::uint64_t sampleCount, std::uint64_t 
     if (outputBus != 1 || ! kickRendered)
         return;
 
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto* out = outputBuses[1].channels[c];
-
-        if (inputBuses[0].channels[c] != nullptr && out != nullptr)
+    // "Output 2" carries the dry kick on each of its channels the kernel is given.
+    for (auto* out : outputBuses[1].channels)
+        if (out != nullptr)
             vec::copy (kickBuffer.get(), out + startSample, n);
-    }
 }
 
-void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
+bool TamrelKestroveDSPKernel::isConstant (int id) const noexcept
 {
-    const int numChannels = std::clamp (channels, 0, (int) maxChannelsPerBus);
+    const auto* entry = parameterBuffers->entry (id);
+    return entry != nullptr && entry->constant;
+}
 
-    for (int c = 0; c < numChannels; ++c)
-    {
-        if (auto* in = inputBuses[0].channels[c])
-        {
-            vec::copy (in + start, inputCopies[c].get(), n);
-            vec::zero (in + start, n);
-        }
-        else
-        {
-            vec::zero (inputCopies[c].get(), n);
-        }
-    }
-
-    parameterList->renderRamps ((std::uint64_t) n, *parameterBuffers);
-
-    vec::mulC (parameterSamples (kickPunch), 0.36f, sweepDepth.get(), n);
-    vec::addCInPlace (12.0f, sweepDepth.get(), n);
-
+bool TamrelKestroveDSPKernel::renderTransport (int n, std::uint64_t start)
+{
     if (! clock->playing && playing)
         clock->lastTick = -1;
 
     clock->tempo = tempo;
     clock->playing = playing;
     clock->position = position;
+    clock->positionKnown = positionKnown;
+    clock->looping = looping;
+    clock->loopStart = loopStart;
+    clock->loopEnd = loopEnd;
 
     if (! playing)
         clock->stepLatch = false;
 
     sequencer->position = position;
     sequencer->tempo = tempo;
+    sequencer->looping = looping;
+    sequencer->loopStart = loopStart;
+    sequencer->loopEnd = loopEnd;
 
-    vec::zero (stepPulses.get(), n);
-    clock->process (stepPulses.get(), (std::uint64_t) n, start);
-    sequencer->process (stepPulses.get(), velocities.get(), (std::uint64_t) n, start);
+    auto* pulses = stepPulses.get();
+    auto* held = velocities.get();
+    auto* gate = gates.get();
 
-    vec::mul (stepPulses.get(), velocities.get(), gates.get(), n);
-    vec::thresholdLTInPlace (gates.get(), n, 0.0f);
-    vec::thresholdGTInPlace (gates.get(), n, 1.0f);
+    clock->process (pulses, (std::uint64_t) n, start);
+    const bool stepped = clock->getNumPulses() > 0;
 
-    // A MIDI or "Trigger" hit fires on the stretch's first sample, where the processor put the note.
-    if (const float pending = pendingVelocity.exchange (0.0f, std::memory_order_relaxed); pending > 0.0f)
+    // Without a pulse the held values are read nowhere: the sequencer only moves on.
+    sequencer->process (stepped ? pulses : nullptr, stepped ? held : nullptr, (std::uint64_t) n, start);
+
+    const float pending = pendingVelocity.exchange (0.0f, std::memory_order_relaxed);
+
+    if (! stepped && ! (pending > 0.0f))
+        return false;
+
+    // Gates: pulse x held value within [0, 1], 0 between pulses.
+    vec::zero (gate, n);
+
+    if (stepped)
     {
-        velocities.get()[0] = pending;
-        gates.get()[0] = 1.0f;
+        for (auto i = firstAboveZero (pulses, 0, (std::uint64_t) n); i < (std::uint64_t) n;
+             i = firstAboveZero (pulses, i + 1, (std::uint64_t) n))
+        {
+            const float value = pulses[i] * held[i];
+            gate[i] = value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value);
+        }
     }
 
-    vec::mulCInPlace (1.0f / 127.0f, velocities.get(), n);
+    // A MIDI or "Trigger" hit fires on the stretch's first sample, where the processor put the note.
+    if (pending > 0.0f)
+    {
+        held[0] = pending;
+        gate[0] = 1.0f;
+    }
+
+    vec::mulCInPlace (1.0f / 127.0f, held, n);
+    return true;
+}
+
+void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
+{
+    const int numChannels = std::clamp (channels, 0, (int) maxChannelsPerBus);
+
+    parameterList->renderRamps ((std::uint64_t) n, *parameterBuffers);
+
+    if (isConstant (kickPunch))
+    {
+        vec::set (parameterSamples (kickPunch)[0] * 0.36f + 12.0f, sweepDepth.get(), n);
+    }
+    else
+    {
+        vec::mulC (parameterSamples (kickPunch), 0.36f, sweepDepth.get(), n);
+        vec::addCInPlace (12.0f, sweepDepth.get(), n);
+    }
+
+    const bool hits = renderTransport (n, start);
 
     AnalogKickParameters kickParameters;
     kickParameters.waveform = parameterSamples (kickWaveform);
@@ -170,53 +202,158 @@ void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
     kickParameters.sweepDepth = sweepDepth.get();
     kickParameters.decay = parameterSamples (kickDecay);
     kickParameters.volume = parameterSamples (kickVolume);
+    kickParameters.waveformIsConstant = isConstant (kickWaveform);
+    kickParameters.hardnessIsConstant = isConstant (kickHardness);
+    kickParameters.tuneIsConstant = isConstant (kickTune);
+    kickParameters.bodyIsConstant = isConstant (kickBody);
+    kickParameters.impactIsConstant = isConstant (kickImpact);
+    kickParameters.sweepDepthIsConstant = isConstant (kickPunch);
+    kickParameters.volumeIsConstant = isConstant (kickVolume);
 
-    kickVoice->process (kickBuffer.get(), velocities.get(), gates.get(), (std::uint64_t) n, &kickParameters);
+    auto* kick = kickBuffer.get();
+    kickVoice->process (kick, hits ? velocities.get() : nullptr, hits ? gates.get() : nullptr, (std::uint64_t) n,
+                        &kickParameters);
     kickRendered = true;
 
-    kickMeter->process (kickBuffer.get(), (std::uint64_t) n, 0);
+    kickMeter->process (kick, (std::uint64_t) n, 0);
     outputValues[kickPeak][0].store ((kickMeter->getLevel (0) - 60.0f) / 40.0f, std::memory_order_relaxed);
 
-    vec::mulC (parameterSamples (ghostMode), -1.0f, kickMixFactor.get(), n);
-    vec::addCInPlace (1.0f, kickMixFactor.get(), n);
+    // The hit and gate buffers are free from here on: they take the gain ramps of the ducking
+    // and the makeup factors.
+    float* ramps[maxChannelsPerBus] = { gates.get(), velocities.get() };
+    auto* factors = stepPulses.get();
 
+    duck (n, start, numChannels, ramps);
+
+    if (auto* first = outputBuses[0].channels[0]; first != nullptr && numChannels > 0)
+    {
+        sourceMeter->process (first + start, (std::uint64_t) n, 0);
+        outputValues[sourcePeak][0].store (sourceMeter->getLevel (0), std::memory_order_relaxed);
+    }
+
+    applyMakeUp (n, start, numChannels, factors);
+    mixKick (n, start, numChannels, factors);
+}
+
+void TamrelKestroveDSPKernel::duck (int n, std::uint64_t start, int numChannels, float* const* ramps)
+{
     const float* attack = parameterSamples (compressorAttack);
     const float* release = parameterSamples (compressorRelease);
     const float* threshold = parameterSamples (compressorThreshold);
     const float* ratio = parameterSamples (compressorRatio);
-    const float* makeup = parameterSamples (compressorMakeUp);
+    const auto* kick = kickBuffer.get();
+
+    // The ducker hears the same mono kick for every channel, so channels that start a call with
+    // the same gain state follow the same ramp: it is computed once.
+    const bool shared = numChannels > 1 && ducker->getGainState (0) == ducker->getGainState (1);
+    const int computed = shared ? 1 : numChannels;
 
     for (int offset = 0; offset < n; offset += duckingChunk)
     {
         const int length = std::min (duckingChunk, n - offset);
+        const float level = ducker->measureKey (kick + offset, length);
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto* out = outputBuses[0].channels[c];
-
-            if (out == nullptr)
-                continue;
-
-            auto* chunk = out + start + (std::uint64_t) offset;
-            ducker->duckChunk (kickBuffer.get() + offset, length, c, attack[offset], release[offset],
-                               threshold[offset], ratio[offset], inputCopies[c].get() + offset, chunk);
-            sourceMeter->process (chunk, (std::uint64_t) length, (std::uint64_t) c);
-
-            GainParameters makeupParameters;
-            makeupParameters.gainDb = ModulatedValue { 0.0f, makeup + offset, true };
-            makeupGain->process (chunk, (unsigned) length, makeupParameters);
-        }
+        for (int c = 0; c < computed; ++c)
+            ducker->computeGainRamp (level, length, c, attack[offset], release[offset], threshold[offset],
+                                     ratio[offset], ramps[c] + offset);
     }
 
-    outputValues[sourcePeak][0].store (sourceMeter->getLevel (0), std::memory_order_relaxed);
+    if (shared)
+        ducker->copyGainState (0, 1);
 
-    vec::mul (kickBuffer.get(), kickMixFactor.get(), kickToMix.get(), n);
+    // The main input and output share their channels: each output sample is its own input times
+    // the squared gain.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* out = outputBuses[0].channels[c];
+        auto* in = inputBuses[0].channels[c];
+        const auto* ramp = ramps[shared ? 0 : c];
+
+        if (out == nullptr)
+        {
+            if (in != nullptr)
+                vec::zero (in + start, n);
+
+            continue;
+        }
+
+        if (in == nullptr)
+        {
+            vec::zero (out + start, n);
+            continue;
+        }
+
+        vec::mul (in + start, ramp, out + start, n);
+
+        if (in != out)
+            vec::zero (in + start, n);
+    }
+}
+
+void TamrelKestroveDSPKernel::applyMakeUp (int n, std::uint64_t start, int numChannels, float* factors)
+{
+    const float* makeup = parameterSamples (compressorMakeUp);
+
+    if (isConstant (compressorMakeUp))
+    {
+        // 0 dB is a factor of exactly 1.
+        const float factor = makeupFactor.of (makeup[0]);
+
+        if (factor != 1.0f)
+            for (int c = 0; c < numChannels; ++c)
+                if (auto* out = outputBuses[0].channels[c])
+                    vec::mulCInPlace (factor, out + start, n);
+
+        return;
+    }
+
+    // Chunk by chunk as the gain unit takes it: one factor for a chunk that holds still, the
+    // exponential of every sample's level otherwise.
+    for (int offset = 0; offset < n; offset += duckingChunk)
+    {
+        const int length = std::min (duckingChunk, n - offset);
+        auto* chunk = factors + offset;
+        vec::set (1.0f, chunk, length);
+
+        GainParameters gain;
+        gain.gainDb = ModulatedValue { 0.0f, makeup + offset, true };
+        makeupGain->process (chunk, (unsigned) length, gain);
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+        if (auto* out = outputBuses[0].channels[c])
+            vec::mulInPlace (factors, out + start, n);
+}
+
+void TamrelKestroveDSPKernel::mixKick (int n, std::uint64_t start, int numChannels, float* factors)
+{
+    const float* ghost = parameterSamples (ghostMode);
+    const float* kickToMix = kickBuffer.get();
+
+    if (isConstant (ghostMode))
+    {
+        // Without "GhostMode" the factor is exactly 1 and the kick goes in as it is.
+        const float factor = ghost[0] * -1.0f + 1.0f;
+
+        if (factor != 1.0f)
+        {
+            vec::mulC (kickToMix, factor, factors, n);
+            kickToMix = factors;
+        }
+    }
+    else
+    {
+        vec::mulC (ghost, -1.0f, factors, n);
+        vec::addCInPlace (1.0f, factors, n);
+        vec::mulInPlace (kickBuffer.get(), factors, n);
+        kickToMix = factors;
+    }
 
     for (int c = 0; c < numChannels; ++c)
     {
         if (auto* out = outputBuses[0].channels[c])
         {
-            vec::addInPlace (kickToMix.get(), out + start, n);
+            vec::addInPlace (kickToMix, out + start, n);
             vec::addCInPlace (outputOffset, out + start, n);
         }
     }

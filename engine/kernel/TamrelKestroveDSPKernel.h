@@ -55,15 +55,21 @@ public:
 
 private:
     void renderMain (int n, std::uint64_t start);
+    /** Pulses, held values and gates of the stretch; false when nothing fires in it (the
+        buffers are then left as they were). */
+    bool renderTransport (int n, std::uint64_t start);
+    void duck (int n, std::uint64_t start, int numChannels, float* const* ramps);
+    void applyMakeUp (int n, std::uint64_t start, int numChannels, float* factors);
+    void mixKick (int n, std::uint64_t start, int numChannels, float* factors);
     const float* parameterSamples (int id) noexcept;
+    /** Whether every sample of a smoothed parameter holds one value in the current call. */
+    bool isConstant (int id) const noexcept;
 
-    WorkBuffer inputCopies[maxChannelsPerBus];
     WorkBuffer kickBuffer;     // the mono kick of the last main render, also "Output 2"'s source
-    WorkBuffer kickMixFactor;  // 1 - "GhostMode"
     WorkBuffer sweepDepth;     // 12 + 0.36 x "KickPunch", in semitones
-    WorkBuffer kickToMix;
-    WorkBuffer stepPulses;
-    WorkBuffer velocities;
-    WorkBuffer gates;
+    WorkBuffer stepPulses;     // the clock's pulses, then the makeup or kick-mix factors
+    WorkBuffer velocities;     // held step values and hits, then the second channel's gain ramp
+    WorkBuffer gates;          // where the kick fires, then the first channel's gain ramp
     bool kickRendered = false;
+    GainFactor makeupFactor;
 };

@@ -18,13 +18,18 @@ public:
     const int id;
     /** Parameter ID, e.g. "KickTune". */
     const std::string name;
-    /** 0 for a host parameter, 1 for a display value. */
+    /** 0 for a host parameter; at least 1 for a display value (the size of its kernel array). */
     const int displayValueCount;
 };
 
-/** A display-only value that the kernel writes and the editor shows; never a host parameter. */
+/** A display-only value that the kernel writes and the editor shows; never a host parameter.
+    Views that draw several related values (a curve's corner, knee and level, say) read them from
+    one slot of that many values. */
 class ParameterUI : public ParameterBase
 {
 public:
-    ParameterUI (int slotId, std::string slotName) : ParameterBase (slotId, std::move (slotName), 1) {}
+    ParameterUI (int slotId, std::string slotName, int displayValues = 1)
+        : ParameterBase (slotId, std::move (slotName), displayValues)
+    {
+    }
 };

@@ -18,6 +18,9 @@ void ParameterList::registerParameter (Parameter* parameter)
 
     byId.at ((size_t) parameter->id) = parameter;
     all.push_back (parameter);
+
+    if (auto* ramp = parameter->smoother->ramp)
+        smoothed.push_back ({ ramp, parameter->id });
 }
 
 void ParameterList::registerDisplayValue (ParameterUI* displayValue)
@@ -52,14 +55,10 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
 
     const int n = (int) count;
 
-    for (auto* parameter : all)
+    for (const auto& [ramp, id] : smoothed)
     {
-        auto* ramp = parameter->smoother->ramp;
-
-        if (ramp == nullptr)
-            continue;
-
         bool changed = false;
+        bool constant = true;
         const auto remaining = ramp->remaining.load (relaxed);
         const float target = ramp->target.load (relaxed);
 
@@ -78,6 +77,7 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
             ramp->remaining.compare_exchange_strong (expected, remaining > count ? remaining - count : 0, relaxed);
             ramp->constant.store (false, relaxed);
             changed = true;
+            constant = false;
         }
         else if (! ramp->constant.load (relaxed) || ramp->lastLength != count)
         {
@@ -93,10 +93,11 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
         if (changed)
         {
             // Allocates only when the owner did not size the list beforehand.
-            buffers.ensureBuffer (parameter->id);
-            auto* entry = buffers.entry (parameter->id);
+            buffers.ensureBuffer (id);
+            auto* entry = buffers.entry (id);
             entry->samples = ramp->buffer;
             entry->changed = true;
+            entry->constant = constant;
         }
     }
 
@@ -107,7 +108,8 @@ void ParameterList::applyRampRestarts() noexcept
 {
     const auto length = rampSamples.load (std::memory_order_relaxed);
 
-    for (auto* parameter : all)
-        if (auto* ramp = parameter->smoother->ramp)
-            applyRampRestart (*ramp, length);
+    // Restarts are rare: only a raised change counter costs a call.
+    for (const auto& entry : smoothed)
+        if (entry.ramp->changeCounter.load (std::memory_order_relaxed) != entry.ramp->appliedCounter.load (std::memory_order_relaxed))
+            applyRampRestart (*entry.ramp, length);
 }

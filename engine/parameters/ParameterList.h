@@ -51,4 +51,14 @@ public:
     std::vector<ParameterBase*> byId;
     /** The host parameters in registration order. */
     std::vector<Parameter*> all;
+
+private:
+    /** The ramps of the smoothed host parameters in registration order, with their ids. */
+    struct SmoothedParameter
+    {
+        ParameterRamp* ramp;
+        int id;
+    };
+
+    std::vector<SmoothedParameter> smoothed;
 };

@@ -108,7 +108,4 @@ const float* ParameterBufferList::samples (int id)
     return entries[(size_t) id]->samples;
 }
 
-ParameterBuffer* ParameterBufferList::entry (int id) noexcept
-{
-    return id >= 0 && id < (int) entries.size() ? entries[(size_t) id] : nullptr;
-}
+

@@ -78,6 +78,8 @@ struct ParameterBuffer
     const float* samples = nullptr;
     /** Set when the samples were rewritten. */
     bool changed = false;
+    /** Set when every sample of the current call holds the same value. */
+    bool constant = false;
 };
 
 /** Publishes, per parameter id, the samples of the current render call. */
@@ -97,7 +99,10 @@ public:
     const float* samples (int id);
 
     /** The entry of a parameter, or null when there is none. */
-    ParameterBuffer* entry (int id) noexcept;
+    ParameterBuffer* entry (int id) noexcept
+    {
+        return id >= 0 && id < (int) entries.size() ? entries[(std::size_t) id] : nullptr;
+    }
 
     /** The sample count of the last render. */
     std::uint64_t blockLength = 0;

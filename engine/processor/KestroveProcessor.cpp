@@ -22,8 +22,7 @@ KestroveProcessor::KestroveProcessor()
 
 juce::AudioProcessorEditor* KestroveProcessor::createEditor()
 {
-    // The host's generic view of the parameters until the product editor exists.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createKestroveEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

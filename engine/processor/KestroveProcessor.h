@@ -13,3 +13,6 @@ public:
 private:
     static BusesProperties kestroveBuses();
 };
+
+/** The product's editor; defined with the editor, which the engine does not include. */
+juce::AudioProcessorEditor* createKestroveEditor (KestroveProcessor& processor);

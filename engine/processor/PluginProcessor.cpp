@@ -1,9 +1,10 @@
 #include "engine/processor/PluginProcessor.h"
 
 #include "engine/dsp/ProcessBlock.h"
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -75,7 +76,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& 
         nullptr);
 }
 
-// The text of a restored state, or an empty string when the bytes are not a state.
+// The text of a restored state, or an empty string when the bytes are not a state or hold a text
+// longer than any state (which is then not read).
 juce::String decodeStateText (const void* data, int size)
 {
     if (data == nullptr || size <= 8)
@@ -91,14 +93,21 @@ juce::String decodeStateText (const void* data, int size)
     if (length <= 0)
         return {};
 
-    const auto available = (int) juce::jmin ((juce::int64) length, (juce::int64) size - 8);
     const auto* text = reinterpret_cast<const char*> (bytes + 8);
+    const auto available = (size_t) juce::jmin ((juce::int64) length, (juce::int64) size - 8);
 
-    // Bytes that are not UTF-8 are not a state; JUCE's strings would walk past their end.
-    if (! juce::CharPointer_UTF8::isValidString (text, available))
+    // The text ends at its zero byte, if any (the length may count it).
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, juce::jmin (available, xmlsafety::maximumTextBytes + 1)));
+    const auto textLength = zero != nullptr ? (size_t) (zero - text) : available;
+
+    if (textLength > xmlsafety::maximumTextBytes)
         return {};
 
-    return juce::String::fromUTF8 (text, available);
+    // Bytes that are not UTF-8 are not a state; JUCE's strings would walk past their end.
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) textLength))
+        return {};
+
+    return juce::String::fromUTF8 (text, (int) textLength);
 }
 } // namespace
 
@@ -115,8 +124,11 @@ PluginProcessor::PluginProcessor (DSPKernel* kernelToOwn, std::string identifier
     {
         hostParameterIds.add (p->name);
         parameterState.addParameterListener (p->name, this);
-        kernel->setParameter (p->id, p->defaultValue, kernel->rampLength.load());
     }
+
+    // The host parameters' own values, not the defaults: "CompressorRelease" quantises its
+    // default (100 ms is held as 99.900154 ms), and the engine must run at what the host sees.
+    pushHostValuesToKernel();
 
     auto defaultState = parameterState.copyState();
     presetManager->initialise (this, kernel, defaultState);
@@ -279,6 +291,9 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
 void PluginProcessor::updateHostPosition()
 {
+    // Known only for a block whose position the host reports.
+    kernel->positionKnown = false;
+
     auto* hostPlayHead = getPlayHead();
 
     if (hostPlayHead == nullptr)
@@ -293,7 +308,10 @@ void PluginProcessor::updateHostPosition()
         kernel->tempo = *bpm;
 
     if (const auto ppq = position->getPpqPosition())
+    {
         kernel->position = *ppq;
+        kernel->positionKnown = true;
+    }
 
     if (const auto signature = position->getTimeSignature())
     {
@@ -305,6 +323,8 @@ void PluginProcessor::updateHostPosition()
 
     if (const auto samples = position->getTimeInSamples())
         kernel->timeInSamples = (double) *samples;
+
+    kernel->looping = position->getIsLooping();
 
     if (const auto loop = position->getLoopPoints())
     {
@@ -373,34 +393,63 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (parametersType.toString()))
         return;
 
-    auto restored = juce::ValueTree::fromXml (*xml);
+    // Of the root, only what a state holds: anything else would travel into every later save.
+    // The children are carried along as the framework does, also those of unknown IDs.
+    juce::ValueTree restored (parametersType);
 
-    // A missing PARAM, or one whose value is not a finite number, keeps the current value
-    // (the framework would otherwise reset it to its default, or apply NaN).
-    const auto current = parameterState.copyState();
+    for (const auto& attribute : { presetNameAttribute, modifiedAttribute })
+        if (xml->hasAttribute (attribute.toString()))
+            restored.setProperty (attribute, xml->getStringAttribute (attribute.toString()), nullptr);
 
-    for (const auto& parameterId : hostParameterIds)
+    for (const auto* child : xml->getChildIterator())
+        if (! child->isTextElement())
+            restored.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+
+    // The framework applies every child that carries a parameter's ID, in order. A value that is
+    // missing, or not a finite number, keeps the current value (the framework would reset it to
+    // its default, or apply NaN). One beyond the range is clamped, so that the tree holds what the
+    // parameter will hold: 1e39 would stay in it as it stands, even where the parameter already
+    // sits at its maximum, and a preset saved later would hold "inf".
+    std::vector<bool> present ((size_t) hostParameterIds.size(), false);
+
+    for (auto child : restored)
     {
-        auto child = restored.getChildWithProperty (idProperty, parameterId);
-        double value = 0.0;
+        const auto index = hostParameterIds.indexOf (child.getProperty (idProperty).toString());
 
-        if (child.isValid() && xmlsafety::parseFiniteNumber (child.getProperty (valueProperty).toString(), value))
+        if (index < 0)
             continue;
 
-        const auto currentValue = current.getChildWithProperty (idProperty, parameterId).getProperty (valueProperty);
+        present[(size_t) index] = true;
+        const auto& parameterId = hostParameterIds.getReference (index);
+        double value = 0.0;
 
-        if (! child.isValid())
+        if (! xmlsafety::parseFiniteNumber (child.getProperty (valueProperty).toString(), value))
         {
-            child = juce::ValueTree (paramType);
-            child.setProperty (idProperty, parameterId, nullptr);
-            restored.appendChild (child, nullptr);
+            child.setProperty (valueProperty, parameterState.getRawParameterValue (parameterId)->load(), nullptr);
+            continue;
         }
 
-        child.setProperty (valueProperty, currentValue, nullptr);
+        const auto& range = parameterState.getParameter (parameterId)->getNormalisableRange();
+
+        if (value < (double) range.start || value > (double) range.end)
+            child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, value), nullptr);
+    }
+
+    for (int index = 0; index < hostParameterIds.size(); ++index)
+    {
+        if (present[(size_t) index])
+            continue;
+
+        const auto& parameterId = hostParameterIds.getReference (index);
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, parameterId, nullptr);
+        child.setProperty (valueProperty, parameterState.getRawParameterValue (parameterId)->load(), nullptr);
+        restored.appendChild (child, nullptr);
     }
 
     kernel->beforeStateChange();
     parameterState.replaceState (restored);
+    settleAfterReplacingState();
     presetManager->parser->onRestoreState (*xml);
 
     presetManager->currentPresetName = xml->getStringAttribute (presetNameAttribute.toString());
@@ -433,6 +482,39 @@ void PluginProcessor::presetLoaded (juce::ValueTree state)
 {
     kernel->beforeStateChange();
     parameterState.replaceState (state);
+    settleAfterReplacingState();
+}
+
+void PluginProcessor::pushHostValuesToKernel()
+{
+    const auto rampLength = kernel->rampLength.load (std::memory_order_relaxed);
+    const auto& parameters = kernel->getParameterList()->all;
+
+    for (int i = 0; i < hostParameterIds.size(); ++i)
+        if (auto* value = parameterState.getRawParameterValue (hostParameterIds.getReference (i)))
+            kernel->setParameter (parameters[(size_t) i]->id, value->load(), rampLength);
+}
+
+void PluginProcessor::settleAfterReplacingState()
+{
+    // The framework passes over a parameter whose value does not change, but an on/off parameter
+    // keeps the raw value a host last sent it (0.22 reads as off): set it to exactly 0 or 1.
+    for (const auto& parameterId : hostParameterIds)
+    {
+        auto* parameter = dynamic_cast<juce::AudioParameterBool*> (parameterState.getParameter (parameterId));
+
+        if (parameter == nullptr)
+            continue;
+
+        const float exact = parameter->get() ? 1.0f : 0.0f;
+        auto& hostParameter = static_cast<juce::AudioProcessorParameter&> (*parameter);
+
+        if (hostParameter.getValue() != exact)
+            hostParameter.setValueNotifyingHost (exact);
+    }
+
+    // Values that did not change reached no listener: the engine may still hold others.
+    pushHostValuesToKernel();
 }
 
 void PluginProcessor::saveFavourites (juce::String text)

@@ -75,6 +75,14 @@ public:
     /** One host parameter per kernel Parameter, in registration order. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    /** Gives the kernel every host parameter's current value (those already there change
+        nothing). */
+    void pushHostValuesToKernel();
+
+    /** After the parameter tree was replaced: on/off parameters at exactly 0 or 1, and the
+        kernel at every host parameter's value. */
+    void settleAfterReplacingState();
+
     /** The settings file's options (name, folder, compressed binary storage). */
     static juce::PropertiesFile::Options settingsOptions();
 
@@ -93,6 +101,8 @@ public:
     bool editorSizeSaved = false;
     float editorWidth = -1.0f;
     float editorHeight = -1.0f;
+    /** The base height of the editor's layout metrics, kept with its size. */
+    float editorBaseHeight = -1.0f;
     /** Owned; null until the last step of construction. */
     juce::PropertiesFile* settingsFile = nullptr;
     double midiTimeOrigin = 0.0;

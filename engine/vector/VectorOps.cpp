@@ -765,6 +765,52 @@ VEC_MULTIVERSION VecStatus frac (const float* src, float* dst, int len) noexcept
     return VecStatus::ok;
 }
 
+VEC_MULTIVERSION VecStatus expScaled (const float* src, float inScale, float outScale, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [inScale, outScale] (float x) { return expOf (x * inScale) * outScale; });
+    return VecStatus::ok;
+}
+
+VEC_MULTIVERSION VecStatus cosScaled (const float* src, float scale, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+
+    // As cos does, block by block: a block with a scaled argument out of the reduced range
+    // takes the scalar path. Blocks are checked before they are written, so src may be dst.
+    constexpr int blockSize = 256;
+
+    for (int start = 0; start < len; start += blockSize)
+    {
+        const int n = len - start < blockSize ? len - start : blockSize;
+        const float* s = src + start;
+
+        int outOfRange = 0;
+
+        for (int i = 0; i < n; ++i)
+            outOfRange |= absOf (s[i] * scale) > kMaxReducedArgument ? 1 : 0;
+
+        if (outOfRange != 0)
+        {
+            for (int i = 0; i < n; ++i)
+                dst[start + i] = sinCosScalar<1> (src[start + i] * scale);
+        }
+        else
+        {
+            map (src + start, dst + start, n, [scale] (float x) { return sinCosOf<1> (x * scale); });
+        }
+    }
+
+    return VecStatus::ok;
+}
+
+VEC_MULTIVERSION VecStatus fracScaled (const float* src, float scale, float* dst, int len) noexcept
+{
+    VEC_CHECK_LEN (len); VEC_CHECK_PTR (src); VEC_CHECK_PTR (dst);
+    map (src, dst, len, [scale] (float x) { return fracOf (x * scale); });
+    return VecStatus::ok;
+}
+
 //==============================================================================
 // Memory
 

@@ -112,6 +112,17 @@ VecStatus pow (const float* base, const float* exponent, float* dst, int len) no
 VecStatus frac (const float* src, float* dst, int len) noexcept;
 
 //==============================================================================
+// Scaled forms: one pass with the very same results as a multiplication by a constant (mulC)
+// followed by the function (and, for expScaled, a second multiplication).
+
+/** dst[i] = exp (src[i] * inScale) * outScale */
+VecStatus expScaled (const float* src, float inScale, float outScale, float* dst, int len) noexcept;
+/** dst[i] = cos (src[i] * scale) */
+VecStatus cosScaled (const float* src, float scale, float* dst, int len) noexcept;
+/** dst[i] = frac (src[i] * scale) */
+VecStatus fracScaled (const float* src, float scale, float* dst, int len) noexcept;
+
+//==============================================================================
 // Memory
 
 /** Allocates len floats aligned to 64 bytes; null for a length of 0 or less. */

@@ -100,14 +100,14 @@ TEST (Engine, TheDefaultPatternPutsAKickOnEveryBeat)
     auto plugin = preparedPlugin();
     ASSERT_NE (plugin, nullptr);
 
-    // A tick is taken after the position moves on, so a kick may start one sample early.
+    // Each kick on its beat's own sample.
     const auto result = plugin->render (request (8 * 22050 - 100, 0.0, true));
     const auto starts = onsets (result.output2);
 
     ASSERT_EQ (starts.size(), 8u);
 
     for (size_t k = 0; k < starts.size(); ++k)
-        EXPECT_NEAR ((double) starts[k], k * 22050.0, 2.0) << k;
+        EXPECT_EQ (starts[k], (juce::int64) k * 22050) << k;
 
     // Between the end of one kick and the next the output is exactly silent, on both channels.
     for (size_t k = 0; k < starts.size(); ++k)
@@ -151,9 +151,10 @@ TEST (Engine, GrooveDelaysOddStepsByHalfAStepFarIntoTheSong)
             EXPECT_NEAR ((double) starts[k], expected, std::max (2.0, stepSamples * 0.01)) << c.what << " hit " << k;
         }
 
+        // The first sample at or after 5512.5 + 2756.25.
         if (c.startPpq == 0.0)
         {
-            EXPECT_NEAR ((double) starts[0], 8268.0, 2.0);
+            EXPECT_EQ (starts[0], 8269);
         }
     }
 }
@@ -170,7 +171,7 @@ TEST (Engine, StraightStepsStayOnTheGridAfter25Minutes)
     ASSERT_GE (starts.size(), 15u);
 
     for (size_t k = 0; k < starts.size(); ++k)
-        EXPECT_LE (std::abs ((double) starts[k] - std::ceil (k * 11025.0)), 1.0) << k;
+        EXPECT_EQ (starts[k], (juce::int64) k * 11025) << k;
 }
 
 TEST (Engine, EveryStepFiresAtTripletAndSextupletRates)
@@ -285,7 +286,12 @@ TEST (Engine, DuckingFollowsTheClosedFormChunkByChunk)
 
     // The ducker's model: per 64-sample chunk, the kick's peak against threshold -10 dB and
     // ratio 30 gives a target gain; the gain moves towards it at the attack (10 ms) or release
-    // (100 ms) rate along a ramp that stops at the target, and the input is multiplied by its square.
+    // rate along a ramp that stops at the target, and the input is multiplied by its square. The
+    // release is the host parameter's value: its default of 100 ms sits at the host position
+    // 0.343, which is 20 + 1980 x 0.343^3 = 99.900154 ms.
+    const double normalisedRelease = plugin->getParameterNormalised ("CompressorRelease");
+    ASSERT_NEAR (normalisedRelease, 0.343, 1.0e-6);
+    const double release = 20.0 + 1980.0 * std::pow (normalisedRelease, 3.0);
     const double threshold = std::exp ((-10.0) * 0.11512925464970002);
     const double ratio = 30.0;
     double gain = 0.0;
@@ -301,7 +307,7 @@ TEST (Engine, DuckingFollowsTheClosedFormChunkByChunk)
         double target = std::max ((level - threshold) / ratio + threshold, 0.001) / std::max (level, 0.001);
         target = std::clamp (target, 0.0, 1.0);
 
-        const double time = target - gain < 0.0 ? 10.0 : 100.0;
+        const double time = target - gain < 0.0 ? 10.0 : release;
         const double slope = (target - gain) * 1000.0 / (time * rate);
         const double lo = std::min (gain, target), hi = std::max (gain, target);
 

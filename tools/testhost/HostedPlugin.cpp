@@ -2,6 +2,9 @@
 
 #include "PluginState.h"
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -306,6 +309,27 @@ juce::MemoryBlock HostedPlugin::getProcessorState()
 void HostedPlugin::setProcessorState (const void* data, size_t size)
 {
     setState (state::hostStateWithComponentState (data, size));
+}
+
+void HostedPlugin::setComponentState (const void* data, size_t size)
+{
+    struct ComponentFinder : public juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    ComponentFinder finder;
+    instance->getExtensions (finder);
+    auto* component = finder.component;
+
+    if (component == nullptr)
+        throw std::logic_error ("the plug-in has no VST3 component");
+
+    // Wraps the bytes without copying or owning them.
+    Steinberg::MemoryStream stream (const_cast<void*> (data), (Steinberg::TSize) size);
+    component->setState (&stream);
 }
 
 //==============================================================================

@@ -216,6 +216,12 @@ public:
     */
     void setProcessorState (const void* data, size_t size);
 
+    /** Hands these bytes to the plug-in's component (IComponent::setState) as they are, without
+        JUCE's host-side wrapping, so that the time taken is the plug-in's own. The host's copy of
+        the parameter values is not refreshed.
+    */
+    void setComponentState (const void* data, size_t size);
+
     //==============================================================================
     /** Whether the plug-in accepts a layout (checkBusesLayoutSupported). The plug-in is released
         for the question, as layouts can only be negotiated while it is stopped, and prepared

@@ -1,5 +1,6 @@
 // kestrove_host: loads a VST3 bundle through JUCE's own hosting and drives it like a DAW.
 
+#include "EditorWindow.h"
 #include "HostEnvironment.h"
 #include "HostedPlugin.h"
 #include "PluginHost.h"
@@ -7,8 +8,16 @@
 #include "Scenario.h"
 #include "WavFiles.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <iostream>
+
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
+
 #include <optional>
 
 namespace
@@ -25,8 +34,17 @@ void printUsage()
         "  render <bundle> <scenario.json> <outdir> renders outdir/main.wav and outdir/output2.wav\n"
         "  state <bundle> [scenario.json]          prints the processor's state after the scenario's settings\n"
         "  state-roundtrip <bundle> [scenario.json] saves a state, restores it into a new instance, compares\n"
+        "  restore <bundle> <bytes-file>            hands the file's bytes to the processor as its state, prints the state after\n"
         "  layouts <bundle>                        which bus layouts the plug-in accepts\n"
-        "  bench <bundle> <scenario.json> [runs]   times renders of the scenario (real-time factor)\n"
+        "  bench <bundle> <scenario.json> [runs] [--baseline <bundle>]\n"
+        "                                          times renders of the scenario (real-time factor); with a\n"
+        "                                          baseline (an empty plug-in), also the plug-in's own share\n"
+        "  editor <bundle> <out.png> [options]     opens the editor in a window (needs --keep-display and X),\n"
+        "                                          writes what the screen shows; options, applied in order:\n"
+        "      --size WxH        resize the editor    --click X,Y  left click (xdotool)\n"
+        "      --right-click X,Y right click          --reopen     close and open it again\n"
+        "  editor-stress <bundle> [count]          opens and closes the editor count times (200) while\n"
+        "                                          another thread plays audio and automates parameters"
         "\n"
         "  --real-home     use the real HOME (by default a temporary one, deleted afterwards)\n"
         "  --keep-display  keep DISPLAY (by default the host runs without a display)\n";
@@ -389,6 +407,31 @@ int runStateRoundtrip (const juce::StringArray& args)
     return (sameBytes && differentValues == 0) ? 0 : exitFailure;
 }
 
+int runRestore (const juce::StringArray& args)
+{
+    if (args.size() < 2)
+        return exitUsage;
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    juce::MemoryBlock bytes;
+
+    if (! cwd.getChildFile (args[1]).loadFileAsData (bytes))
+    {
+        std::cerr << "error: cannot read " << args[1] << "\n";
+        return exitFailure;
+    }
+
+    testhost::PluginHost host (cwd.getChildFile (args[0]));
+    auto plugin = createOrReport (host);
+
+    if (plugin == nullptr)
+        return exitFailure;
+
+    plugin->setProcessorState (bytes.getData(), bytes.getSize());
+    printProcessorState (plugin->getProcessorState());
+    return 0;
+}
+
 //==============================================================================
 int runLayouts (const juce::StringArray& args)
 {
@@ -416,8 +459,44 @@ int runLayouts (const juce::StringArray& args)
     return 0;
 }
 
-int runBench (const juce::StringArray& args)
+/** Times runs of a scenario, after one run to warm up; the seconds of each run. */
+std::vector<double> timeRenders (testhost::HostedPlugin& plugin, const testhost::Scenario& scenario, int runs)
 {
+    testhost::renderScenario (plugin, scenario); // warm-up
+    std::vector<double> seconds;
+
+    for (int run = 0; run < runs; ++run)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        testhost::renderScenario (plugin, scenario);
+        seconds.push_back ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+    }
+
+    return seconds;
+}
+
+double medianOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+int runBench (juce::StringArray args)
+{
+    // --baseline <bundle>: a plug-in that does nothing, hosted the same way; its time is the
+    // host's own share of a render, taken off the plug-in's.
+    juce::String baselinePath;
+
+    if (const auto flag = args.indexOf ("--baseline"); flag >= 0)
+    {
+        if (flag + 1 >= args.size())
+            return exitUsage;
+
+        baselinePath = args[flag + 1];
+        args.removeRange (flag, 2);
+    }
+
     if (args.size() < 2)
         return exitUsage;
 
@@ -437,26 +516,226 @@ int runBench (const juce::StringArray& args)
     if (plugin == nullptr)
         return exitFailure;
 
-    testhost::renderScenario (*plugin, scenario); // warm-up
+    std::unique_ptr<testhost::PluginHost> baselineHost;
+    std::unique_ptr<testhost::HostedPlugin> baseline;
 
-    double best = std::numeric_limits<double>::max();
-    double total = 0.0;
+    if (baselinePath.isNotEmpty())
+    {
+        baselineHost = std::make_unique<testhost::PluginHost> (cwd.getChildFile (baselinePath));
+        baseline = createOrReport (*baselineHost);
+
+        if (baseline == nullptr)
+            return exitFailure;
+    }
+
+   #if defined (__GLIBC__)
+    // Each render allocates its result buffers: kept on the heap, they are reused from run to run
+    // instead of mapped and faulted in afresh, which only adds noise to the timings.
+    mallopt (M_MMAP_THRESHOLD, 1 << 30);
+    mallopt (M_TRIM_THRESHOLD, 1 << 30);
+   #endif
+
+    // The baseline has none of the plug-in's parameters: it renders the same blocks without them.
+    auto baselineScenario = scenario;
+    baselineScenario.parameters.clear();
+
+    for (auto& change : baselineScenario.changes)
+        change.parameters.clear();
+
+    // The two in turn, a run at a time, so that both see the same load on the machine.
+    std::vector<double> times, baselineTimes;
 
     for (int run = 0; run < runs; ++run)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        testhost::renderScenario (*plugin, scenario);
-        const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        best = std::min (best, elapsed);
-        total += elapsed;
+        times.push_back (timeRenders (*plugin, scenario, 1).front());
+
+        if (baseline != nullptr)
+            baselineTimes.push_back (timeRenders (*baseline, baselineScenario, 1).front());
     }
 
     const auto audioSeconds = (double) scenario.numSamples / scenario.sampleRate;
+    const auto best = *std::min_element (times.begin(), times.end());
+    const auto median = medianOf (times);
+
     std::cout << "audio: " << audioSeconds << " s in blocks of " << scenario.getMaximumBlockSize() << " at "
               << scenario.sampleRate << " Hz, " << runs << " runs\n"
               << "best: " << best << " s (" << audioSeconds / best << "x real time)\n"
-              << "mean: " << total / runs << " s\n";
+              << "median: " << median << " s (" << audioSeconds / median << "x real time)\n";
+
+    if (baseline != nullptr)
+    {
+        const auto baselineBest = *std::min_element (baselineTimes.begin(), baselineTimes.end());
+        const auto baselineMedian = medianOf (baselineTimes);
+        const auto ownBest = best - baselineBest;
+        const auto ownMedian = median - baselineMedian;
+        std::cout << "baseline best: " << baselineBest << " s, median: " << baselineMedian << " s\n"
+                  << "plug-in's own best: " << ownBest << " s (" << audioSeconds / ownBest << "x real time)\n"
+                  << "plug-in's own median: " << ownMedian << " s (" << audioSeconds / ownMedian << "x real time)\n";
+    }
+
     return 0;
+}
+//==============================================================================
+void printEditorReport (testhost::HostedPlugin& plugin, const juce::Rectangle<int>& bounds)
+{
+    std::cout << "editor: " << bounds.getWidth() << "x" << bounds.getHeight() << "\n";
+
+    for (auto* parameter : plugin.getPluginParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            std::cout << "parameter " << hosted->getParameterID() << " " << parameter->getName (64) << " "
+                      << juce::String (parameter->getValue(), 6) << "\n";
+
+    if (auto xml = testhost::state::xmlFromProcessorBytes (plugin.getProcessorState()))
+        std::cout << "preset: " << xml->getStringAttribute ("PresetName")
+                  << ", modified: " << (xml->getBoolAttribute ("HasPresetBeenModified") ? "yes" : "no") << "\n";
+}
+
+bool parsePair (const juce::String& text, juce::String separator, int& a, int& b)
+{
+    const auto first = text.upToFirstOccurrenceOf (separator, false, false);
+    const auto second = text.fromFirstOccurrenceOf (separator, false, false);
+
+    if (! first.containsOnly ("0123456789") || ! second.containsOnly ("0123456789") || first.isEmpty() || second.isEmpty())
+        return false;
+
+    a = first.getIntValue();
+    b = second.getIntValue();
+    return true;
+}
+
+int runEditor (const juce::StringArray& args)
+{
+    if (args.size() < 2)
+        return exitUsage;
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    testhost::PluginHost host (cwd.getChildFile (args[0]));
+    auto plugin = createOrReport (host);
+
+    if (plugin == nullptr)
+        return exitFailure;
+
+    plugin->prepare (48000.0, 512);
+    auto window = std::make_unique<testhost::EditorWindow> (*plugin);
+
+    if (! window->isOpen())
+    {
+        std::cerr << "error: the plug-in opened no editor\n";
+        return exitFailure;
+    }
+
+    for (int i = 2; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+        int a = 0, b = 0;
+
+        if (option == "--reopen")
+        {
+            window.reset();
+            window = std::make_unique<testhost::EditorWindow> (*plugin);
+        }
+        else if (i + 1 < args.size() && option == "--size" && parsePair (args[i + 1], "x", a, b))
+        {
+            window->resize (a, b);
+            ++i;
+        }
+        else if (i + 1 < args.size() && (option == "--click" || option == "--right-click") && parsePair (args[i + 1], ",", a, b))
+        {
+            if (! window->click ({ a, b }, option == "--click" ? 1 : 3))
+            {
+                std::cerr << "error: xdotool could not click\n";
+                return exitFailure;
+            }
+            ++i;
+        }
+        else
+        {
+            std::cerr << "error: unknown editor option " << option << "\n";
+            return exitUsage;
+        }
+    }
+
+    const auto image = window->grab();
+    const auto output = cwd.getChildFile (args[1]);
+    output.deleteFile();
+
+    if (juce::FileOutputStream stream (output); ! image.isValid() || ! stream.openedOk()
+                                                || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+    {
+        std::cerr << "error: cannot grab the window into " << output.getFullPathName() << "\n";
+        return exitFailure;
+    }
+
+    printEditorReport (*plugin, window->getBounds());
+    window.reset();
+    plugin->release();
+    return 0;
+}
+
+int runEditorStress (const juce::StringArray& args)
+{
+    if (args.size() < 1)
+        return exitUsage;
+
+    const auto count = args.size() > 1 ? juce::jmax (1, args[1].getIntValue()) : 200;
+    testhost::PluginHost host (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]));
+    auto plugin = createOrReport (host);
+
+    if (plugin == nullptr)
+        return exitFailure;
+
+    auto& instance = plugin->getInstance();
+    plugin->prepare (48000.0, 512);
+    auto parameters = plugin->getPluginParameters();
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), 512);
+        juce::MidiBuffer midi;
+        float position = 0.0f;
+
+        while (running.load())
+        {
+            // Automation as a host sends it with the block.
+            for (size_t i = 0; i < parameters.size(); i += 5)
+                parameters[i]->setValue (std::fmod (position + 0.1f * (float) i, 1.0f));
+
+            position += 0.037f;
+            buffer.clear();
+            midi.clear();
+            instance.processBlock (buffer, midi);
+            blocks.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    });
+
+    int opened = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+
+        if (editor != nullptr)
+        {
+            ++opened;
+            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible (true);
+            testhost::pumpMessages (i % 10 == 0 ? 40 : 5);
+            editor->removeFromDesktop();
+        }
+
+        editor.reset();
+        testhost::pumpMessages (1);
+    }
+
+    running = false;
+    audio.join();
+    plugin->release();
+
+    std::cout << "editor openings: " << opened << " of " << count << ", audio blocks: " << blocks.load() << "\n";
+    return opened == count ? 0 : exitFailure;
 }
 } // namespace
 
@@ -503,10 +782,16 @@ int main (int argc, char* argv[])
             result = runState (args);
         else if (command == "state-roundtrip")
             result = runStateRoundtrip (args);
+        else if (command == "restore")
+            result = runRestore (args);
         else if (command == "layouts")
             result = runLayouts (args);
         else if (command == "bench")
             result = runBench (args);
+        else if (command == "editor")
+            result = runEditor (args);
+        else if (command == "editor-stress")
+            result = runEditorStress (args);
     }
     catch (const std::exception& e)
     {

@@ -15,8 +15,8 @@ double boundary (const StepHost& host, std::int64_t step)
     return (double) step * host.samplesPerStep();
 }
 
-/** Every step j from 0 fired once, on the sample whose end reaches the step's boundary (odd
-    steps delayed by swing): pulse j within [boundary + delay - 1, boundary + delay]. */
+/** Every step j from 0 fired once, on the first sample at or after its boundary (odd steps
+    delayed by swing): pulse j within [boundary + delay, boundary + delay + 1). */
 void expectStepsOnGrid (const StepHost& host, double swing, double tolerance = 0.0)
 {
     const auto pulses = host.pulseSamples();
@@ -26,8 +26,8 @@ void expectStepsOnGrid (const StepHost& host, double swing, double tolerance = 0
     {
         const auto delay = (j % 2 == 1) ? swing * stepLength : 0.0;
         const auto ideal = boundary (host, (std::int64_t) j) + delay;
-        EXPECT_GE ((double) pulses[j], ideal - 1.0 - tolerance) << "step " << j;
-        EXPECT_LE ((double) pulses[j], ideal + tolerance) << "step " << j;
+        EXPECT_GE ((double) pulses[j], ideal - 1.0e-6 - tolerance) << "step " << j;
+        EXPECT_LT ((double) pulses[j], ideal + 1.0 + tolerance) << "step " << j;
 
         if (::testing::Test::HasFailure())
             return;
@@ -44,9 +44,8 @@ TEST (Clock, StraightStepsAlternate5512And5513SamplesApart)
     ASSERT_EQ (pulses.size(), 64u);
     EXPECT_EQ (pulses[0], 0);
 
-    // Step boundaries lie 5512.5 samples apart; the first gap only is short, as step 0 fires on
-    // sample 0.
-    for (size_t j = 2; j < pulses.size(); ++j)
+    // Step boundaries lie 5512.5 samples apart: step 1 fires on sample 5513, step 2 on 11025.
+    for (size_t j = 1; j < pulses.size(); ++j)
     {
         const auto gap = pulses[j] - pulses[j - 1];
         EXPECT_EQ (gap, j % 2 == 0 ? 5512 : 5513) << "pulse " << j;
@@ -77,9 +76,9 @@ TEST (Clock, GrooveDelaysOddStepsByHalfAStep)
 
     const auto pulses = host.pulseSamples();
     ASSERT_GE (pulses.size(), 4u);
-    EXPECT_NEAR ((double) pulses[1], 8268.0, 2.0);
-    EXPECT_NEAR ((double) pulses[2], 11025.0, 1.0);
-    EXPECT_NEAR ((double) pulses[3], 16537.5 + 2756.25, 2.0);
+    EXPECT_EQ (pulses[1], 8269);
+    EXPECT_EQ (pulses[2], 11025);
+    EXPECT_EQ (pulses[3], 19294); // 16537.5 + 2756.25
 }
 
 TEST (Clock, SwingDoesNotDriftOverFiveMinutes)
@@ -158,7 +157,7 @@ TEST (Clock, BlockStartingMidStepWaitsForTheNextBoundary)
     const auto pulses = host.pulseSamples();
     ASSERT_FALSE (pulses.empty());
     // Step 1 begins at 0.25 beats, 3307.5 samples in.
-    EXPECT_EQ (pulses[0], 3307);
+    EXPECT_EQ (pulses[0], 3308);
 }
 
 TEST (Clock, TransportStartingOnABoundaryFiresAtOnce)
@@ -194,7 +193,7 @@ TEST (Clock, StoppedTransportGivesNoPulsesAndClearsTheLatch)
     host.playing = true;
     host.run (6000);
     ASSERT_EQ (host.hits.size(), 2u);
-    EXPECT_EQ (host.hits[1].sample, 11024);
+    EXPECT_EQ (host.hits[1].sample, 11025);
 }
 
 TEST (Clock, NeverPlayingGivesNoPulses)
@@ -251,8 +250,8 @@ TEST (Clock, UnusableTempoKeepsTheLastOneAndThePatternResumes)
         for (auto j = host.hits.size() - 15; j < host.hits.size(); ++j)
         {
             const auto sample = (double) host.hits[j].sample;
-            const auto step = std::ceil (sample / stepLength);
-            EXPECT_GE (sample, step * stepLength - 1.0);
+            const auto step = std::floor (sample / stepLength);
+            EXPECT_LT (sample, step * stepLength + 1.0);
             EXPECT_EQ (host.hits[j].step, (int) step % 16);
         }
     }
@@ -308,4 +307,107 @@ TEST (Clock, ControlValuesAreKeptInRange)
         clock.position = 0.0;
         clock.process (pulses, 4096, 0);
     }
+}
+
+// A host that loops a region plays its first step on the first sample of every pass, whether its
+// blocks end on the loop's end or run across it, and never the step after the loop's end.
+TEST (Clock, EveryPassOfALoopStartsWithItsFirstStep)
+{
+    struct Case
+    {
+        const char* what;
+        double loopEnd;
+        int length;
+        std::vector<int> blockSizes;
+    };
+
+    const Case cases[] = {
+        { "half bar, blocks end on the loop's end", 2.0, 16, { 441 } },
+        { "half bar, blocks across the loop's end", 2.0, 16, { 512 } },
+        { "half bar, odd blocks", 2.0, 16, { 1000, 7, 333, 4096, 1 } },
+        { "twelve steps in a bar", 4.0, 12, { 512 } },
+        { "twelve steps in a bar, blocks end on the loop's end", 4.0, 12, { 441 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StepHost host (kRate);
+
+        for (int i = 0; i < Sequencer::maxSteps; ++i)
+            host.sequencer.setStepValue (i, (float) (i + 1));
+
+        host.sequencer.setLength (c.length);
+        host.looping = true;
+        host.loopStart = 0.0;
+        host.loopEnd = c.loopEnd;
+
+        const auto passSamples = (std::int64_t) (c.loopEnd * 22050.0);
+        const int passes = 5;
+        host.run (passes * passSamples, c.blockSizes);
+
+        // Every step of every pass, on its own boundary sample, with its own value.
+        const auto stepsPerPass = (int) (c.loopEnd * 4.0);
+        ASSERT_EQ (host.hits.size(), (size_t) (passes * stepsPerPass));
+
+        for (size_t j = 0; j < host.hits.size(); ++j)
+        {
+            const auto pass = (std::int64_t) j / stepsPerPass;
+            const auto step = (int) j % stepsPerPass;
+            const auto& hit = host.hits[j];
+
+            EXPECT_EQ (hit.sample, pass * passSamples + (std::int64_t) std::ceil (step * 5512.5)) << "pass " << pass << " step " << step;
+            EXPECT_EQ (hit.step, step % c.length) << "pass " << pass << " step " << step;
+            EXPECT_EQ (hit.value, (float) (step % c.length + 1)) << "pass " << pass << " step " << step;
+        }
+    }
+}
+
+// A host that says it plays but reports no position, or the same one block after block, does not
+// move: no boundary is crossed again and again.
+TEST (Clock, AStalledPositionFiresNoStepsOfItsOwn)
+{
+    struct Case
+    {
+        const char* what;
+        bool reportsPosition;
+        double frozenAt;
+        std::vector<std::int64_t> pulses;
+    };
+
+    // A start at beat 0.24 plays the boundary at 0.25 in its first block, as any start there does;
+    // a start on the boundary plays that step at once.
+    const Case cases[] = {
+        { "frozen before a boundary", true, 0.24, { 221 } },
+        { "frozen on a boundary", true, 0.25, { 0 } },
+        { "no position", false, 0.0, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StepHost host (kRate);
+
+        for (int i = 0; i < Sequencer::maxSteps; ++i)
+            host.sequencer.setStepValue (i, i < 4 ? 127.0f : 0.0f);
+
+        host.reportsPosition = c.reportsPosition;
+        const double frozen = c.frozenAt;
+        host.reportedPosition = [frozen] (std::int64_t) { return frozen; };
+        host.run (200 * 512);
+
+        EXPECT_EQ (host.pulseSamples(), c.pulses);
+    }
+
+    // When the position moves on again, the steps follow it.
+    StepHost host (kRate);
+    host.reportedPosition = [] (std::int64_t) { return 0.1; };
+    host.run (50 * 512);
+    ASSERT_TRUE (host.hits.empty());
+
+    host.reportedPosition = nullptr;
+    host.startPosition = 0.1 - 50.0 * 512.0 / 22050.0;
+    host.run (22050);
+    ASSERT_FALSE (host.hits.empty());
+    EXPECT_EQ (host.hits[0].sample, 50 * 512 + 3308);
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 TEST (LegacyOscillator, WaveformsAtQuarterPhases)
@@ -213,5 +216,136 @@ TEST (Envelope, SetupAndResetSilenceIt)
         run.gates[0] = 0.0f;
         run.render (8.0f, 300.0f, 100);
         EXPECT_EQ (run.out[99], 0.0f) << (bySetup ? "setup" : "reset");
+    }
+}
+
+namespace
+{
+/** The envelope as its definition reads, one sample after the other. */
+struct ReferenceEnvelope
+{
+    double sampleRate = 44100.0;
+    float x = 0.0f, peak = 0.0f;
+    bool lastGate = false;
+    int stage = Envelope::decay;
+
+    float rateFor (float time) const
+    {
+        return time == 0.0f ? 1.0f : (float) (1000.0 / ((double) std::fmax (time, 0.01f) * sampleRate));
+    }
+
+    void process (float* out, const float* gates, const float* peaks, size_t count, float attackMs, float decayMs)
+    {
+        const float attackRate = rateFor (attackMs), decayRate = rateFor (decayMs);
+        float ceiling = 1.0f;
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            const bool gate = gates[i] > 0.0f;
+
+            if (gate && ! lastGate && peaks[i] > 0.0f && std::isfinite (peaks[i]))
+            {
+                stage = Envelope::attack;
+                peak = peaks[i];
+            }
+
+            lastGate = gate;
+            float step = 0.0f;
+
+            if (stage == Envelope::attack)
+            {
+                if (peak > x)
+                {
+                    step = peak * attackRate;
+                    ceiling = peak;
+                }
+                else
+                {
+                    stage = Envelope::decay;
+                }
+            }
+
+            if (stage == Envelope::decay)
+            {
+                if (x == 0.0f)
+                {
+                    out[i] = 0.0f;
+                    continue;
+                }
+
+                step = -peak * decayRate;
+            }
+
+            const float moved = x + step;
+            const float capped = moved < ceiling ? moved : ceiling;
+            x = capped > 0.0f ? capped : 0.0f;
+            out[i] = x * x;
+        }
+    }
+};
+} // namespace
+
+// The envelope walks its straight runs in whole pieces; every value must still be the one the
+// sample-by-sample definition gives, bit for bit, whatever the hits, peaks, times and calls.
+TEST (Envelope, MatchesTheSampleBySampleDefinitionExactly)
+{
+    std::mt19937 random (12345);
+    auto uniform = [&random] (float low, float high) { return std::uniform_real_distribution<float> (low, high) (random); };
+
+    const float times[] = { 0.0f, 0.001f, 0.3f, 1.0f, 8.0f, 55.0f, 190.0f, 300.0f, 1234.5f, 5000.0f, 1.0e7f,
+                            -3.0f, std::numeric_limits<float>::infinity() };
+    const float oddPeaks[] = { 0.0f, -0.5f, 1.0f, 2.0f, 1.0e-30f, 1.0e-3f, 127.0f / 127.0f, 64.0f / 127.0f,
+                               std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() };
+
+    const size_t total = 30000;
+    std::vector<float> gates (total), peaks (total), out (total), expected (total);
+
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        SCOPED_TRACE (trial);
+        const double rate = trial % 3 == 0 ? 44100.0 : (trial % 3 == 1 ? 48000.0 : 8000.0 + 1000.0 * (trial % 7));
+        const float attackMs = times[(size_t) trial % std::size (times)];
+        const float decayMs = times[(size_t) (trial * 7 + 3) % std::size (times)] * (trial % 5 == 0 ? 1.0f : uniform (0.5f, 1.5f));
+
+        Envelope envelope;
+        envelope.setup (1, rate);
+        ReferenceEnvelope reference;
+        reference.sampleRate = rate;
+
+        std::fill (gates.begin(), gates.end(), 0.0f);
+        std::fill (peaks.begin(), peaks.end(), 0.0f);
+
+        for (size_t i = 0; i < total; ++i)
+        {
+            const float chance = uniform (0.0f, 1.0f);
+
+            if (chance < 0.0015f)
+            {
+                // Single hits, held gates and stray values between them.
+                const auto length = (size_t) (chance < 0.0003f ? 1 + random() % 40 : 1);
+
+                for (size_t k = i; k < std::min (total, i + length); ++k)
+                {
+                    gates[k] = 1.0f;
+                    peaks[k] = random() % 4 == 0 ? oddPeaks[random() % std::size (oddPeaks)] : uniform (0.01f, 1.0f);
+                }
+            }
+        }
+
+        for (size_t start = 0; start < total;)
+        {
+            const auto n = std::min (total - start, (size_t) (1 + random() % (trial % 2 == 0 ? 600 : 4096)));
+            envelope.process (out.data() + start, gates.data() + start, peaks.data() + start, n, &attackMs, &decayMs);
+            reference.process (expected.data() + start, gates.data() + start, peaks.data() + start, n, attackMs, decayMs);
+            start += n;
+        }
+
+        for (size_t i = 0; i < total; ++i)
+            ASSERT_EQ (std::memcmp (&out[i], &expected[i], sizeof (float)), 0)
+                << "sample " << i << ": " << out[i] << " instead of " << expected[i] << ", attack " << attackMs
+                << " decay " << decayMs;
+
+        EXPECT_EQ (envelope.getValue(), reference.x);
+        EXPECT_EQ (envelope.getStage(), reference.stage);
     }
 }

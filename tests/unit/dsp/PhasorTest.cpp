@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -93,6 +94,66 @@ TEST (Phasor, AccumulatesAVaryingFrequencySampleBySample)
     {
         ASSERT_LT (phaseDistance (phases[i], expected - std::floor (expected)), 2.0e-4) << i;
         expected += hz[i] / rate;
+    }
+}
+
+// The accumulation may add a buffer in any grouping when every partial sum is exact in double;
+// the phases must then be those of adding one sample after the other, bit for bit, and any
+// buffer that could round differently must take the one-by-one path.
+TEST (Phasor, GroupedSumsGiveTheOneByOnePhasesExactly)
+{
+    std::mt19937 random (7);
+    auto uniform = [&random] (double low, double high) { return std::uniform_real_distribution<double> (low, high) (random); };
+
+    for (int trial = 0; trial < 60; ++trial)
+    {
+        SCOPED_TRACE (trial);
+        const double rate = trial % 2 == 0 ? 44100.0 : 96000.0;
+        std::vector<float> hz (20000);
+
+        for (size_t i = 0; i < hz.size(); ++i)
+        {
+            // Kick sweeps, slow impact pitches, and now and then values that break exactness.
+            const double sweep = std::exp (-(double) (i % 5000) / 800.0);
+
+            switch (trial % 4)
+            {
+                case 0:  hz[i] = (float) (40.0 + 400.0 * sweep); break;
+                case 1:  hz[i] = (float) (0.01 * (1.0 + 7.0 * sweep)); break;
+                case 2:  hz[i] = (float) uniform (-3000.0, 3000.0); break;
+                default: hz[i] = i % 997 == 0 ? (float) uniform (1.0e-30, 1.0e-20) : (float) uniform (1.0e5, 1.0e7); break;
+            }
+        }
+
+        Phasor phasor;
+        phasor.setup (1, rate);
+        std::vector<float> out (hz.size());
+        float carried = 0.0f;
+        const auto step = (float) (1.0 / rate);
+
+        for (size_t done = 0; done < hz.size();)
+        {
+            const auto n = std::min (hz.size() - done, (size_t) (1 + random() % 4096));
+            phasor.process (out.data() + done, n, 0, frequencyBuffer (hz.data() + done));
+
+            // The definition: one addition after the other, in double, from the carried phase.
+            const auto start = (float) ((double) carried * rate);
+            double running = start;
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                if (i > 0)
+                    running += (double) hz[done + i - 1];
+
+                const float phase = (float) running * step;
+                const float expected = phase - std::trunc (phase);
+                ASSERT_EQ (out[done + i], expected) << "sample " << done + i;
+            }
+
+            const double end = (running + (double) hz[done + n - 1]) / rate;
+            carried = (float) (end - std::trunc (end));
+            done += n;
+        }
     }
 }
 
@@ -236,4 +297,72 @@ TEST (Phasor, ARiseThroughHalfIsFoundAcrossCallsButAFallIsNot)
     parameters.reset = low.data();
     phasor.process (out.data(), 4, 0, parameters);       // falls: runs on
     EXPECT_NEAR (out[0], 0.4f, 1.0e-5f);
+}
+
+// Hard sync through rises of the reset input (mode 1) must not depend on where the host's blocks
+// begin: a reset held high, a fall at a call's first sample and a rise across two calls give the
+// same phases and reset points as one call over the whole input.
+TEST (Phasor, RiseSyncIsTheSameWhereverTheCallsAreSplit)
+{
+    std::mt19937 random (3);
+    const size_t total = 4000;
+    std::vector<float> hz (total), reset (total);
+
+    for (size_t i = 0; i < total; ++i)
+        hz[i] = 300.0f + 200.0f * (float) std::sin ((double) i * 0.01);
+
+    // Gates of random lengths, some held for hundreds of samples, with values on and around 0.5.
+    const float levels[] = { 0.0f, 1.0f, 0.5f, 0.49f, 0.51f, -1.0f, 2.0f };
+    for (size_t i = 0; i < total;)
+    {
+        const auto length = (size_t) (1 + random() % (random() % 10 == 0 ? 400 : 12));
+        const float level = levels[random() % std::size (levels)];
+
+        for (size_t k = i; k < std::min (total, i + length); ++k)
+            reset[k] = level;
+
+        i += length;
+    }
+
+    auto render = [&] (const std::vector<int>& callSizes, std::vector<std::uint64_t>& points)
+    {
+        Phasor phasor;
+        phasor.setup (1, 44100.0);
+        phasor.setSyncMode (true);
+        phasor.getResetDetector()->setMode (PhasorResetDetector::risingThroughHalf);
+
+        std::vector<float> out (total);
+
+        for (size_t done = 0, call = 0; done < total; ++call)
+        {
+            const auto n = std::min (total - done, (size_t) callSizes[call % callSizes.size()]);
+            auto parameters = frequencyBuffer (hz.data() + done);
+            parameters.reset = reset.data() + done;
+            phasor.process (out.data() + done, n, 0, parameters);
+
+            for (const auto point : phasor.getResetDetector()->getResetPoints())
+                points.push_back (done + point);
+
+            done += n;
+        }
+
+        return out;
+    };
+
+    std::vector<std::uint64_t> wholePoints;
+    const auto whole = render ({ (int) total }, wholePoints);
+    ASSERT_GT (wholePoints.size(), 20u);
+
+    for (const auto& sizes : { std::vector<int> { 1 }, std::vector<int> { 7, 64, 3, 512 }, std::vector<int> { 333 },
+                               std::vector<int> { 1000, 1, 2 } })
+    {
+        SCOPED_TRACE (sizes.size());
+        std::vector<std::uint64_t> points;
+        const auto split = render (sizes, points);
+
+        EXPECT_EQ (points, wholePoints);
+
+        for (size_t i = 0; i < total; ++i)
+            ASSERT_LT (phaseDistance (split[i], whole[i]), 1.0e-4) << i;
+    }
 }

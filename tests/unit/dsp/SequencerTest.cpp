@@ -29,8 +29,8 @@ TEST (Sequencer, DefaultPatternGivesOneKickPerBeat)
         if (hit.value > 0.0f)
         {
             ++kicks;
-            // On the beat: the sample whose end reaches it.
-            EXPECT_EQ (hit.sample, (std::int64_t) (j / 4) * kSamplesPerBeat - (j == 0 ? 0 : 1));
+            // On the beat's own sample.
+            EXPECT_EQ (hit.sample, (std::int64_t) (j / 4) * kSamplesPerBeat);
         }
     }
 
@@ -47,11 +47,11 @@ TEST (Sequencer, HeldValueLastsUntilTheNextPulse)
     host.render (4096);
     EXPECT_EQ (host.values[4095], 1.0f);
 
-    // Step 1 fires at host sample 5512, index 1416 of the second block.
+    // Step 1 fires at host sample 5513, index 1417 of the second block.
     host.render (4096);
     EXPECT_EQ (host.values[0], 1.0f);
-    EXPECT_EQ (host.values[1415], 1.0f);
-    EXPECT_EQ (host.values[1416], 2.0f);
+    EXPECT_EQ (host.values[1416], 1.0f);
+    EXPECT_EQ (host.values[1417], 2.0f);
     EXPECT_EQ (host.values[4095], 2.0f);
     EXPECT_EQ (host.sequencer.heldValue, 2.0f);
 }

@@ -48,8 +48,17 @@ struct StepHost
     /** Samples per step at the true tempo. */
     double samplesPerStep() const { return 60.0 / bpm * sampleRate / clock.getStepsPerBeat(); }
 
-    /** The transport's position at a host sample, in quarter notes. */
-    double positionAt (std::int64_t sample) const { return startPosition + (double) sample * bpm / 60.0 / sampleRate; }
+    /** The transport's position at a host sample, in quarter notes, wrapped into the loop as a
+        host does it when a block starts. */
+    double positionAt (std::int64_t sample) const
+    {
+        auto position = startPosition + (double) sample * bpm / 60.0 / sampleRate;
+
+        if (looping && position >= loopEnd)
+            position = loopStart + std::fmod (position - loopStart, loopEnd - loopStart);
+
+        return position;
+    }
 
     /** One host block. */
     void render (int blockSize)
@@ -66,13 +75,25 @@ struct StepHost
 
             clock.tempo = reportedTempo;
             clock.playing = playing;
-            clock.position = reportedPosition ? reportedPosition (samplePosition) : positionAt (samplePosition);
+            clock.positionKnown = reportsPosition;
+            clock.looping = looping;
+            clock.loopStart = loopStart;
+            clock.loopEnd = loopEnd;
+
+            // A host that reports no position leaves the last one in place.
+            if (reportsPosition)
+                hostPosition = reportedPosition ? reportedPosition (samplePosition) : positionAt (samplePosition);
+
+            clock.position = hostPosition;
 
             if (! playing)
                 clock.stepLatch = false;
 
             sequencer.position = clock.position;
             sequencer.tempo = reportedTempo;
+            sequencer.looping = looping;
+            sequencer.loopStart = loopStart;
+            sequencer.loopEnd = loopEnd;
 
             clock.process (pulses.data(), (std::uint64_t) n, (std::uint64_t) offset);
             sequencer.process (pulses.data(), values.data(), (std::uint64_t) n, (std::uint64_t) offset);
@@ -116,6 +137,10 @@ struct StepHost
     double startPosition = 0.0;      // quarter notes at host sample 0
     std::function<double (std::int64_t)> reportedPosition;  // overrides the true position
     bool playing = true;
+    bool reportsPosition = true;     // false: the host says it plays but gives no position
+    bool looping = false;            // the host loops between these positions
+    double loopStart = 0.0, loopEnd = 0.0;
+    double hostPosition = 0.0;       // the last position reported
     std::int64_t samplePosition = 0;
 
     Clock clock;

@@ -157,25 +157,29 @@ TEST (BlockProcessing, ChannelsNothingWritesAreCleared)
     auto* kernel = new SpyKernel();
     SpyProcessor processor (kernel);
 
-    // A mono main bus with a stereo "Output 2": the kernel gets one channel of each.
+    // A mono main bus with a six-channel "Output 2": the kernel gets the main channel and the
+    // first two of "Output 2", whatever the main bus's width.
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (juce::AudioChannelSet::mono());
     layout.outputBuses.add (juce::AudioChannelSet::mono());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::create5point1());
     ASSERT_TRUE (processor.setBusesLayout (layout));
     processor.prepareToPlay (44100.0, 64);
 
-    juce::AudioBuffer<float> buffer (3, 64);
+    juce::AudioBuffer<float> buffer (7, 64);
 
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 7; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), std::numeric_limits<float>::quiet_NaN(), 64);
 
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
 
     EXPECT_EQ (buffer.getSample (0, 10), 0.5f); // main output, written by the kernel
-    EXPECT_EQ (buffer.getSample (1, 10), 0.5f); // "Output 2" left
-    EXPECT_EQ (buffer.getSample (2, 10), 0.0f); // "Output 2" right: nothing writes it
+    EXPECT_EQ (buffer.getSample (1, 10), 0.5f); // "Output 2", first channel
+    EXPECT_EQ (buffer.getSample (2, 10), 0.5f); // "Output 2", second channel
+
+    for (int c = 3; c < 7; ++c)
+        EXPECT_EQ (buffer.getSample (c, 10), 0.0f) << c; // the rest of "Output 2": nothing writes it
 }
 
 TEST (BlockProcessing, TheTransportReachesTheKernel)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
 {
     if (! allocationcounter::isAvailable())
@@ -39,13 +41,22 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
         midi.addEvent (juce::MidiMessage::noteOff (1, 36), n - 1);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 0);
 
-        // Automation and transport changes, as a host makes them on the audio thread.
+        // Automation and transport changes, as a host makes them on the audio thread: tempo and
+        // play state, a loop the position wraps in, a position that stalls or goes missing.
         parameters[block % parameters.size()]->setValueNotifyingHost ((float) (block % 7) / 6.0f);
         parameters[0]->setValueNotifyingHost (block % 2 == 0 ? 1.0f : 0.0f);
         playHead.set (block % 50 == 0 ? 90.0 : 120.0, ppq, block % 40 != 39);
+        playHead.info.setIsLooping (block >= 100);
+        playHead.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 0.5, 1.5 });
+        playHead.reportsPosition = block % 11 != 10;
 
         processor.processBlock (view, midi);
-        ppq += n / 48000.0 * 2.0;
+
+        if (block % 7 != 3)
+            ppq += n / 48000.0 * 2.0;
+
+        if (block >= 100 && ppq >= 1.5)
+            ppq = 0.5 + std::fmod (ppq - 0.5, 1.0);
     }
 
     EXPECT_EQ (scope.finish(), 0u);

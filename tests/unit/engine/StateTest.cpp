@@ -127,6 +127,85 @@ TEST (State, ARestoredValueRampsTheKernelInsteadOfJumping)
     EXPECT_NEAR (ramp->target.load(), hzToMidiNote (80.0f), 1.0e-3f);
 }
 
+namespace
+{
+/** The value a smoothed parameter's ramp in the engine is heading for. */
+float engineTarget (KestroveProcessor& processor, const char* name)
+{
+    return processor.kernel->getParameterList()->findParameter (name)->smoother->ramp->pendingTarget.load();
+}
+
+float hostValue (KestroveProcessor& processor, const char* name)
+{
+    return processor.parameterState.getRawParameterValue (name)->load();
+}
+} // namespace
+
+// "CompressorRelease" holds its default as 99.900154 ms (its host position moves in steps of
+// 0.001): the engine must run at that, from the start and after every restore, also when the
+// restored value equals the current one and so reaches no listener.
+TEST (State, TheEngineRunsAtTheHostParametersValues)
+{
+    KestroveProcessor processor;
+    EXPECT_NEAR (hostValue (processor, "CompressorRelease"), 99.900154f, 1.0e-4f);
+    EXPECT_EQ (engineTarget (processor, "CompressorRelease"), hostValue (processor, "CompressorRelease"));
+
+    processor.prepareToPlay (44100.0, 512);
+    const auto saved = stateOf (processor);
+
+    // The engine drifts from the host (as it did when it started at the unquantised default);
+    // the restored value is the current one.
+    const auto releaseId = processor.kernel->getParameterList()->findParameter ("CompressorRelease")->id;
+    processor.kernel->setParameter (releaseId, 500.0f, 0);
+    ASSERT_EQ (engineTarget (processor, "CompressorRelease"), 500.0f);
+
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (engineTarget (processor, "CompressorRelease"), hostValue (processor, "CompressorRelease"));
+
+    // A value that does change still ramps over the ramp length, and only once.
+    KestroveProcessor other;
+    setPlainValue (other, "KickTune", 80.0f);
+    const auto changed = stateOf (other);
+    processor.setStateInformation (changed.getData(), (int) changed.getSize());
+
+    auto* ramp = processor.kernel->getParameterList()->findParameter ("KickTune")->smoother->ramp;
+    EXPECT_EQ (ramp->remaining.load(), 881u);
+    EXPECT_NEAR (ramp->target.load(), hzToMidiNote (80.0f), 1.0e-3f);
+}
+
+// The framework's on/off parameter keeps the raw value a host sent (0.22 reads as off), and a
+// restore passes over a parameter whose rounded value does not change: the host would read 0.22
+// back where it saved 0.
+TEST (State, OnOffParametersComeBackAsSaved)
+{
+    const char* names[] = { "Trigger", "GhostMode", "MidiNotes" };
+
+    for (const bool savedOn : { false, true })
+    {
+        SCOPED_TRACE (savedOn);
+        KestroveProcessor processor;
+        processor.prepareToPlay (44100.0, 512);
+
+        for (auto* name : names)
+            processor.parameterState.getParameter (name)->setValueNotifyingHost (savedOn ? 1.0f : 0.0f);
+
+        const auto saved = stateOf (processor);
+
+        // Raw values on the same side of 0.5 as the saved ones, then on the other side.
+        for (const float stray : { savedOn ? 0.73f : 0.22f, savedOn ? 0.22f : 0.73f })
+        {
+            for (auto* name : names)
+                processor.parameterState.getParameter (name)->setValueNotifyingHost (stray);
+
+            processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+            for (auto* name : names)
+                EXPECT_EQ (processor.parameterState.getParameter (name)->getValue(), savedOn ? 1.0f : 0.0f)
+                    << name << " after " << stray;
+        }
+    }
+}
+
 TEST (State, InvalidStatesChangeNothing)
 {
     const juce::String entityBomb =

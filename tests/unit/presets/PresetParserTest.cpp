@@ -1,6 +1,6 @@
 #include "PresetTestSupport.h"
 
-#include "engine/processor/XmlSafety.h"
+#include "engine/xml/XmlSafety.h"
 
 #include <gtest/gtest.h>
 

@@ -469,6 +469,53 @@ TEST (VectorOpsFrac, KeepsTheSignOfTheValue)
         EXPECT_TRUE (sameFloat (out[i], expected[i])) << input[i] << " gives " << out[i];
 }
 
+// The scaled forms are one pass over what a multiplication and the function give in two: the
+// very same values, also in place, for every length and across the range check of cos.
+TEST (VectorOpsScaled, MatchTheMultiplicationAndTheFunctionExactly)
+{
+    std::mt19937 random (11);
+    std::vector<float> src (1000), expected (1000), out (1000);
+
+    for (const float spread : { 1.0f, 100.0f, 3.0e5f })
+    {
+        for (auto& x : src)
+            x = std::uniform_real_distribution<float> (-spread, spread) (random);
+
+        src[3] = kNaN;
+        src[7] = kInf;
+        src[11] = -0.0f;
+
+        for (const int len : { 1, 7, 64, 255, 256, 257, 1000 })
+        {
+            SCOPED_TRACE (len);
+
+            vec::mulC (src.data(), 0.057762265f, expected.data(), len);
+            vec::exp (expected.data(), expected.data(), len);
+            vec::mulCInPlace (8.175799f, expected.data(), len);
+            ASSERT_EQ (vec::expScaled (src.data(), 0.057762265f, 8.175799f, out.data(), len), VecStatus::ok);
+
+            for (int i = 0; i < len; ++i)
+                ASSERT_TRUE (sameFloat (out[(size_t) i], expected[(size_t) i])) << "exp " << i;
+
+            // 2 pi at 3e5 takes the scalar path of cos for whole blocks.
+            vec::mulC (src.data(), 6.2831855f, expected.data(), len);
+            vec::cos (expected.data(), expected.data(), len);
+            std::copy (src.begin(), src.end(), out.begin());
+            ASSERT_EQ (vec::cosScaled (out.data(), 6.2831855f, out.data(), len), VecStatus::ok);
+
+            for (int i = 0; i < len; ++i)
+                ASSERT_TRUE (sameFloat (out[(size_t) i], expected[(size_t) i])) << "cos " << i;
+
+            vec::mulC (src.data(), 1.0f / 44100.0f, expected.data(), len);
+            vec::frac (expected.data(), expected.data(), len);
+            ASSERT_EQ (vec::fracScaled (src.data(), 1.0f / 44100.0f, out.data(), len), VecStatus::ok);
+
+            for (int i = 0; i < len; ++i)
+                ASSERT_TRUE (sameFloat (out[(size_t) i], expected[(size_t) i])) << "frac " << i;
+        }
+    }
+}
+
 //==============================================================================
 // Statistics
 

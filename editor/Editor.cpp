@@ -1,0 +1,555 @@
+#include "editor/Editor.h"
+
+#include "editor/Section.h"
+#include "engine/processor/PluginProcessor.h"
+#include "presets/PresetManager.h"
+#include "ui/lookandfeel/Palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> designToOwn,
+                std::unique_ptr<ContainerBuilder> builder)
+    : juce::AudioProcessorEditor (processorToEdit),
+      pluginProcessor (processorToEdit),
+      design (std::move (designToOwn)),
+      controlEditor (std::make_unique<ControlEditorOverlay>())
+{
+    for (int i = 0; i < ControlEditorOverlay::rowCount; ++i)
+        controlEditor->getRow (i).undoManager = &pluginProcessor.undoManager;
+
+    presetManager = pluginProcessor.presetManager;
+    design->buildHeader (pluginProcessor.productIdentifier);
+    getHeader().getPresetBrowser().getCategorySelector().setSelectedCategories (presetManager->selectedCategories);
+    dimRules = design->getDimRules();
+    switchRules = design->getSwitchRules();
+
+    auto& tree = pluginProcessor.parameterState;
+    auto& list = parameterList();
+
+    for (auto* parameter : list.byId)
+    {
+        if (parameter == nullptr)
+            continue;
+
+        const auto descriptor = design->descriptors[parameter->id];
+
+        if (descriptor.containerType < 0)
+            continue;
+
+        std::vector<ParameterBase*> extras;
+        for (auto extraId : descriptor.extraParameterIds)
+            extras.push_back (list.byId.at ((size_t) extraId));
+
+        auto options = descriptor.options;
+        if (descriptor.containerType == 15 && options.empty())
+            if (auto* p = dynamic_cast<Parameter*> (parameter))
+                options = p->choiceNames;
+
+        auto container = builder->createContainer (parameter, descriptor.label, descriptor.containerType,
+                                                   std::move (extras), std::move (options), descriptor.values);
+        if (container == nullptr)
+            continue;
+
+        container->delegate = this;
+        container->attach (tree);
+        container->borderLines = descriptor.borderLines;
+        auto& placed = *container;
+        containers[parameter->id] = std::move (container);
+
+        for (auto* page : design->pages)
+        {
+            if (page == nullptr)
+                continue;
+
+            for (const auto& entry : page->getEntries())
+            {
+                auto* section = dynamic_cast<Section*> (entry.section);
+
+                if (section == nullptr || ! section->containsId (parameter->id))
+                    continue;
+
+                section->adopt (parameter->id, placed);
+                design->descriptors[parameter->id].colour = section->getColour();
+                for (auto extraId : descriptor.extraParameterIds)
+                    design->descriptors[extraId].colour = section->getColour();
+                break;
+            }
+        }
+    }
+
+    for (auto* page : design->pages)
+        if (page != nullptr)
+            for (const auto& entry : page->getEntries())
+                if (auto* section = dynamic_cast<Section*> (entry.section))
+                    section->applyAccentColour();
+
+    auto& header = getHeader();
+    header.presetManager = presetManager;
+    header.delegate = this;
+
+    builder.reset();
+
+    if (const int rate = design->getRefreshRate(); rate >= 1)
+        startTimer (1000 / rate);
+    else
+        stopTimer();
+
+    addAndMakeVisible (header);
+
+    // The selected page's button a cream block with dark text, the others a faint blue gradient
+    // with white text.
+    pageSelector->delegate = this;
+    auto& pageButtons = pageSelector->getButtonLookAndFeel();
+    pageButtons.useCustomColours = true;
+    pageButtons.onTextColour = juce::Colour (palette::dark);
+    pageButtons.offTextColour = juce::Colour (palette::white);
+    pageButtons.onFillColour = juce::Colour (palette::cream);
+    pageButtons.offColour = juce::Colour (palette::accentBlue);
+    pageButtons.square = false;
+    pageButtons.outlineWhenOff = false;
+    pageButtons.gradientWhenOff = true;
+    pageButtons.largeFont = true;
+
+    std::vector<std::string> pageNames;
+
+    for (auto* page : design->pages)
+    {
+        if (page != nullptr)
+            addAndMakeVisible (page);
+
+        pageNames.push_back (page != nullptr ? page->getPageName() : std::string());
+    }
+
+    if (pageNames.size() >= 2)
+    {
+        pageSelector->setPages (std::move (pageNames), pluginProcessor.editorPageIndex);
+        addAndMakeVisible (*pageSelector);
+    }
+
+    for (size_t i = 0; i < design->pages.size(); ++i)
+        if (auto* page = design->pages[i])
+            page->setVisible ((int) i == pluginProcessor.editorPageIndex);
+
+    addChildComponent (*controlEditor);
+    addChildComponent (header.getPresetBrowser());
+    addChildComponent (header.getAboutBox());
+
+    header.getPresetBrowser().setPacks (presetManager->packs);
+    header.setPresetList (presetManager->getFilteredPresets());
+    initialiseRules();
+    setInitialSize();
+    refreshPresetLists();
+    sizeTracking = true;
+}
+
+Editor::~Editor()
+{
+    stopTimer();
+    stopListening();
+    containers.clear();
+    design.reset();
+    pageSelector.reset();
+    controlEditor.reset();
+}
+
+void Editor::startListening()
+{
+    if (listening)
+        return;
+
+    listening = true;
+    auto& tree = pluginProcessor.parameterState;
+
+    // The host parameters only: display values are not in the tree.
+    for (auto* parameter : parameterList().all)
+        tree.addParameterListener (juce::String (parameter->name), this);
+}
+
+void Editor::stopListening()
+{
+    if (! listening)
+        return;
+
+    listening = false;
+    auto& tree = pluginProcessor.parameterState;
+
+    // Removing waits for a call that is running on another thread.
+    for (auto* parameter : parameterList().all)
+        tree.removeParameterListener (juce::String (parameter->name), this);
+}
+
+ParameterList& Editor::parameterList() const
+{
+    return *pluginProcessor.kernel->getParameterList();
+}
+
+UIContainer* Editor::getContainer (int id) const
+{
+    const auto it = containers.find (id);
+    return it != containers.end() ? it->second.get() : nullptr;
+}
+
+void Editor::setInitialSize()
+{
+    const auto w = (float) design->width, h = (float) design->height;
+    const float s0 = design->minimumScale, s1 = design->maximumScale;
+
+    setResizable (false, true);
+
+    float N = w;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        N = std::min (N, 0.8f * (float) display->userArea.getWidth());
+    const float R = h * N / w;
+
+    setResizeLimits ((int) (w * s0), (int) (h * s0), (int) (w * s1), (int) (h * s1));
+    if (auto* sizeConstrainer = getConstrainer())
+        sizeConstrainer->setFixedAspectRatio (std::max (0.0, (double) (N / R)));
+
+    const bool withSelector = design->pages.size() >= 2;
+
+    if (pluginProcessor.editorSizeSaved)
+    {
+        // The metrics of the earlier opening of this instance, so it draws as before.
+        const float base = pluginProcessor.editorBaseHeight > 0.0f ? pluginProcessor.editorBaseHeight : R;
+        metrics = LayoutMetrics::forBaseHeight (base, withSelector, pluginProcessor.hasBottomStrip());
+        setSize ((int) pluginProcessor.editorWidth, (int) pluginProcessor.editorHeight);
+        return;
+    }
+
+    metrics = LayoutMetrics::forBaseHeight (R, withSelector, pluginProcessor.hasBottomStrip());
+    setSize ((int) N, (int) R);
+    pluginProcessor.editorWidth = N;
+    pluginProcessor.editorHeight = R;
+    pluginProcessor.editorBaseHeight = R;
+    pluginProcessor.editorSizeSaved = true;
+}
+
+void Editor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (palette::dark));
+}
+
+void Editor::resized()
+{
+    const auto W = (float) getWidth(), H = (float) getHeight();
+    metrics.currentHeight = H;
+
+    const float k = H / metrics.baseHeight;
+    const float a = k * metrics.headerHeight, b = k * metrics.pageSelectorHeight, c = k * metrics.bottomStripHeight;
+
+    if (auto* header = design->getHeader())
+        header->setBounds (0, 0, (int) W, (int) a);
+
+    for (auto* page : design->pages)
+        if (page != nullptr)
+            page->setBounds (0, (int) (b + a), (int) W, (int) (H - a - b - c));
+
+    if (design->pages.size() >= 2)
+        pageSelector->setBounds (0, (int) a, (int) W, (int) b);
+
+    const juce::Rectangle<int> overlayBounds (0, juce::roundToInt (a), juce::roundToInt (W), juce::roundToInt (H - a - c));
+    controlEditor->setBounds (overlayBounds);
+
+    if (auto* header = design->getHeader())
+    {
+        header->getPresetBrowser().setBounds (overlayBounds);
+        header->getAboutBox().setBounds (overlayBounds);
+    }
+
+    if (sizeTracking)
+    {
+        pluginProcessor.editorWidth = W;
+        pluginProcessor.editorHeight = H;
+    }
+}
+
+//==============================================================================
+void Editor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    for (auto* rule : dimRules)
+    {
+        for (auto& condition : rule->conditions)
+        {
+            if (isParameterNamed (parameterID, condition.parameterIndex))
+            {
+                condition.currentValue.store ((int) newValue, std::memory_order_relaxed);
+                rule->dirty.store (true, std::memory_order_relaxed);
+                break;
+            }
+        }
+    }
+
+    for (auto* rule : switchRules)
+    {
+        if (isParameterNamed (parameterID, rule->parameterIndex))
+        {
+            rule->selectedGroup.store ((int) newValue, std::memory_order_relaxed);
+            rule->dirty.store (true, std::memory_order_relaxed);
+            break;
+        }
+    }
+}
+
+void Editor::timerCallback()
+{
+    if (presetManager->presetListChanged.exchange (false))
+        refreshPresetLists();
+
+    if (presetManager->presetNameChanged.exchange (false))
+        if (presetManager->loadedPreset != nullptr)
+            getHeader().updatePresetName (presetManager->loadedPreset->name);
+
+    getHeader().getUndoButton().setEnabled (pluginProcessor.undoManager.canUndo());
+    getHeader().getRedoButton().setEnabled (pluginProcessor.undoManager.canRedo());
+
+    for (auto& [id, container] : containers)
+        if (container->needsRefresh())
+            container->refresh();
+
+    applyRules();
+}
+
+//==============================================================================
+float Editor::getParameterValue (int index) const
+{
+    const auto* parameter = parameterList().byId.at ((size_t) index);
+
+    if (parameter == nullptr)
+        return 0.0f;
+
+    if (auto* value = pluginProcessor.parameterState.getRawParameterValue (juce::String (parameter->name)))
+        return value->load (std::memory_order_relaxed);
+
+    return 0.0f;
+}
+
+bool Editor::isParameterNamed (const juce::String& id, int index) const
+{
+    const auto* parameter = parameterList().byId.at ((size_t) index);
+    return parameter != nullptr && id == juce::String (parameter->name);
+}
+
+void Editor::initialiseRules()
+{
+    for (auto* rule : dimRules)
+    {
+        for (auto& condition : rule->conditions)
+            condition.currentValue.store ((int) std::round (getParameterValue (condition.parameterIndex)),
+                                          std::memory_order_relaxed);
+        rule->dirty.store (true, std::memory_order_relaxed);
+    }
+
+    for (auto* rule : switchRules)
+    {
+        rule->selectedGroup.store ((int) std::round (getParameterValue (rule->parameterIndex)), std::memory_order_relaxed);
+        rule->dirty.store (true, std::memory_order_relaxed);
+    }
+
+    applyRules();
+}
+
+void Editor::applyRules()
+{
+    for (auto* rule : dimRules)
+        applyDimRule (*rule);
+
+    for (auto* rule : switchRules)
+        applySwitchRule (*rule);
+}
+
+void Editor::applyDimRule (DimRule& rule)
+{
+    if (! rule.dirty.exchange (false, std::memory_order_relaxed))
+        return;
+
+    for (auto target : rule.targets)
+    {
+        bool anyHolds = false, allHold = true;
+
+        for (const auto& condition : rule.conditions)
+        {
+            const int value = condition.currentValue.load (std::memory_order_relaxed);
+            bool holds;
+
+            if (condition.values.empty())
+                holds = rule.anyCondition ? value > 0 : value != 0;
+            else
+                holds = std::find (condition.values.begin(), condition.values.end(), value) != condition.values.end();
+
+            anyHolds = anyHolds || holds;
+            allHold = allHold && holds;
+        }
+
+        const bool dim = rule.anyCondition ? ! anyHolds : ! allHold;
+
+        if (auto* container = getContainer (target))
+            container->setDimmed (dim);
+    }
+}
+
+void Editor::applySwitchRule (SwitchRule& rule)
+{
+    if (! rule.dirty.exchange (false, std::memory_order_relaxed))
+        return;
+
+    for (const auto& group : rule.groups)
+        for (auto id : group)
+            if (auto* container = getContainer (id))
+                container->setVisible (false);
+
+    const int selected = rule.selectedGroup.load (std::memory_order_relaxed);
+
+    if (selected >= 0 && selected < (int) rule.groups.size())
+        for (auto id : rule.groups[(size_t) selected])
+            if (auto* container = getContainer (id))
+                container->setVisible (true);
+}
+
+void Editor::refreshPresetLists()
+{
+    getHeader().setPresetList (presetManager->getFilteredPresets());
+
+    if (presetManager->selectedPreset != nullptr)
+        getHeader().setCurrentPreset (presetManager->selectedPreset);
+}
+
+//==============================================================================
+void Editor::pageSelected (int index)
+{
+    for (size_t i = 0; i < design->pages.size(); ++i)
+        if (auto* page = design->pages[i])
+            page->setVisible ((int) i == index);
+
+    pluginProcessor.editorPageIndex = index;
+}
+
+void Editor::containerRightClicked (std::vector<ControlDescription> descriptions)
+{
+    std::vector<ControlEditorEntry> entries;
+
+    for (auto& description : descriptions)
+    {
+        if (description.parameter == nullptr)
+            continue;
+
+        if (auto* hostParameter = pluginProcessor.parameterState.getParameter (juce::String (description.parameter->name)))
+            entries.emplace_back (hostParameter, description);
+    }
+
+    if (entries.empty())
+        return;
+
+    // No control of this product hands over more than the rows there are.
+    if (entries.size() > (size_t) ControlEditorOverlay::rowCount)
+        entries.erase (entries.begin() + ControlEditorOverlay::rowCount, entries.end());
+
+    const int n = (int) entries.size();
+
+    for (int j = n - 1; j >= 0; --j)
+    {
+        auto& row = controlEditor->getRow (j);
+        row.setParameter (entries[(size_t) j]);
+        row.setVisible (true);
+    }
+
+    for (int j = n; j < ControlEditorOverlay::rowCount; ++j)
+        controlEditor->getRow (j).setVisible (false);
+
+    controlEditor->setEntries (std::move (entries));
+    controlEditor->resized();
+    controlEditor->setVisible (true);
+    controlEditor->toFront (true);
+}
+
+void Editor::packSelected (PresetObject* pack)
+{
+    presetManager->selectedPackName = pack != nullptr ? &pack->name : nullptr;
+    refreshPresetLists();
+}
+
+void Editor::presetSelected (Preset* preset)
+{
+    if (presetManager->loadPreset (preset) && presetManager->selectedPreset != nullptr)
+        getHeader().setCurrentPreset (presetManager->selectedPreset);
+}
+
+void Editor::savePreset (Preset* preset)
+{
+    if (preset == nullptr)
+        return;
+
+    // Copies: saving rescans the user presets, which deletes the record they come from.
+    juce::String name = preset->name;
+    std::vector<juce::String> categories = preset->categories;
+    static_cast<PluginHeaderDelegate*> (this)->savePresetAs (std::move (name), std::move (categories));
+}
+
+void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
+{
+    if (! presetManager->savePreset (name, categories))
+        return;
+
+    getHeader().setPresetList (presetManager->getFilteredPresets());
+
+    // The manager has loaded the user preset it wrote; selecting by name could find a factory
+    // preset or DEFAULT of the same name first.
+    const auto upperName = name.toUpperCase();
+    auto* saved = presetManager->selectedPreset;
+    const bool savedIsCurrent = saved != nullptr && saved->type == presetTypeUser && saved->name == upperName
+                                && saved == presetManager->loadedPreset;
+
+    if (savedIsCurrent || presetManager->selectPresetByName (upperName, true))
+        if (presetManager->selectedPreset != nullptr)
+            getHeader().setCurrentPreset (presetManager->selectedPreset);
+}
+
+void Editor::deletePreset (Preset* preset)
+{
+    if (! presetManager->deletePreset (preset))
+        return;
+
+    getHeader().setPresetList (presetManager->getFilteredPresets());
+    getHeader().getPresetBrowser().refreshLists();
+}
+
+void Editor::categoriesChanged (std::vector<juce::String> categories)
+{
+    presetManager->selectedCategories = std::move (categories);
+    refreshPresetLists();
+}
+
+void Editor::searchTextChanged (juce::String text)
+{
+    presetManager->searchText = std::move (text);
+    refreshPresetLists();
+}
+
+void Editor::favouritesChanged()
+{
+    refreshPresetLists();
+    presetManager->saveFavourites();
+}
+
+void Editor::randomiseParameters()
+{
+    pluginProcessor.randomiseParameters();
+}
+
+void Editor::undo()
+{
+    if (pluginProcessor.undoManager.canUndo())
+        pluginProcessor.undoManager.undo();
+}
+
+void Editor::redo()
+{
+    if (pluginProcessor.undoManager.canRedo())
+        pluginProcessor.undoManager.redo();
+}
+
+void Editor::presetBrowserOpened()
+{
+    pluginProcessor.loadFavourites();
+    refreshPresetLists();
+}

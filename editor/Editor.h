@@ -1,0 +1,120 @@
+#pragma once
+
+#include "editor/PageSelector.h"
+#include "editor/PageSelectorDelegate.h"
+#include "editor/PluginDesign.h"
+#include "editor/PluginHeaderDelegate.h"
+#include "editor/overlays/ControlEditorOverlay.h"
+#include "ui/core/ContainerBuilder.h"
+#include "ui/lookandfeel/LayoutMetrics.h"
+
+#include <map>
+#include <memory>
+
+class PluginProcessor;
+class PresetManager;
+class ParameterList;
+
+/**
+    The plug-in's editor window, generic over the product: everything it shows comes from a
+    PluginDesign and is built through a ContainerBuilder. It owns one container per described
+    parameter, places each in the section that lists its id, shows the design's header above the
+    pages and the overlays above both, keeps its size and page in the processor across openings,
+    and owns the layout metrics of everything inside it.
+
+    Parameter changes reach it on any thread through the parameter tree's listener and are only
+    recorded there; its timer applies them on the message thread.
+*/
+class Editor : public juce::AudioProcessorEditor,
+               public juce::AudioProcessorValueTreeState::Listener,
+               public PluginHeaderDelegate,
+               public UIContainerDelegate,
+               public PageSelectorDelegate,
+               public LayoutMetricsSource,
+               public juce::Timer
+{
+public:
+    /** Builds everything; it hears of parameter changes only once startListening() is called. */
+    Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> design, std::unique_ptr<ContainerBuilder> builder);
+    ~Editor() override;
+
+    /** Starts hearing of changes to every host parameter. The most derived editor calls it last
+        thing in its constructor: a call from the audio thread must never reach an object that is
+        still being built. */
+    void startListening();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Any thread: records values for the design's rules; touches no component. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+
+    const LayoutMetrics& getLayoutMetrics() const override { return metrics; }
+
+    //==============================================================================
+    void initialiseRules();
+    void applyRules();
+    void applyDimRule (DimRule& rule);
+    void applySwitchRule (SwitchRule& rule);
+    /** The current value of the parameter at an index of the list by id (0 when the tree does
+        not know it). An index beyond the list throws std::out_of_range. */
+    float getParameterValue (int index) const;
+    /** Whether the list's entry at an index has exactly this name. */
+    bool isParameterNamed (const juce::String& id, int index) const;
+    void refreshPresetLists();
+
+    //==============================================================================
+    void pageSelected (int index) override;
+    void containerRightClicked (std::vector<ControlDescription> descriptions) override;
+
+    void packSelected (PresetObject* pack) override;
+    void presetSelected (Preset* preset) override;
+    void savePreset (Preset* preset) override;
+    void savePresetAs (juce::String name, std::vector<juce::String> categories) override;
+    void deletePreset (Preset* preset) override;
+    void categoriesChanged (std::vector<juce::String> categories) override;
+    void searchTextChanged (juce::String text) override;
+    void favouritesChanged() override;
+    void randomiseParameters() override;
+    void undo() override;
+    void redo() override;
+    void presetBrowserOpened() override;
+
+    //==============================================================================
+    const std::map<int, std::unique_ptr<UIContainer>>& getContainers() const noexcept { return containers; }
+    /** The container of a parameter id, or null. */
+    UIContainer* getContainer (int id) const;
+    PluginDesign& getDesign() noexcept { return *design; }
+    PluginHeader& getHeader() noexcept { return *design->getHeader(); }
+    ControlEditorOverlay& getControlEditor() noexcept { return *controlEditor; }
+    /** Shown (a child of the editor) only when the design has two or more pages. */
+    PageSelector& getPageSelector() noexcept { return *pageSelector; }
+    PluginProcessor& getPluginProcessor() noexcept { return pluginProcessor; }
+
+protected:
+    /** Stops hearing of parameter changes; the most derived editor calls it first thing in its
+        destructor, so that no call from another thread reaches an object being torn down. */
+    void stopListening();
+
+    PluginProcessor& pluginProcessor;
+
+private:
+    void setInitialSize();
+    ParameterList& parameterList() const;
+
+    std::map<int, std::unique_ptr<UIContainer>> containers;
+    std::unique_ptr<PluginDesign> design;
+    std::unique_ptr<ControlEditorOverlay> controlEditor;
+    std::unique_ptr<PageSelector> pageSelector = std::make_unique<PageSelector>();
+    PresetManager* presetManager = nullptr;
+    /** The design's rules, asked for once: they are the same records on every call, and the
+        listener must not build lists on the audio thread. */
+    std::vector<DimRule*> dimRules;
+    std::vector<SwitchRule*> switchRules;
+    LayoutMetrics metrics;
+    bool sizeTracking = false;
+    bool listening = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
+};

@@ -1,0 +1,105 @@
+#include "editor/KestroveEditor.h"
+
+#include "editor/KestroveDesign.h"
+#include "engine/kernel/TamrelKestroveDSPKernel.h"
+#include "engine/processor/KestroveProcessor.h"
+#include "ui/containers/PeakMeterContainer.h"
+#include "ui/containers/StepSequencerContainer.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int sequencerId = 1;
+constexpr int kickMeterId = 36;
+constexpr int sourceMeterId = 37;
+} // namespace
+
+float KestroveEditor::stepsPerBeatFor (float parameterValue)
+{
+    static constexpr float values[] = { 2.0f, 3.0f, 4.0f, 6.0f, 8.0f };
+    const auto index = juce::jlimit (0, 4, (int) std::round (parameterValue));
+    return values[index];
+}
+
+KestroveEditor::KestroveEditor (PluginProcessor& processorToEdit)
+    : Editor (processorToEdit, std::make_unique<KestroveDesign>(), std::make_unique<ContainerBuilder>())
+{
+    kernel = dynamic_cast<TamrelKestroveDSPKernel*> (processorToEdit.kernel);
+    stepSequencer = dynamic_cast<StepSequencerContainer*> (getContainer (sequencerId));
+
+    if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (kickMeterId)))
+        meter->getView().setDecibelScale (false);
+
+    if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (sourceMeterId)))
+        meter->getView().setInverted (true);
+
+    // Listening first, then reading: a change that arrives meanwhile is not lost.
+    startListening();
+
+    auto& tree = processorToEdit.parameterState;
+    int knownLength = -1;
+    float knownStepsPerBeat = -1.0f;
+
+    if (auto* length = tree.getRawParameterValue ("SequenceLength"))
+        sequenceLength.compare_exchange_strong (knownLength, (int) length->load());
+
+    if (auto* rate = tree.getRawParameterValue ("StepsPerBeat"))
+        stepsPerBeat.compare_exchange_strong (knownStepsPerBeat, stepsPerBeatFor (rate->load()));
+
+    if (stepSequencer != nullptr)
+    {
+        stepSequencer->setVisibleStepCount (sequenceLength.load (std::memory_order_relaxed));
+        stepSequencer->setStepsPerBeat (stepsPerBeat.load (std::memory_order_relaxed));
+        stepSequencer->setTitleVisible (false);
+    }
+}
+
+KestroveEditor::~KestroveEditor()
+{
+    stopListening();
+}
+
+void KestroveEditor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    Editor::parameterChanged (parameterID, newValue);
+
+    if (parameterID == "SequenceLength")
+    {
+        sequenceLength.store ((int) std::round (newValue), std::memory_order_relaxed);
+        lengthPending.store (true, std::memory_order_relaxed);
+    }
+    else if (parameterID == "StepsPerBeat")
+    {
+        stepsPerBeat.store (stepsPerBeatFor (newValue), std::memory_order_relaxed);
+        stepsPerBeatPending.store (true, std::memory_order_relaxed);
+    }
+}
+
+void KestroveEditor::timerCallback()
+{
+    Editor::timerCallback();
+
+    if (stepSequencer == nullptr)
+        return;
+
+    // Cleared before the value is read, so a change that arrives meanwhile is applied next tick.
+    if (lengthPending.exchange (false, std::memory_order_relaxed))
+        stepSequencer->setVisibleStepCount (sequenceLength.load (std::memory_order_relaxed));
+
+    if (stepsPerBeatPending.exchange (false, std::memory_order_relaxed))
+        stepSequencer->setStepsPerBeat (stepsPerBeat.load (std::memory_order_relaxed));
+
+    const int step = kernel != nullptr ? kernel->getCurrentStep() : -1;
+
+    if (step >= 0 && step != lastStep)
+        if (auto* playing = stepSequencer->getStep (step))
+            playing->trigger();
+
+    lastStep = step;
+}
+
+juce::AudioProcessorEditor* createKestroveEditor (KestroveProcessor& processor)
+{
+    return new KestroveEditor (processor);
+}

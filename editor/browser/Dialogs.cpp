@@ -1,0 +1,192 @@
+#include "editor/browser/Dialogs.h"
+
+#include "presets/PresetFolders.h"
+#include "ui/lookandfeel/KitFonts.h"
+#include "ui/lookandfeel/Palette.h"
+
+#include <algorithm>
+
+namespace
+{
+// Far more than any preset name the manager accepts; a longer paste is cut.
+constexpr int maximumNameFieldLength = 1024;
+
+const juce::Colour buttonFill = juce::Colour (palette::dark).brighter (0.04f);
+
+void styleButton (juce::TextButton& button, juce::LookAndFeel& lookAndFeel, juce::uint32 outline)
+{
+    button.setLookAndFeel (&lookAndFeel);
+    button.setColour (juce::TextButton::buttonColourId, buttonFill);
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (palette::dark));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (outline));
+}
+} // namespace
+
+//==============================================================================
+void Dialog::paint (juce::Graphics& g)
+{
+    const float corner = 0.015f * (float) getHeight();
+
+    g.setColour (juce::Colour (0x801d1d1d));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), corner);
+
+    const juce::Rectangle<float> panel (box.getX() - 0.1f * box.getWidth(), box.getY() - 0.1f * box.getHeight(),
+                                        std::max (0.0f, 1.2f * box.getWidth()), std::max (0.0f, 1.2f * box.getHeight()));
+    g.setColour (juce::Colour (palette::accentBlue).darker (2.0f));
+    g.fillRoundedRectangle (panel, corner);
+}
+
+//==============================================================================
+ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate) : delegate (dialogDelegate)
+{
+    question.setLookAndFeel (&lookAndFeel);
+    question.setJustificationType (juce::Justification (36));
+    question.setColour (juce::Label::textColourId, juce::Colour (palette::white));
+    styleButton (cancelButton, lookAndFeel, palette::midGrey);
+    styleButton (confirmButton, lookAndFeel, palette::red);
+    cancelButton.setButtonText ("CANCEL");
+    setMode (0);
+
+    addAndMakeVisible (question);
+    addAndMakeVisible (confirmButton);
+    addAndMakeVisible (cancelButton);
+
+    cancelButton.onClick = [this] { setVisible (false); };
+    confirmButton.onClick = [this]
+    {
+        if (delegate == nullptr)
+            return;
+
+        delegate->confirmed (mode);
+        setVisible (false);
+    };
+}
+
+ConfirmDialog::~ConfirmDialog()
+{
+    question.setLookAndFeel (nullptr);
+    confirmButton.setLookAndFeel (nullptr);
+    cancelButton.setLookAndFeel (nullptr);
+}
+
+void ConfirmDialog::setMode (int newMode)
+{
+    mode = newMode;
+
+    if (mode == 1)
+    {
+        confirmButton.setButtonText ("SAVE");
+        question.setText ("Are your sure you want to overwrite this preset?", juce::dontSendNotification);
+        confirmButton.setColour (juce::TextButton::textColourOnId, juce::Colour (palette::accentBlue));
+    }
+    else
+    {
+        confirmButton.setButtonText ("DELETE");
+        question.setText ("Are you sure you want to delete this preset?", juce::dontSendNotification);
+        confirmButton.setColour (juce::TextButton::textColourOnId, juce::Colour (palette::red));
+    }
+}
+
+void ConfirmDialog::resized()
+{
+    const auto W = (float) getWidth(), H = (float) getHeight();
+    box = { 0.3f * W, 0.4f * H, W - 0.6f * W, H - 0.8f * H };
+
+    const float e = 0.5f * box.getHeight(), f = 0.1f * e, g = 0.5f * f;
+    const auto place = [] (juce::Component& c, float x, float y, float w, float h)
+    { c.setBounds ((int) x, (int) y, (int) w, (int) h); };
+
+    place (question, box.getX(), box.getY(), box.getWidth(), e - g);
+    place (confirmButton, box.getX(), box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
+    place (cancelButton, box.getX() + 0.5f * box.getWidth() + g, box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
+}
+
+void ConfirmDialog::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+
+    toFront (false);
+    confirmButton.toFront (true);
+}
+
+//==============================================================================
+SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate) : delegate (dialogDelegate)
+{
+    categorySelector.setSingleRow (true);
+
+    title.setText ("Save preset as...", juce::dontSendNotification);
+    title.setLookAndFeel (&lookAndFeel);
+    title.setJustificationType (juce::Justification (36));
+    title.setColour (juce::Label::textColourId, juce::Colour (palette::white));
+
+    addAndMakeVisible (title);
+    addAndMakeVisible (nameField);
+    addAndMakeVisible (categorySelector);
+
+    saveButton.setButtonText ("SAVE");
+    cancelButton.setButtonText ("CANCEL");
+    styleButton (saveButton, lookAndFeel, palette::accentBlue);
+    styleButton (cancelButton, lookAndFeel, palette::midGrey);
+    addAndMakeVisible (saveButton);
+    addAndMakeVisible (cancelButton);
+
+    nameField.setColour (juce::TextEditor::backgroundColourId, buttonFill);
+    nameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::white));
+    nameField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
+    nameField.setTextToShowWhenEmpty ("ENTER PRESET NAME...", juce::Colour (palette::midGrey));
+    nameField.setSelectAllWhenFocused (true);
+    nameField.setInputRestrictions (maximumNameFieldLength);
+
+    cancelButton.onClick = [this] { setVisible (false); };
+    saveButton.onClick = [this] { save(); };
+    nameField.onReturnKey = [this] { save(); };
+    // The manager's own rule: a name it would refuse cannot be saved from here.
+    nameField.onTextChange = [this] { saveButton.setEnabled (isValidPresetName (nameField.getText())); };
+    saveButton.setEnabled (false);
+}
+
+SaveAsDialog::~SaveAsDialog()
+{
+    title.setLookAndFeel (nullptr);
+    saveButton.setLookAndFeel (nullptr);
+    cancelButton.setLookAndFeel (nullptr);
+}
+
+void SaveAsDialog::save()
+{
+    const auto name = nameField.getText();
+
+    if (delegate == nullptr || ! isValidPresetName (name))
+        return;
+
+    delegate->saveAs (name, categorySelector.getSelectedCategories());
+    setVisible (false);
+}
+
+void SaveAsDialog::resized()
+{
+    const auto W = (float) getWidth(), H = (float) getHeight();
+    box = { 0.25f * W, 0.3f * H, W - 0.5f * W, H - 0.6f * H };
+
+    const float q = 0.25f * box.getHeight(), g = 0.1f * q, h = 0.5f * g;
+    const float x = box.getX(), y = box.getY(), w = box.getWidth();
+    const auto place = [] (juce::Component& c, float cx, float cy, float cw, float ch)
+    { c.setBounds ((int) cx, (int) cy, (int) cw, (int) ch); };
+
+    place (title, x, y + h, w, q - g);
+    place (nameField, x, y + q + h, w, q - g);
+    nameField.setFont (kitFontOfHeight (0.75f * q));
+    place (categorySelector, x, y + 2.0f * q + 1.5f * g, w, q - 3.0f * g);
+    place (saveButton, x, y + 3.0f * q + h, 0.5f * w - h, q - g);
+    place (cancelButton, x + 0.5f * w + h, y + 3.0f * q + h, 0.5f * w - h, q - g);
+}
+
+void SaveAsDialog::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+
+    toFront (false);
+    nameField.toFront (true);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "editor/browser/CategoriesSelector.h"
+#include "ui/lookandfeel/PresetButtonLookAndFeel.h"
+
+#include <vector>
+
+/** A box over the browser that dims what lies under it and draws its own panel. */
+class Dialog : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override;
+
+    /** The area of the question and the buttons, in the dialog's coordinates. */
+    juce::Rectangle<float> getBox() const noexcept { return box; }
+
+protected:
+    PresetButtonLookAndFeel lookAndFeel;
+    juce::Rectangle<float> box;
+};
+
+/** Told when the user confirms. */
+class ConfirmDialogDelegate
+{
+public:
+    virtual ~ConfirmDialogDelegate() = default;
+    virtual void confirmed (int mode) = 0;
+};
+
+/** Asks before the current preset is deleted (mode 0) or overwritten (mode 1). */
+class ConfirmDialog : public Dialog
+{
+public:
+    explicit ConfirmDialog (ConfirmDialogDelegate* dialogDelegate);
+    ~ConfirmDialog() override;
+
+    /** 0: delete; 1: overwrite. */
+    void setMode (int newMode);
+    int getMode() const noexcept { return mode; }
+
+    void resized() override;
+    void visibilityChanged() override;
+
+    juce::Label& getQuestion() noexcept { return question; }
+    juce::TextButton& getConfirmButton() noexcept { return confirmButton; }
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+
+private:
+    ConfirmDialogDelegate* delegate;
+    juce::Label question;
+    juce::TextButton confirmButton, cancelButton;
+    int mode = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfirmDialog)
+};
+
+/** Told the name and categories of a new preset. */
+class SaveAsDialogDelegate
+{
+public:
+    virtual ~SaveAsDialogDelegate() = default;
+    virtual void saveAs (juce::String name, std::vector<juce::String> categories) = 0;
+};
+
+/** Asks for the name and the categories of a new preset. SAVE is enabled only for a name that
+    the preset manager can save. */
+class SaveAsDialog : public Dialog
+{
+public:
+    explicit SaveAsDialog (SaveAsDialogDelegate* dialogDelegate);
+    ~SaveAsDialog() override;
+
+    /** Reports the typed name and the chosen categories, then hides; nothing for a name that
+        cannot be saved. */
+    void save();
+
+    void resized() override;
+    void visibilityChanged() override;
+
+    CategoriesSelector& getCategorySelector() noexcept { return categorySelector; }
+    juce::Label& getTitle() noexcept { return title; }
+    juce::TextEditor& getNameField() noexcept { return nameField; }
+    juce::TextButton& getSaveButton() noexcept { return saveButton; }
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+
+private:
+    CategoriesSelector categorySelector;
+    SaveAsDialogDelegate* delegate;
+    juce::Label title;
+    juce::TextEditor nameField;
+    juce::TextButton saveButton, cancelButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaveAsDialog)
+};

@@ -1,0 +1,278 @@
+#include "editor/browser/PresetBrowser.h"
+
+#include "presets/PresetRecords.h"
+#include "ui/lookandfeel/KitFonts.h"
+#include "ui/lookandfeel/LayoutMetrics.h"
+#include "ui/lookandfeel/Palette.h"
+
+#include <algorithm>
+
+namespace
+{
+// Longer than any preset name; a longer paste is cut.
+constexpr int maximumSearchLength = 256;
+
+void styleList (juce::ListBox& list)
+{
+    list.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xb21d1d1d));
+    list.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (palette::accentBlue));
+}
+
+std::vector<PresetObject*> asObjects (const std::vector<Preset*>& presets)
+{
+    return { presets.begin(), presets.end() };
+}
+
+std::vector<PresetObject*> asObjects (const std::vector<PresetPack*>& packs)
+{
+    return { packs.begin(), packs.end() };
+}
+} // namespace
+
+PresetBrowser::PresetBrowser (std::vector<juce::String> designCategories, bool withPresetPacks)
+    : Overlay (0.85f), hasPresetPacks (withPresetPacks), categories (std::move (designCategories))
+{
+    if (hasPresetPacks)
+        addAndMakeVisible (packInfoView);
+
+    if (! categories.empty())
+    {
+        categorySelector.delegate = this;
+        categorySelector.setCategories (categories);
+        saveAsDialog.getCategorySelector().setCategories (categories);
+        addAndMakeVisible (categorySelector);
+    }
+
+    addAndMakeVisible (searchField);
+    searchField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (palette::dark).brighter (0.04f));
+    searchField.setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::dark));
+    searchField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
+    searchField.setTextToShowWhenEmpty ("SEARCH...", juce::Colour (palette::midGrey));
+    searchField.setSelectAllWhenFocused (true);
+    searchField.setInputRestrictions (maximumSearchLength);
+    searchField.onTextChange = [this]
+    {
+        if (delegate != nullptr)
+            delegate->searchTextChanged (searchField.getText());
+    };
+
+    for (auto* list : { &packList, &presetList })
+    {
+        addAndMakeVisible (*list);
+        styleList (*list);
+    }
+
+    packListModel.delegate = this;
+    presetListModel.delegate = this;
+    packList.setModel (&packListModel);
+    presetList.setModel (&presetListModel);
+
+    const std::pair<juce::TextButton*, juce::uint32> buttons[] = { { &saveButton, palette::accentBlue },
+                                                                    { &saveAsButton, palette::accentBlue },
+                                                                    { &deleteButton, palette::red },
+                                                                    { &doneButton, palette::midGrey } };
+    for (const auto& [button, outline] : buttons)
+    {
+        addAndMakeVisible (*button);
+        button->setLookAndFeel (&lookAndFeel);
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (palette::dark).brighter (0.04f));
+        button->setColour (juce::TextButton::textColourOnId, juce::Colour (outline));
+        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (palette::dark));
+    }
+
+    saveButton.setButtonText ("SAVE");
+    saveAsButton.setButtonText ("SAVE AS...");
+    deleteButton.setButtonText ("DELETE");
+    doneButton.setButtonText ("DONE");
+
+    saveButton.onClick = [this]
+    {
+        confirmDialog.setMode (1);
+        confirmDialog.setVisible (true);
+    };
+    deleteButton.onClick = [this]
+    {
+        confirmDialog.setMode (0);
+        confirmDialog.setVisible (true);
+    };
+    saveAsButton.onClick = [this] { saveAsDialog.setVisible (true); };
+    doneButton.onClick = [this] { setVisible (false); };
+
+    saveButton.setEnabled (false);
+    deleteButton.setEnabled (false);
+
+    addChildComponent (confirmDialog);
+    addChildComponent (saveAsDialog);
+}
+
+PresetBrowser::~PresetBrowser()
+{
+    for (auto* button : { &saveButton, &saveAsButton, &deleteButton, &doneButton })
+        button->setLookAndFeel (nullptr);
+
+    packList.setModel (nullptr);
+    presetList.setModel (nullptr);
+}
+
+void PresetBrowser::setPacks (std::vector<PresetPack*> packs)
+{
+    packListModel.setItems (asObjects (packs));
+    refreshLists();
+}
+
+void PresetBrowser::setPresets (std::vector<Preset*> presets)
+{
+    presetListModel.setItems (asObjects (presets));
+    refreshLists();
+}
+
+void PresetBrowser::refreshLists()
+{
+    packList.updateContent();
+    presetList.updateContent();
+    presetList.repaint();
+}
+
+void PresetBrowser::setCurrentPreset (Preset* preset)
+{
+    if (preset == nullptr)
+        return;
+
+    const int row = presetListModel.indexOf (preset);
+
+    if (row != presetList.getLastRowSelected())
+    {
+        if (row >= 0)
+            presetList.selectRow (row);
+        else
+            presetList.deselectAllRows();
+    }
+
+    const bool isUserPreset = preset->type == presetTypeUser;
+    saveButton.setEnabled (isUserPreset);
+    deleteButton.setEnabled (isUserPreset);
+
+    for (const auto& toggle : categorySelector.getToggles())
+    {
+        const auto text = toggle->getButtonText().toLowerCase();
+        const bool ofPreset = std::find (preset->categories.begin(), preset->categories.end(), text) != preset->categories.end();
+        toggle->setColour (juce::TextButton::textColourOffId, juce::Colour (ofPreset ? palette::white : 0x00000000u));
+    }
+
+    if (const auto* pack = preset->pack)
+        packInfoView.setPack (pack->displayName, pack->presetCount, pack->description, pack->webUrl, pack->image);
+
+    if (preset->type == presetTypeDefault)
+        return;
+
+    saveAsDialog.getNameField().setText (preset->name, juce::sendNotification);
+    saveAsDialog.getCategorySelector().setSelectedCategories (preset->categories);
+}
+
+//==============================================================================
+void PresetBrowser::rowSelected (BrowserListBoxModel* model, PresetObject* entry)
+{
+    if (model == &packListModel)
+    {
+        presetList.deselectAllRows();
+
+        if (delegate != nullptr)
+            delegate->packSelected (entry);
+    }
+    else if (model == &presetListModel)
+    {
+        if (delegate != nullptr)
+            delegate->presetSelected (entry != nullptr && entry->objectType == 0 ? static_cast<Preset*> (entry) : nullptr);
+    }
+}
+
+void PresetBrowser::favouriteChanged()
+{
+    if (delegate != nullptr)
+        delegate->favouritesChanged();
+}
+
+void PresetBrowser::confirmed (int mode)
+{
+    if (mode == 0)
+    {
+        presetList.deselectAllRows();
+
+        if (delegate != nullptr)
+            delegate->deleteCurrentPreset();
+    }
+    else if (mode == 1)
+    {
+        if (delegate != nullptr)
+            delegate->saveCurrentPreset();
+    }
+}
+
+void PresetBrowser::saveAs (juce::String name, std::vector<juce::String> newCategories)
+{
+    if (delegate != nullptr)
+        delegate->savePresetAs (std::move (name), std::move (newCategories));
+}
+
+void PresetBrowser::selectedCategoriesChanged (std::vector<juce::String> selected)
+{
+    if (delegate != nullptr)
+        delegate->categoriesChanged (std::move (selected));
+}
+
+//==============================================================================
+void PresetBrowser::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (palette::accentBlue).darker (2.0f).withAlpha ((juce::uint8) 0xe6));
+    g.fillRoundedRectangle (contentArea.toFloat(), 0.015f * (float) contentArea.getHeight());
+}
+
+void PresetBrowser::resized()
+{
+    Overlay::resized();
+    const auto R = contentArea.toFloat();
+
+    const float e = 0.03f * R.getHeight(), f = e / 2.0f, I = 0.3f * R.getWidth();
+    const auto place = [] (juce::Component& c, float x, float y, float w, float h)
+    { c.setBounds ((int) x, (int) y, (int) w, (int) h); };
+
+    place (packInfoView, R.getX() + f, R.getY() + f, I - e, R.getHeight() - e);
+
+    const auto A = hasPresetPacks ? juce::Rectangle<float> ((float) (int) (R.getX() + I), R.getY(),
+                                                            (float) (int) (R.getWidth() - I), R.getHeight())
+                                  : R;
+
+    const float B = 0.89f * A.getHeight(), P = 0.65f * A.getWidth();
+    const float o = categories.empty() ? 0.89f : 0.57f, C = o * B;
+
+    place (packList, A.getX() + f, A.getY() + f, A.getWidth() - P - e, C - f);
+    place (presetList, A.getX() + A.getWidth() - P + f, A.getY() + f, P - e, B - f);
+    place (searchField, A.getX() + f, A.getY() + C + f, A.getWidth() - P - e, 0.11f * B - f);
+    searchField.setFont (kitFontOfHeight (0.11f * B * 0.75f));
+    place (categorySelector, A.getX() + f, A.getY() + (o + 0.11f) * B + f, A.getWidth() - P - e,
+           std::max (0.0f, (1.0f - (o + 0.11f)) * B - f));
+
+    const int rowHeight = std::max (1, (int) (0.1f * B));
+    packList.setRowHeight (rowHeight);
+    presetList.setRowHeight (rowHeight);
+
+    const float M = layoutMetricsFor (this).scaledSize (layoutMetricsFor (this).marginUnit);
+    juce::TextButton* buttons[] = { &saveButton, &saveAsButton, &deleteButton, &doneButton };
+
+    for (int i = 0; i < 4; ++i)
+        place (*buttons[i], ((float) i * A.getWidth()) / 4.0f + A.getX() + f, A.getY() + B + f,
+               A.getWidth() / 4.0f - M - 0.25f * e, A.getHeight() - B - e);
+
+    confirmDialog.setBounds (contentArea);
+    saveAsDialog.setBounds (contentArea);
+}
+
+void PresetBrowser::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+
+    presetList.toFront (true);
+    confirmDialog.toFront (false);
+    saveAsDialog.toFront (false);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "editor/browser/BrowserListBoxModel.h"
+#include "editor/browser/CategoriesSelector.h"
+#include "editor/browser/Dialogs.h"
+#include "editor/browser/PresetBrowserDelegate.h"
+#include "editor/browser/PresetPackInfoView.h"
+#include "editor/overlays/Overlay.h"
+#include "ui/lookandfeel/PresetButtonLookAndFeel.h"
+
+#include <vector>
+
+class Preset;
+class PresetPack;
+
+/**
+    The panel in which the user picks a pack, loads, searches, filters, stars, saves, saves as
+    and deletes presets. It holds no preset data of its own: it shows the lists the editor hands
+    it and reports every action to its delegate (the header), which forwards it to the editor and
+    so to the preset manager; the editor answers with new lists and the current preset.
+*/
+class PresetBrowser : public Overlay,
+                      public BrowserListBoxModelDelegate,
+                      public ConfirmDialogDelegate,
+                      public SaveAsDialogDelegate,
+                      public CategoriesSelectorDelegate
+{
+public:
+    PresetBrowser (std::vector<juce::String> designCategories, bool hasPresetPacks);
+    ~PresetBrowser() override;
+
+    /** The packs of the pack list. */
+    void setPacks (std::vector<PresetPack*> packs);
+    /** The presets of the preset list. */
+    void setPresets (std::vector<Preset*> presets);
+    /** Shows a preset as the current one: its row, SAVE and DELETE, its categories and pack. */
+    void setCurrentPreset (Preset* preset);
+    /** Both lists update their content. */
+    void refreshLists();
+
+    void rowSelected (BrowserListBoxModel* model, PresetObject* entry) override;
+    void favouriteChanged() override;
+    void confirmed (int mode) override;
+    void saveAs (juce::String name, std::vector<juce::String> categories) override;
+    void selectedCategoriesChanged (std::vector<juce::String> categories) override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void visibilityChanged() override;
+
+    CategoriesSelector& getCategorySelector() noexcept { return categorySelector; }
+    PresetPackInfoView& getPackInfoView() noexcept { return packInfoView; }
+    juce::ListBox& getPackList() noexcept { return packList; }
+    juce::ListBox& getPresetList() noexcept { return presetList; }
+    BrowserListBoxModel& getPackListModel() noexcept { return packListModel; }
+    BrowserListBoxModel& getPresetListModel() noexcept { return presetListModel; }
+    juce::TextEditor& getSearchField() noexcept { return searchField; }
+    juce::TextButton& getSaveButton() noexcept { return saveButton; }
+    juce::TextButton& getSaveAsButton() noexcept { return saveAsButton; }
+    juce::TextButton& getDeleteButton() noexcept { return deleteButton; }
+    juce::TextButton& getDoneButton() noexcept { return doneButton; }
+    ConfirmDialog& getConfirmDialog() noexcept { return confirmDialog; }
+    SaveAsDialog& getSaveAsDialog() noexcept { return saveAsDialog; }
+
+    /** Not owned; the header. */
+    PresetBrowserDelegate* delegate = nullptr;
+
+private:
+    CategoriesSelector categorySelector;
+    bool hasPresetPacks;
+    std::vector<juce::String> categories;
+    PresetPackInfoView packInfoView;
+    // The models outlive the lists that point at them.
+    BrowserListBoxModel packListModel, presetListModel;
+    juce::ListBox packList, presetList;
+    juce::TextEditor searchField;
+    // Declared before the buttons: it outlives them.
+    PresetButtonLookAndFeel lookAndFeel;
+    juce::TextButton saveButton, saveAsButton, deleteButton, doneButton;
+    ConfirmDialog confirmDialog { this };
+    SaveAsDialog saveAsDialog { this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "editor/overlays/Overlay.h"
+#include "ui/core/ControlDescription.h"
+#include "ui/lookandfeel/PresetButtonLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Parameter;
+
+/** A host parameter and the description that a right-clicked control handed over for it. */
+using ControlEditorEntry = std::pair<juce::RangedAudioParameter*, ControlDescription>;
+
+/** Told when a row of the control editor has done its job. */
+class ControlEditorParameterDelegate
+{
+public:
+    virtual ~ControlEditorParameterDelegate() = default;
+    virtual void editingFinished() = 0;
+};
+
+/**
+    One row of the control editor: the parameter's name, its value as editable text with its
+    unit, "OK" and "Set to default value". The value is written through the host parameter's own
+    range, so float, integer and on/off parameters all take typed values.
+*/
+class ControlEditorParameter : public juce::Component
+{
+public:
+    ControlEditorParameter();
+    ~ControlEditorParameter() override;
+
+    /** Binds the row to a parameter and shows its value, ready to be typed over. */
+    void setParameter (ControlEditorEntry entry);
+
+    /** Writes the typed value (OK, Return). */
+    void applyText();
+
+    /** Writes the parameter's default ("Set to default value"). */
+    void resetToDefault();
+
+    /** The unit shown for a parameter's unit type. */
+    static std::string unitTextFor (const Parameter* parameter);
+
+    void resized() override;
+
+    juce::Label& getNameLabel() noexcept { return nameLabel; }
+    juce::TextEditor& getValueEditor() noexcept { return valueEditor; }
+    juce::Label& getUnitLabel() noexcept { return unitLabel; }
+    juce::TextButton& getOkButton() noexcept { return okButton; }
+    juce::TextButton& getDefaultButton() noexcept { return defaultButton; }
+    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
+
+    /** Not owned; the control editor. */
+    ControlEditorParameterDelegate* delegate = nullptr;
+    /** Not owned; opened as one undo step per write when set. */
+    juce::UndoManager* undoManager = nullptr;
+
+private:
+    /** The value to write for a typed number, or NaN when it is not a value. */
+    float valueForText (float typed) const;
+    void assign (float value);
+    void finish();
+
+    juce::RangedAudioParameter* parameter = nullptr;
+    Parameter* descriptionParameter = nullptr;
+    bool hasDisplayRange = false;
+    float displayDefault = 0.0f;
+    juce::String unitText;
+    float displayMinimum = 0.0f, displayMaximum = 0.0f;
+    const void* conversionContext = nullptr;
+    ControlConversion conversion = nullptr;
+
+    // Declared first: it outlives the widgets that use it.
+    PresetButtonLookAndFeel lookAndFeel;
+    juce::Label nameLabel;
+    juce::TextEditor valueEditor;
+    juce::Label unitLabel;
+    juce::TextButton okButton { "OK" };
+    juce::TextButton defaultButton { "Set to default value" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlEditorParameter)
+};
+
+/**
+    The box in which the user types an exact value for the parameters of a right-clicked control.
+    It holds two rows; the editor binds as many as the control handed over and shows it.
+*/
+class ControlEditorOverlay : public Overlay, public ControlEditorParameterDelegate
+{
+public:
+    static constexpr int rowCount = 2;
+
+    ControlEditorOverlay();
+
+    /** The parameters the shown rows are bound to (at most rowCount). */
+    void setEntries (std::vector<ControlEditorEntry> newEntries) { entries = std::move (newEntries); }
+    const std::vector<ControlEditorEntry>& getEntries() const noexcept { return entries; }
+
+    ControlEditorParameter& getRow (int index) { return *rows[(size_t) index]; }
+
+    /** A row finished editing: the box hides. */
+    void editingFinished() override { setVisible (false); }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    std::array<std::unique_ptr<ControlEditorParameter>, rowCount> rows;
+    std::vector<ControlEditorEntry> entries;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlEditorOverlay)
+};

@@ -1,0 +1,320 @@
+// Preset files and project states of any content, through the real bundle: no crash, no stall,
+// and the documented result.
+//
+// Speed is not asserted in tests as a rule; here a generous bound (several seconds, far above the
+// measured times, which are printed) only catches the multi-second stalls of quadratic parsing.
+
+#include "HostTestSupport.h"
+#include "PluginState.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <numeric>
+#include <random>
+
+namespace
+{
+/** Far above any time measured here, under the sanitizers too; below the stalls of old. */
+constexpr double stallSeconds = 5.0;
+
+constexpr juce::int64 megabyte = 1024 * 1024;
+
+enum class Kind
+{
+    presetFile,
+    stateBlob
+};
+
+/** What the row writes inside the document: its root's extra attributes and its body. Each
+    writer streams, so no 50 MB text is held twice. */
+struct Row
+{
+    const char* name;
+    std::function<void (juce::OutputStream&)> rootAttributes;
+    std::function<void (juce::OutputStream&)> body;
+    /** False: the document is cut before its root closes. */
+    bool closed = true;
+    /** Random bytes in place of the whole text. */
+    juce::int64 randomBytes = 0;
+    /** Runs in a separate host process whose main thread has a 1 MB stack. */
+    bool smallStack = false;
+    /** The state applies (with KickTune 55); every other state changes nothing. */
+    bool stateApplies = false;
+};
+
+void writeRepeated (juce::OutputStream& out, const char* piece, int times)
+{
+    for (int i = 0; i < times; ++i)
+        out << piece;
+}
+
+std::function<void (juce::OutputStream&)> nested (int levels, bool close = true)
+{
+    return [levels, close] (juce::OutputStream& out)
+    {
+        writeRepeated (out, "<a>", levels);
+
+        if (close)
+            writeRepeated (out, "</a>", levels);
+    };
+}
+
+/** Repeats a piece until the text reaches a size. */
+std::function<void (juce::OutputStream&)> filledTo (juce::int64 bytes, const char* piece)
+{
+    return [bytes, piece] (juce::OutputStream& out)
+    {
+        const auto start = out.getPosition();
+
+        while (out.getPosition() - start < bytes)
+            out << piece;
+    };
+}
+
+/** Attributes with distinct names in random order (JUCE's name pool inserts in sorted order). */
+std::function<void (juce::OutputStream&)> distinctAttributes (juce::int64 bytes, const char* value)
+{
+    return [bytes, value] (juce::OutputStream& out)
+    {
+        // Each ' n' + 8 hex digits + '="' + value + '"'.
+        const auto count = (int) (bytes / (13 + (juce::int64) std::strlen (value)));
+        std::vector<int> numbers ((size_t) count);
+        std::iota (numbers.begin(), numbers.end(), 0);
+        std::shuffle (numbers.begin(), numbers.end(), std::mt19937 (7));
+
+        for (auto number : numbers)
+            out << " n" << juce::String::toHexString (number).paddedLeft ('0', 8) << "=\"" << value << "\"";
+    };
+}
+
+const Row rows[] = {
+    { "Levels30000", {}, nested (30000) },
+    { "Levels100000", {}, nested (100000) },
+    { "Unclosed30000", {}, nested (30000, false), false },
+    { "Levels4000OnA1MBStack", {}, nested (4000), true, 0, true },
+    { "ValidContent50MB", {}, filledTo (50 * megabyte, "<key>KickTune</key><real>55</real><PARAM id=\"Future\" value=\"1\"/>") },
+    { "RandomBytes50MB", {}, {}, true, 50 * megabyte },
+    { "DistinctAttributeNames5MB", distinctAttributes (5 * megabyte, ""), {} },
+    { "UnknownRootAttributes1MB", distinctAttributes (megabyte, "1"), {} },
+    { "UnknownRootAttributes2000", distinctAttributes (2000 * 14, "1"), {}, true, 0, false, true },
+};
+
+/** The text of a row as a preset file or as the XML of a state. */
+void writeDocument (juce::OutputStream& out, const Row& row, Kind kind)
+{
+    if (row.randomBytes > 0)
+    {
+        juce::Random random (11);
+        juce::HeapBlock<char> chunk (megabyte);
+
+        for (juce::int64 written = 0; written < row.randomBytes; written += megabyte)
+        {
+            random.fillBitsRandomly (chunk.get(), (size_t) megabyte);
+            out.write (chunk.get(), (size_t) megabyte);
+        }
+
+        return;
+    }
+
+    const bool preset = kind == Kind::presetFile;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        << (preset ? "\r\n\r\n<plist version=\"1.0\"" : "<Parameters PresetName=\"DEFAULT\" HasPresetBeenModified=\"0\"");
+
+    if (row.rootAttributes)
+        row.rootAttributes (out);
+
+    out << (preset ? ">\r\n  <dict>\r\n    <key>KickTune</key>\r\n    <real>55</real>\r\n"
+                   : "><PARAM id=\"KickTune\" value=\"55\"/>");
+
+    if (row.body)
+        row.body (out);
+
+    if (row.closed)
+        out << (preset ? "  </dict>\r\n</plist>\r\n" : "</Parameters>");
+}
+
+/** The processor's bytes of a row's state: "VC2!", the length, the text, a zero byte. */
+juce::MemoryBlock stateBlobOf (const Row& row)
+{
+    juce::MemoryBlock blob;
+    {
+        juce::MemoryOutputStream out (blob, false);
+        out.write ("VC2!\0\0\0\0", 8);
+        writeDocument (out, row, Kind::stateBlob);
+        out.writeByte (0);
+    }
+
+    const auto length = (juce::uint32) (blob.getSize() - 9);
+    auto* bytes = static_cast<juce::uint8*> (blob.getData());
+
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = (juce::uint8) (length >> (8 * i));
+
+    return blob;
+}
+
+double secondsSince (double startMs)
+{
+    return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+}
+
+/** Runs the command-line host in a process whose main thread (where the host creates and
+    restores instances) has a 1 MB stack, with this process's home folder. The shell stays, so a
+    crash comes back as its exit code. */
+bool runWithSmallStack (const juce::StringArray& arguments, juce::String& output)
+{
+    juce::StringArray command { "/bin/sh", "-c", "ulimit -s 1024 && \"$0\" \"$@\"", KESTROVE_HOST_CLI, "--real-home" };
+    command.addArray (arguments);
+
+    juce::ChildProcess child;
+
+    if (! child.start (command))
+        return false;
+
+    output = child.readAllProcessOutput();
+    return child.waitForProcessToFinish (60000) && child.getExitCode() == 0;
+}
+
+juce::File presetFolder()
+{
+    return hosttest::temporaryHome().getChildFile ("Documents/TAMREL/TAMREL Kestrove/Presets");
+}
+
+class HostilePresetFile : public ::testing::TestWithParam<Row>
+{
+};
+
+class HostileStateBlob : public ::testing::TestWithParam<Row>
+{
+};
+
+std::string rowName (const ::testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo (const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+} // namespace
+
+// The folder is scanned when the host scans the plug-in and at every instantiation: the file is
+// listed as unreadable, the instance comes up with DEFAULT as a new one does, and the file stays
+// as it was.
+TEST_P (HostilePresetFile, InstantiationNeitherCrashesNorStallsAndChangesNothing)
+{
+    const auto& row = GetParam();
+    const auto reference = hosttest::createPlugin();
+    ASSERT_NE (reference, nullptr);
+    const auto referenceState = reference->getProcessorState();
+
+    const auto file = presetFolder().getChildFile ("Hostile.kvtpx");
+    ASSERT_TRUE (presetFolder().createDirectory().wasOk());
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.truncate();
+        writeDocument (out, row, Kind::presetFile);
+    }
+
+    const auto size = file.getSize();
+    const auto modified = file.getLastModificationTime();
+
+    if (row.smallStack)
+    {
+        juce::String output;
+        EXPECT_TRUE (runWithSmallStack ({ "info", hosttest::bundle().getFullPathName() }, output)) << output;
+        EXPECT_TRUE (output.contains ("name: TAMREL Kestrove")) << output;
+    }
+    else
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto plugin = hosttest::createPlugin();
+        const auto instantiation = secondsSince (start);
+        ASSERT_NE (plugin, nullptr);
+
+        const auto saveStart = juce::Time::getMillisecondCounterHiRes();
+        const auto state = plugin->getProcessorState();
+        const auto save = secondsSince (saveStart);
+
+        std::cout << row.name << ": " << size << " bytes, instantiation " << instantiation << " s, state save " << save << " s\n";
+        EXPECT_LT (instantiation, stallSeconds);
+        EXPECT_LT (save, stallSeconds);
+        EXPECT_EQ (state, referenceState);
+    }
+
+    EXPECT_EQ (file.getSize(), size);
+    EXPECT_EQ (file.getLastModificationTime(), modified);
+    file.deleteFile();
+}
+
+// A project state of the row's content, restored through the VST3 client: nothing changes (the
+// state is refused whole), or, for a few unknown root attributes, the state applies without them.
+// A state save follows each restore. On a 1 MB stack the command-line host restores it through
+// JUCE's own host.
+TEST_P (HostileStateBlob, RestoreAndSaveNeitherCrashNorStall)
+{
+    const auto& row = GetParam();
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const auto before = plugin->getProcessorState();
+
+    auto blob = stateBlobOf (row);
+
+    if (row.smallStack)
+    {
+        const auto file = hosttest::temporaryHome().getChildFile ("hostile-state.bin");
+        ASSERT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
+        juce::String output;
+        EXPECT_TRUE (runWithSmallStack ({ "restore", hosttest::bundle().getFullPathName(), file.getFullPathName() }, output)) << output;
+        EXPECT_TRUE (output.contains ("processor state:")) << output;
+        file.deleteFile();
+        return;
+    }
+
+    // Straight to the plug-in's component, as a host hands it the bytes it kept (JUCE's own host
+    // would first take seconds over 50 MB of base64 in XML). The VST3 client copies the bytes
+    // before the processor sees them: the same bytes under another magic, which the processor
+    // refuses at once, time that part. For 50 MB it takes a second here, and tens of seconds under
+    // the sanitizers on a busy machine, so the bound grows with it.
+    auto* magic = static_cast<char*> (blob.getData());
+    magic[0] = 'X';
+    auto start = juce::Time::getMillisecondCounterHiRes();
+    plugin->setComponentState (blob.getData(), blob.getSize());
+    const auto clientCopy = secondsSince (start);
+    magic[0] = 'V';
+
+    start = juce::Time::getMillisecondCounterHiRes();
+    plugin->setComponentState (blob.getData(), blob.getSize());
+    const auto restore = secondsSince (start);
+    const auto blobSize = blob.getSize();
+    blob.reset();
+
+    const auto saveStart = juce::Time::getMillisecondCounterHiRes();
+    const auto after = plugin->getProcessorState();
+    const auto save = secondsSince (saveStart);
+
+    std::cout << row.name << ": " << blobSize << " bytes, restore " << restore << " s (the client's copy alone "
+              << clientCopy << " s), state save " << save << " s\n";
+    EXPECT_LT (restore, stallSeconds + 3.0 * clientCopy);
+    EXPECT_LT (save, stallSeconds);
+
+    if (! row.stateApplies)
+    {
+        EXPECT_EQ (after, before);
+        return;
+    }
+
+    const auto xml = testhost::state::xmlFromProcessorBytes (after);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumAttributes(), 2);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "KickTune")->getDoubleAttribute ("value"), 55.0);
+    EXPECT_LT (after.getSize(), 4096u);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, HostilePresetFile, ::testing::ValuesIn (rows), rowName);
+INSTANTIATE_TEST_SUITE_P (Rows, HostileStateBlob, ::testing::ValuesIn (rows), rowName);

@@ -1,0 +1,343 @@
+#include "support/EditorHarness.h"
+#include "support/UiTestSupport.h"
+
+#include "editor/overlays/ControlEditorOverlay.h"
+#include "engine/parameters/Parameter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+constexpr int tuneId = 22, gainId = 28, seqLenId = 18, stepsResId = 17, ghostId = 29, kickMeterId = 36;
+
+/** Hears what the host hears of the processor's parameters. */
+struct HostEars : juce::AudioProcessorListener
+{
+    explicit HostEars (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostEars() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+
+    juce::AudioProcessor& processor;
+    int changes = 0, gestures = 0;
+};
+
+/** The product's editor on the desktop, with a way to right-press its controls. */
+struct OpenEditor
+{
+    OpenEditor() : window (*h.editor) {}
+
+    ControlEditorOverlay& controlEditor() { return h.editor->getControlEditor(); }
+    ControlEditorParameter& row (int i = 0) { return controlEditor().getRow (i); }
+
+    void rightPress (int id)
+    {
+        auto* container = h.editor->getContainer (id);
+        ASSERT_NE (container, nullptr);
+        uitest::click (*container, container->getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
+        // The field's text settles through the message loop before anyone types.
+        uitest::pumpMessages (20);
+    }
+
+    /** Types over the selected value, then presses Return in the field. */
+    void type (const juce::String& text, int rowIndex = 0)
+    {
+        auto& field = row (rowIndex).getValueEditor();
+        field.selectAll();
+        field.insertTextAtCaret (text);
+        field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pumpMessages (30); // the field reports Return through a posted message
+    }
+
+    uitest::EditorHarness h;
+    uitest::OnDesktop window;
+};
+
+TEST (ControlEditor, RightPressOnTuneOpensItAndTypingSetsTheValueThroughTheHost)
+{
+    OpenEditor e;
+    HostEars ears (e.h.processor);
+    EXPECT_FALSE (e.controlEditor().isVisible());
+
+    e.rightPress (tuneId);
+    ASSERT_TRUE (e.controlEditor().isVisible());
+    EXPECT_EQ (e.controlEditor().getBounds(), Rect (0, 32, 790, 298));
+    EXPECT_EQ (e.controlEditor().getContentArea(), Rect (316, 104, 158, 90));
+    EXPECT_EQ (e.row (0).getBounds(), Rect (316, 104, 158, 90));
+    EXPECT_TRUE (e.row (0).isVisible());
+    EXPECT_FALSE (e.row (1).isVisible());
+    EXPECT_EQ (e.row().getNameLabel().getText(), "TUNE");
+    EXPECT_EQ (e.row().getValueEditor().getText(), "37");
+    EXPECT_EQ (e.row().getUnitLabel().getText(), "Hz");
+    EXPECT_EQ (e.h.parameterValue ("KickTune"), 37.0f); // a right press changes nothing
+
+    // The row's parts, for a row of 158 x 90.
+    EXPECT_EQ (e.row().getNameLabel().getBounds(), Rect (0, 0, 158, 30));
+    EXPECT_EQ (e.row().getValueEditor().getBounds(), Rect (4, 34, 75, 22));
+    EXPECT_EQ (e.row().getUnitLabel().getBounds(), Rect (83, 34, 22, 22));
+    EXPECT_EQ (e.row().getOkButton().getBounds(), Rect (109, 34, 44, 22));
+    EXPECT_EQ (e.row().getDefaultButton().getBounds(), Rect (4, 64, 150, 22));
+
+    const auto picture = uitest::snapshot (*e.h.editor, "control-editor-tune");
+    EXPECT_EQ (uitest::argbAt (picture, 316 + 2, 32 + 104 + 60), 0xff003d52u); // the panel
+    EXPECT_EQ (uitest::argbAt (picture, 316 + 2, 32 + 104 + 88), 0xff003d52u);
+    EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 316 + 109 + 22, 32 + 104 + 34), 0xff00b8f8u)); // OK outline
+    EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 316 + 4 + 75, 32 + 104 + 64), 0xff808080u));  // default outline
+    EXPECT_EQ (uitest::argbAt (picture, 316 + 4 + 75, 32 + 104 + 66), 0xff252525u);                        // default fill
+
+    e.type ("60");
+    EXPECT_EQ (e.h.parameterValue ("KickTune"), 60.0f);
+    EXPECT_GE (ears.changes, 1);
+    EXPECT_EQ (ears.gestures, 1);
+    EXPECT_FALSE (e.controlEditor().isVisible());
+
+    // OK does the same as Return; an equal value sends nothing and still closes.
+    e.rightPress (tuneId);
+    EXPECT_EQ (e.row().getValueEditor().getText(), "60");
+    const int changesBefore = ears.changes;
+    e.row().getOkButton().triggerClick();
+    uitest::pumpMessages (30);
+    EXPECT_EQ (ears.changes, changesBefore);
+    EXPECT_FALSE (e.controlEditor().isVisible());
+
+    // A typed value is one undo step.
+    e.h.processor.parameterState.copyState();
+    ASSERT_TRUE (e.h.processor.undoManager.canUndo());
+    e.h.processor.undoManager.undo();
+    EXPECT_EQ (e.h.parameterValue ("KickTune"), 37.0f);
+}
+
+TEST (ControlEditor, DefaultButtonNonNumbersAndClicksBesideThePanel)
+{
+    OpenEditor e;
+    e.h.setParameter ("KickVolume", -10.0f);
+
+    e.rightPress (gainId);
+    EXPECT_EQ (e.row().getNameLabel().getText(), "GAIN");
+    EXPECT_EQ (e.row().getValueEditor().getText(), "-10");
+    EXPECT_EQ (e.row().getUnitLabel().getText(), "dB");
+    uitest::click (e.row().getDefaultButton(), { 20.0f, 10.0f });
+    uitest::pumpMessages (30);
+    EXPECT_EQ (e.h.parameterValue ("KickVolume"), 0.0f);
+    EXPECT_FALSE (e.controlEditor().isVisible());
+
+    // Text that is not a number is 0, which the range keeps at TUNE's minimum.
+    e.rightPress (tuneId);
+    e.type ("loud");
+    EXPECT_EQ (e.h.parameterValue ("KickTune"), 20.0f);
+
+    // A press inside the panel keeps it; a press beside it closes it and changes nothing.
+    e.rightPress (tuneId);
+    uitest::click (e.row().getNameLabel(), { 5.0f, 5.0f });
+    EXPECT_TRUE (e.controlEditor().isVisible());
+    uitest::click (e.controlEditor(), { 100.0f, 150.0f });
+    EXPECT_FALSE (e.controlEditor().isVisible());
+    EXPECT_EQ (e.h.parameterValue ("KickTune"), 20.0f);
+
+    // A meter's value is no host parameter: nothing opens.
+    e.rightPress (kickMeterId);
+    EXPECT_FALSE (e.controlEditor().isVisible());
+}
+
+TEST (ControlEditor, IntegerAndOnOffParametersTakeTypedValues)
+{
+    struct Case
+    {
+        int id;
+        const char* parameter;
+        const char* typed;
+        float expected;
+    };
+
+    const Case cases[] = {
+        { seqLenId, "SequenceLength", "8", 8.0f },   { seqLenId, "SequenceLength", "12.6", 13.0f },
+        { seqLenId, "SequenceLength", "99", 16.0f }, { seqLenId, "SequenceLength", "-3", 4.0f },
+        { stepsResId, "StepsPerBeat", "3", 3.0f },   { stepsResId, "StepsPerBeat", "7", 4.0f },
+        { ghostId, "GhostMode", "1", 1.0f },         { ghostId, "GhostMode", "0", 0.0f },
+        { ghostId, "GhostMode", "0.8", 1.0f },
+    };
+
+    OpenEditor e;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.parameter) + " " + c.typed);
+        e.rightPress (c.id);
+        ASSERT_TRUE (e.controlEditor().isVisible());
+        e.type (c.typed);
+        EXPECT_EQ (e.h.parameterValue (c.parameter), c.expected);
+        EXPECT_FALSE (e.controlEditor().isVisible());
+    }
+
+    e.rightPress (ghostId);
+    EXPECT_EQ (e.row().getNameLabel().getText(), "GHOST");
+    EXPECT_EQ (e.row().getUnitLabel().getText(), "");
+    uitest::snapshot (*e.h.editor, "control-editor-ghost");
+}
+
+TEST (ControlEditor, AnyTypedTextIsSafe)
+{
+    OpenEditor e;
+    e.h.setParameter ("KickTune", 50.0f);
+
+    const juce::String unchanging[] = {
+        "nan", "-nan", "NaN", "inf", "-inf", "Infinity", "1e999", "-1e999",
+    };
+
+    for (const auto& text : unchanging)
+    {
+        SCOPED_TRACE (text.substring (0, 20));
+        e.rightPress (tuneId);
+        e.row().getValueEditor().setText (text);
+        e.row().applyText();
+        EXPECT_EQ (e.h.parameterValue ("KickTune"), 50.0f);
+        EXPECT_FALSE (e.controlEditor().isVisible());
+    }
+
+    const std::pair<juce::String, float> clamped[] = {
+        { juce::String::charToString (1) + "\t\x7f", 20.0f }, { "", 20.0f }, { "1e-999", 20.0f },
+        { "77abc", 77.0f }, { " 66 ", 66.0f }, { juce::String::repeatedString ("1", 100000), 100.0f },
+        { juce::String::repeatedString ("9", 5000), 100.0f },
+    };
+
+    for (const auto& [text, expected] : clamped)
+    {
+        SCOPED_TRACE (text.substring (0, 20));
+        e.rightPress (tuneId);
+        e.row().getValueEditor().setText (text);
+        e.row().applyText();
+        EXPECT_EQ (e.h.parameterValue ("KickTune"), expected);
+    }
+
+    // A paste is cut to a value's length.
+    e.rightPress (tuneId);
+    e.row().getValueEditor().selectAll();
+    e.row().getValueEditor().insertTextAtCaret (juce::String::repeatedString ("4", 1000));
+    EXPECT_LE (e.row().getValueEditor().getTotalNumChars(), 64);
+}
+
+TEST (ControlEditor, TwoDescriptionsShareThePanel)
+{
+    OpenEditor e;
+    auto* list = e.h.processor.kernel->getParameterList();
+    auto* tune = dynamic_cast<Parameter*> (list->byId.at (22));
+    auto* volume = dynamic_cast<Parameter*> (list->byId.at (28));
+    ASSERT_NE (tune, nullptr);
+    ASSERT_NE (volume, nullptr);
+
+    e.h.editor->containerRightClicked ({ ControlDescription ("TUNE", tune), ControlDescription ("GAIN", volume),
+                                         ControlDescription ("THIRD", tune) });
+    uitest::pumpMessages (20);
+    EXPECT_EQ (e.controlEditor().getEntries().size(), 2u);
+    EXPECT_EQ (e.controlEditor().getContentArea(), Rect (158, 104, 474, 90));
+    EXPECT_EQ (e.row (0).getBounds(), Rect (158, 104, 237, 90));
+    EXPECT_EQ (e.row (1).getBounds(), Rect (395, 104, 237, 90));
+    EXPECT_TRUE (e.row (1).isVisible());
+    EXPECT_EQ (e.row (1).getNameLabel().getText(), "GAIN");
+
+    e.type ("-6", 1);
+    EXPECT_EQ (e.h.parameterValue ("KickVolume"), -6.0f);
+    EXPECT_FALSE (e.controlEditor().isVisible());
+
+    // Back to one control: the second row hides.
+    e.rightPress (tuneId);
+    EXPECT_FALSE (e.row (1).isVisible());
+}
+
+/** A processor that only holds parameters, for rows bound outside the product. */
+struct ParameterHolder : juce::AudioProcessor
+{
+    const juce::String getName() const override { return "holder"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+TEST (ControlEditor, RatesAreTypedAsPeriodsAndUnitsFollowTheUnitType)
+{
+    ParameterSpec rateSpec;
+    rateSpec.minimum = 0.0625f;
+    rateSpec.maximum = 40.0f;
+    rateSpec.unitType = unitRate;
+    Parameter rate (0, "Rate", rateSpec, 4.0f);
+
+    ParameterHolder holder;
+    auto* hostRate = new juce::AudioParameterFloat (juce::ParameterID ("Rate", 1), "Rate",
+                                                    juce::NormalisableRange<float> (0.0625f, 40.0f), 4.0f);
+    holder.addParameter (hostRate);
+
+    ControlEditorParameter row;
+    row.setSize (158, 90);
+    row.setParameter ({ hostRate, ControlDescription ("RATE", &rate) });
+    EXPECT_EQ (row.getValueEditor().getText(), "250");
+    EXPECT_EQ (row.getUnitLabel().getText(), "ms");
+
+    row.getValueEditor().setText ("500");
+    row.applyText();
+    EXPECT_FLOAT_EQ (hostRate->get(), 2.0f);
+
+    // A period of 0 would be an infinite rate: nothing is set.
+    row.getValueEditor().setText ("0");
+    row.applyText();
+    EXPECT_FLOAT_EQ (hostRate->get(), 2.0f);
+
+    row.resetToDefault();
+    EXPECT_FLOAT_EQ (hostRate->get(), 4.0f);
+
+    // A display range of its own: typed in its units, written as 0 to 1.
+    row.setParameter ({ hostRate, ControlDescription ("SHOWN", &rate, 30.0f, "px", 10.0f, 50.0f, nullptr, nullptr) });
+    EXPECT_EQ (row.getUnitLabel().getText(), "px");
+
+    struct Unit
+    {
+        int type, flags;
+        const char* text;
+    };
+
+    const Unit units[] = { { 0, 0, "" },  { 1, 0, "" },     { 2, 0, "" },    { 3, 0, "%" },     { 4, 0, "s" },
+                           { 5, 0, "ms" }, { 6, 0, "\xc2\xb0" }, { 7, 0, "ms" }, { 7, 0x10, "Hz" }, { 8, 0, "Hz" },
+                           { 9, 0, "st" }, { 10, 0, "dB" }, { 11, 0, "\xc2\xb0" }, { 12, 0, "" }, { 13, 0, "" }, { 99, 0, "" } };
+
+    for (const auto& unit : units)
+    {
+        ParameterSpec spec;
+        spec.unitType = unit.type;
+        spec.flags = unit.flags;
+        Parameter p (0, "P", spec, 0.0f);
+        EXPECT_EQ (ControlEditorParameter::unitTextFor (&p), unit.text) << unit.type;
+    }
+
+    EXPECT_EQ (ControlEditorParameter::unitTextFor (nullptr), "");
+}
+
+TEST (ControlEditor, ReleaseInMillisecondsKeepsItsUnit)
+{
+    OpenEditor e;
+    e.h.setParameter ("CompressorRelease", 1200.0f);
+    e.rightPress (31);
+    EXPECT_EQ (e.row().getNameLabel().getText(), "RELEASE");
+    EXPECT_EQ (e.row().getUnitLabel().getText(), "ms");
+    EXPECT_NEAR (e.row().getValueEditor().getText().getFloatValue(), 1200.0f, 5.0f);
+
+    e.type ("300");
+    EXPECT_NEAR (e.h.parameterValue ("CompressorRelease"), 300.0f, 1.0f);
+}
+} // namespace

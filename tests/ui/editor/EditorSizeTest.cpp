@@ -1,0 +1,109 @@
+#include "support/EditorHarness.h"
+#include "support/UiTestSupport.h"
+
+#include "editor/KestroveDesign.h"
+#include "ui/containers/StepSequencerContainer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+KestroveDesign& designOf (Editor& editor)
+{
+    return dynamic_cast<KestroveDesign&> (editor.getDesign());
+}
+
+TEST (KestroveEditorSize, ResizedSizeAndMetricsAreKeptAcrossReopening)
+{
+    uitest::EditorHarness h;
+    h.editor->setSize (1185, 495);
+    EXPECT_FLOAT_EQ (h.processor.editorWidth, 1185.0f);
+    EXPECT_FLOAT_EQ (h.processor.editorHeight, 495.0f);
+    EXPECT_EQ (designOf (*h.editor).getKickSection().getBounds(), Rect (0, 0, 790, 330));
+
+    h.close();
+    h.open();
+    EXPECT_EQ (h.editor->getBounds(), Rect (0, 0, 1185, 495));
+    const auto& metrics = h.editor->getLayoutMetrics();
+    EXPECT_NEAR (metrics.baseHeight, 330.0f, 1e-4f);
+    EXPECT_FLOAT_EQ (metrics.currentHeight, 495.0f);
+    EXPECT_EQ (h.editor->getHeader().getHeight(), 48);
+    EXPECT_EQ (designOf (*h.editor).getPage().getBounds(), Rect (0, 48, 1185, 446));
+}
+
+TEST (KestroveEditorSize, TwoInstancesDrawAtTheirOwnSizes)
+{
+    uitest::EditorHarness small, large;
+    small.editor->setSize (632, 264);
+    large.editor->setSize (1185, 495);
+
+    auto& smallStep = *small.editor->getStepSequencer()->getStep (0);
+    auto& largeStep = *large.editor->getStepSequencer()->getStep (0);
+    EXPECT_FLOAT_EQ (layoutMetricsFor (smallStep).currentHeight, 264.0f);
+    EXPECT_FLOAT_EQ (layoutMetricsFor (largeStep).currentHeight, 495.0f);
+
+    // Titles scale with their own editor: 1.5 x the kit font of each.
+    const auto& smallTitle = designOf (*small.editor).getKickSection().getTitleLabel();
+    const auto& largeTitle = designOf (*large.editor).getKickSection().getTitleLabel();
+    EXPECT_NEAR (smallTitle.getFont().getHeight(), 24.826389f * 0.8f, 1e-2f);
+    EXPECT_NEAR (largeTitle.getFont().getHeight(), 24.826389f * 1.5f, 1e-2f);
+}
+
+/** Snapshots at the three sizes, with probes away from glyphs and edges. */
+class KestroveEditorSnapshot : public ::testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P (KestroveEditorSnapshot, SectionsStepsAndBackground)
+{
+    const auto [width, height] = GetParam();
+    uitest::EditorHarness h;
+    h.setParameter ("Step01", 127.0f);
+    h.setParameter ("Step02", 0.0f);
+    h.editor->setSize (width, height);
+    h.tick (2);
+
+    auto image = uitest::snapshot (*h.editor, juce::String::formatted ("editor-%dx%d", width, height));
+    ASSERT_EQ (image.getWidth(), width);
+    ASSERT_EQ (image.getHeight(), height);
+
+    auto& design = designOf (*h.editor);
+    const auto pageTop = design.getPage().getY();
+    auto inEditor = [&] (juce::Component& c, float fx, float fy)
+    {
+        const auto area = h.editor->getLocalArea (&c, c.getLocalBounds());
+        return juce::Point<int> (area.getX() + (int) (fx * (float) area.getWidth()),
+                                 area.getY() + (int) (fy * (float) area.getHeight()));
+    };
+
+    // Section gradients: strongest at the top, faint at the bottom, in the section's colour.
+    for (auto* section : { &design.getKickSection(), &design.getDuckerSection() })
+    {
+        // In the margin left of the controls, inside the tinted rectangle.
+        const auto top = inEditor (*section, 0.0f, 0.02f) + juce::Point<int> (2, 0);
+        const auto bottom = inEditor (*section, 0.0f, 0.97f) + juce::Point<int> (2, 0);
+        const auto c = section->getColour();
+        const auto expectedTop = juce::Colour (0xff1d1d1d).interpolatedWith (c, 0x36 / 255.0f);
+        EXPECT_TRUE (uitest::looksLike (uitest::argbAt (image, top.x, top.y), expectedTop.getARGB(), 6))
+            << std::hex << uitest::argbAt (image, top.x, top.y);
+        EXPECT_TRUE (uitest::looksLike (uitest::argbAt (image, bottom.x, bottom.y), 0xff1d1d1d, 6))
+            << std::hex << uitest::argbAt (image, bottom.x, bottom.y);
+    }
+
+    // Step 1 full (white group at alpha 0x66 over the dark ground), step 2 empty.
+    auto& sequencer = *h.editor->getStepSequencer();
+    const auto full = inEditor (*sequencer.getStep (0), 0.5f, 0.5f);
+    const auto empty = inEditor (*sequencer.getStep (1), 0.5f, 0.5f);
+    const auto fullColour = juce::Colour (0xff1d1d1d).interpolatedWith (juce::Colours::white, 0x66 / 255.0f);
+    EXPECT_TRUE (uitest::looksLike (uitest::argbAt (image, full.x, full.y), fullColour.getARGB(), 3))
+        << std::hex << uitest::argbAt (image, full.x, full.y);
+    EXPECT_EQ (uitest::argbAt (image, empty.x, empty.y), 0xff1d1d1du);
+    EXPECT_GT (pageTop, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, KestroveEditorSnapshot,
+                          ::testing::Values (std::make_pair (790, 330), std::make_pair (1185, 495),
+                                             std::make_pair (632, 264)));
+} // namespace

@@ -1,0 +1,428 @@
+#include "support/EditorHarness.h"
+#include "support/UiTestSupport.h"
+
+#include "editor/browser/PresetBrowser.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+std::vector<juce::String> namesOf (const BrowserListBoxModel& model)
+{
+    std::vector<juce::String> names;
+    for (const auto* item : model.getItems())
+        names.push_back (item->name);
+    return names;
+}
+
+juce::File userPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (JucePlugin_Manufacturer)
+        .getChildFile (JucePlugin_Name)
+        .getChildFile ("Presets");
+}
+
+juce::String storedFavourites()
+{
+    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), PluginProcessor::settingsOptions());
+    return settings.getValue ("favorites");
+}
+
+/** The product's editor on the desktop with the browser opened from the header, as a user does. */
+struct BrowserSession
+{
+    BrowserSession()
+    {
+        window = std::make_unique<uitest::OnDesktop> (*h.editor);
+        openBrowser();
+    }
+
+    PluginHeader& header() { return h.editor->getHeader(); }
+    PresetBrowser& browser() { return header().getPresetBrowser(); }
+    PresetManager& manager() { return *h.processor.presetManager; }
+    BrowserListBoxModel& presets() { return browser().getPresetListModel(); }
+
+    void openBrowser()
+    {
+        if (! browser().isVisible())
+            press (header().getPresetNameButton());
+    }
+
+    /** A user's click on the middle of a component. */
+    void press (juce::Component& c)
+    {
+        uitest::click (c, c.getLocalBounds().getCentre().toFloat());
+        uitest::pumpMessages (30);
+    }
+
+    /** A click on a row of a list, on its name. */
+    void clickRow (juce::ListBox& list, int row)
+    {
+        list.scrollToEnsureRowIsOnscreen (row);
+        const auto area = list.getRowPosition (row, true);
+        uitest::click (list, { (float) area.getX() + 0.6f * (float) area.getWidth(), (float) area.getCentreY() });
+        uitest::pumpMessages (30);
+    }
+
+    int rowOf (const juce::String& name)
+    {
+        const auto& items = presets().getItems();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->name == name)
+                return (int) i;
+        return -1;
+    }
+
+    BrowserListBoxItem* rowComponent (int row)
+    {
+        browser().getPresetList().scrollToEnsureRowIsOnscreen (row);
+        return dynamic_cast<BrowserListBoxItem*> (browser().getPresetList().getComponentForRowNumber (row));
+    }
+
+    /** Types into a text field as a user does: over its selection, and lets it report. */
+    static void type (juce::TextEditor& field, const juce::String& text)
+    {
+        field.selectAll();
+        field.insertTextAtCaret (text);
+        uitest::pumpMessages (30);
+    }
+
+    /** The row the preset list shows as selected, as the name of its entry. */
+    juce::String selectedName()
+    {
+        const int row = browser().getPresetList().getSelectedRow();
+        return row >= 0 && row < (int) presets().getItems().size() ? presets().getItems()[(size_t) row]->name : juce::String();
+    }
+
+    uitest::EditorHarness h;
+    std::unique_ptr<uitest::OnDesktop> window;
+};
+
+TEST (PresetBrowser, OpensOverThePageWithThePacksAndTheFactoryPresets)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+
+    ASSERT_TRUE (browser.isVisible());
+    EXPECT_FALSE (s.header().getAboutBox().isVisible());
+    EXPECT_EQ (browser.getBounds(), Rect (0, 32, 790, 298));
+    EXPECT_EQ (browser.getContentArea(), Rect (15, 2, 760, 294));
+
+    EXPECT_EQ (namesOf (browser.getPackListModel()), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "FACTORY" }));
+    const auto names = namesOf (s.presets());
+    ASSERT_EQ (names.size(), 31u);
+    EXPECT_EQ (names.front(), "DEFAULT");
+    EXPECT_EQ (s.selectedName(), "DEFAULT");
+    EXPECT_FALSE (browser.getSaveButton().isEnabled());
+    EXPECT_FALSE (browser.getDeleteButton().isEnabled());
+    EXPECT_TRUE (browser.getPresetList().hasKeyboardFocus (true));
+
+    // No categories and no pack view in this product: the lists fill the panel.
+    EXPECT_EQ (browser.getPackList().getBounds(), Rect (19, 6, 257, 228));
+    EXPECT_EQ (browser.getPresetList().getBounds(), Rect (285, 6, 485, 257));
+    EXPECT_EQ (browser.getSearchField().getBounds(), Rect (19, 239, 257, 24));
+    EXPECT_EQ (browser.getPresetList().getRowHeight(), 26);
+    EXPECT_EQ (browser.getSaveButton().getBounds(), Rect (19, 268, 185, 23));
+    EXPECT_EQ (browser.getDoneButton().getBounds(), Rect (589, 268, 185, 23));
+    EXPECT_FALSE (browser.getCategorySelector().isVisible());
+    EXPECT_EQ (browser.getCategorySelector().getParentComponent(), nullptr);
+    EXPECT_EQ (browser.getPackInfoView().getParentComponent(), nullptr);
+
+    const auto picture = uitest::snapshot (browser, "browser-all");
+    EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 17, 150), 0xe6003d52u, 2));  // the panel
+    const int x = 285 + 400, row = 26;
+    EXPECT_EQ (uitest::argbAt (picture, x, 6 + row / 2), 0xff00b8f8u);           // DEFAULT, selected
+    EXPECT_EQ (uitest::argbAt (picture, x, 6 + row + row / 2), 0xff2d2d2du);     // odd row
+    EXPECT_EQ (uitest::argbAt (picture, x, 6 + 2 * row + row / 2), 0xff252525u); // even row
+    EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 19 + 92, 268), 0xff0083b1u, 8)); // SAVE, disabled: blue darker
+    EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 209 + 92, 268), 0xff00b8f8u, 8)); // SAVE AS... outline
+    EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 589 + 92, 268), 0xff808080u, 8)); // DONE outline
+    EXPECT_EQ (uitest::argbAt (picture, 209 + 5, 268 + 11), 0xff252525u);                      // button fill
+
+    uitest::snapshot (*s.h.editor, "browser-in-editor");
+
+    // DONE closes it; the header's button opens it again; a press beside the panel closes it.
+    s.press (browser.getDoneButton());
+    EXPECT_FALSE (browser.isVisible());
+    s.openBrowser();
+    EXPECT_TRUE (browser.isVisible());
+    uitest::click (browser, { 5.0f, 100.0f });
+    EXPECT_FALSE (browser.isVisible());
+}
+
+TEST (PresetBrowser, SearchAndPacksFilterTheList)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+
+    BrowserSession::type (browser.getSearchField(), "oo");
+    EXPECT_EQ (namesOf (s.presets()), (std::vector<juce::String> { "GROOVE", "GROOVYXTREM", "IS THAT TOO MUCH?" }));
+    EXPECT_EQ (browser.getPresetList().getSelectedRow(), -1); // DEFAULT is not listed
+
+    const auto picture = uitest::snapshot (browser, "browser-search-oo");
+    EXPECT_EQ (uitest::argbAt (picture, 285 + 400, 6 + 13), 0xff252525u);
+    EXPECT_EQ (uitest::argbAt (picture, 285 + 400, 6 + 26 + 13), 0xff2d2d2du);
+
+    // Whatever lands in the field filters quietly.
+    for (const auto& text : { juce::String::repeatedString ("oo", 100000), juce::String ("\x01\x02\t\x7f"),
+                              juce::String ("nan"), juce::String ("%s%n"), juce::String::fromUTF8 ("\xc3\xbc\xe2\x82\xac") })
+    {
+        browser.getSearchField().setText (text);
+        uitest::pumpMessages (20);
+        EXPECT_TRUE (s.presets().getItems().empty()) << text.substring (0, 10);
+        uitest::snapshot (browser, "browser-search-odd");
+    }
+
+    BrowserSession::type (browser.getSearchField(), "");
+    EXPECT_EQ (s.presets().getItems().size(), 31u);
+    EXPECT_EQ (s.selectedName(), "DEFAULT");
+
+    s.clickRow (browser.getPackList(), 1); // USER
+    EXPECT_TRUE (s.presets().getItems().empty());
+    s.clickRow (browser.getPackList(), 3); // FACTORY
+    EXPECT_EQ (s.presets().getItems().size(), 30u);
+    EXPECT_EQ (browser.getPresetList().getSelectedRow(), -1);
+
+    // Choosing the pack that holds the current preset keeps it selected.
+    s.clickRow (browser.getPresetList(), s.rowOf ("DEEP"));
+    ASSERT_EQ (s.manager().loadedPreset->name, "DEEP");
+    s.clickRow (browser.getPackList(), 0); // ALL
+    EXPECT_EQ (s.selectedName(), "DEEP");
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "DEEP");
+}
+
+TEST (PresetBrowser, ClicksAndArrowKeysLoadPresets)
+{
+    BrowserSession s;
+    auto& list = s.browser().getPresetList();
+
+    s.clickRow (list, 3);
+    const auto third = s.presets().getItems()[3]->name;
+    ASSERT_NE (s.manager().loadedPreset, nullptr);
+    EXPECT_EQ (s.manager().loadedPreset->name, third);
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), third);
+    EXPECT_FALSE (s.manager().presetModified.load());
+
+    list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (s.manager().loadedPreset->name, s.presets().getItems()[4]->name);
+    list.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    list.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_EQ (s.manager().loadedPreset->name, s.presets().getItems()[2]->name);
+    EXPECT_EQ (s.selectedName(), s.presets().getItems()[2]->name);
+}
+
+TEST (PresetBrowser, SaveAsSaveOverAndDeleteAUserPreset)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& dialog = browser.getSaveAsDialog();
+    auto& confirm = browser.getConfirmDialog();
+
+    s.press (browser.getSaveAsButton());
+    ASSERT_TRUE (dialog.isVisible());
+    EXPECT_EQ (dialog.getBounds(), browser.getContentArea());
+    EXPECT_EQ (dialog.getNameField().getText(), ""); // DEFAULT leaves it empty
+    EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+
+    BrowserSession::type (dialog.getNameField(), "My Kick");
+    EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+    {
+        const auto picture = uitest::snapshot (browser, "browser-save-as");
+        const auto box = dialog.getBox();
+        const int bx = 15 + (int) box.getX(), by = 2 + (int) box.getY();
+        EXPECT_EQ (uitest::argbAt (picture, bx - 5, by + 2), 0xff003d52u); // the dialog's panel
+        EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 15 + dialog.getSaveButton().getBounds().getCentreX(),
+                                                        2 + dialog.getSaveButton().getY()), 0xff00b8f8u, 8));
+        EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 15 + dialog.getCancelButton().getBounds().getCentreX(),
+                                                        2 + dialog.getCancelButton().getY()), 0xff808080u, 8));
+    }
+
+    s.h.setParameter ("KickTune", 55.0f);
+    s.press (dialog.getSaveButton());
+    EXPECT_FALSE (dialog.isVisible());
+
+    const auto file = userPresetFolder().getChildFile ("My Kick.kvtpx");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (s.selectedName(), "MY KICK");
+    EXPECT_EQ (s.manager().loadedPreset->name, "MY KICK");
+    EXPECT_EQ (s.manager().loadedPreset->type, (int) presetTypeUser);
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "MY KICK");
+    EXPECT_TRUE (browser.getSaveButton().isEnabled());
+    EXPECT_TRUE (browser.getDeleteButton().isEnabled());
+    EXPECT_EQ (dialog.getNameField().getText(), "MY KICK"); // prefilled from the current preset
+
+    // SAVE asks first, then writes the current state over the file.
+    s.h.setParameter ("KickTune", 70.0f);
+    const auto before = file.loadFileAsString();
+    s.press (browser.getSaveButton());
+    ASSERT_TRUE (confirm.isVisible());
+    EXPECT_EQ (confirm.getMode(), 1);
+    EXPECT_EQ (confirm.getQuestion().getText(), "Are your sure you want to overwrite this preset?");
+    EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "SAVE");
+    {
+        const auto picture = uitest::snapshot (browser, "browser-confirm-save");
+        const auto& button = confirm.getConfirmButton();
+        EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 15 + button.getBounds().getCentreX(), 2 + button.getY()),
+                                        0xff00b8f8u, 8));
+    }
+    s.press (confirm.getConfirmButton());
+    EXPECT_FALSE (confirm.isVisible());
+    EXPECT_NE (file.loadFileAsString(), before);
+    EXPECT_EQ (userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.kvtpx").size(), 1);
+    EXPECT_EQ (s.selectedName(), "MY KICK");
+    EXPECT_FALSE (s.manager().presetModified.load());
+
+    // DELETE asks; CANCEL keeps the file, confirming removes it.
+    s.press (browser.getDeleteButton());
+    ASSERT_TRUE (confirm.isVisible());
+    EXPECT_EQ (confirm.getQuestion().getText(), "Are you sure you want to delete this preset?");
+    EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "DELETE");
+    {
+        const auto picture = uitest::snapshot (browser, "browser-confirm-delete");
+        const auto& button = confirm.getConfirmButton();
+        EXPECT_TRUE (uitest::looksLike (uitest::argbAt (picture, 15 + button.getBounds().getCentreX(), 2 + button.getY()),
+                                        0xffff6759u, 8));
+    }
+    s.press (confirm.getCancelButton());
+    EXPECT_FALSE (confirm.isVisible());
+    EXPECT_TRUE (file.existsAsFile());
+
+    s.press (browser.getDeleteButton());
+    s.press (confirm.getConfirmButton());
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (s.rowOf ("MY KICK"), -1);
+    EXPECT_EQ (browser.getPresetList().getSelectedRow(), -1);
+    EXPECT_EQ (s.manager().loadedPreset, nullptr);
+}
+
+TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
+{
+    BrowserSession s;
+    auto& dialog = s.browser().getSaveAsDialog();
+    s.press (s.browser().getSaveAsButton());
+
+    const juce::String refused[] = {
+        "", "   ", "/", "..", "../evil", "a/b", "a\\b", "tab\there", juce::String::charToString (0x7f), "dot.",
+        "CON", juce::String::repeatedString ("k", maximumPresetNameBytes + 1),
+        juce::String::repeatedString ("x", 200000),
+    };
+
+    const auto documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Documents");
+
+    for (const auto& name : refused)
+    {
+        SCOPED_TRACE (name.substring (0, 30));
+        dialog.getNameField().setText (name);
+        uitest::pumpMessages (20);
+        EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+        EXPECT_FALSE (isValidPresetName (name)); // the manager's own rule
+        EXPECT_FALSE (s.manager().savePreset (name, {}));
+
+        dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pumpMessages (30);
+        EXPECT_TRUE (dialog.isVisible());
+    }
+
+    EXPECT_EQ (documents.findChildFiles (juce::File::findFiles, true, "*.kvtpx").size(), 0);
+    EXPECT_FALSE (documents.getParentDirectory().getChildFile ("evil.kvtpx").exists());
+
+    // The longest accepted name saves; Return saves like the button.
+    const auto longest = juce::String::repeatedString ("k", maximumPresetNameBytes);
+    dialog.getNameField().setText (longest);
+    uitest::pumpMessages (20);
+    EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+    dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pumpMessages (30);
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_TRUE (userPresetFolder().getChildFile (longest + ".kvtpx").existsAsFile());
+    EXPECT_EQ (s.selectedName(), longest.toUpperCase());
+}
+
+TEST (PresetBrowser, SaveAsUnderAFactoryNameSelectsTheUserPreset)
+{
+    for (const auto* name : { "Deep", "default" })
+    {
+        SCOPED_TRACE (name);
+        BrowserSession s;
+        s.press (s.browser().getSaveAsButton());
+        BrowserSession::type (s.browser().getSaveAsDialog().getNameField(), name);
+        s.press (s.browser().getSaveAsDialog().getSaveButton());
+
+        const auto upper = juce::String (name).toUpperCase();
+        auto* selected = s.manager().selectedPreset;
+        ASSERT_NE (selected, nullptr);
+        EXPECT_EQ (selected->name, upper);
+        EXPECT_EQ (selected->type, (int) presetTypeUser);
+        EXPECT_EQ (s.manager().loadedPreset, selected);
+
+        const int row = s.browser().getPresetList().getSelectedRow();
+        ASSERT_GE (row, 0);
+        EXPECT_EQ (s.presets().getItems()[(size_t) row], selected);
+        EXPECT_TRUE (s.browser().getDeleteButton().isEnabled());
+    }
+}
+
+TEST (PresetBrowser, AStarMarksAFavouriteThatANewEditorShows)
+{
+    {
+        BrowserSession s;
+        const int deep = s.rowOf ("DEEP");
+        ASSERT_GE (deep, 0);
+        auto* row = s.rowComponent (deep);
+        ASSERT_NE (row, nullptr);
+        auto* loadedBefore = s.manager().loadedPreset;
+
+        s.press (row->getButton());
+        EXPECT_TRUE (static_cast<Preset*> (s.presets().getItems()[(size_t) s.rowOf ("DEEP")])->favourite);
+        EXPECT_EQ (storedFavourites(), "FACTORY/DEEP\n");
+        EXPECT_EQ (s.manager().loadedPreset, loadedBefore); // the star loads nothing
+        EXPECT_EQ (s.selectedName(), "DEFAULT");
+
+        s.clickRow (s.browser().getPackList(), 2); // FAVOURITES
+        EXPECT_EQ (namesOf (s.presets()), (std::vector<juce::String> { "DEEP" }));
+        uitest::snapshot (s.browser(), "browser-favourites");
+    }
+
+    // A new instance and editor read the settings file when the browser opens.
+    BrowserSession fresh;
+    const int deep = fresh.rowOf ("DEEP");
+    auto* row = fresh.rowComponent (deep);
+    ASSERT_NE (row, nullptr);
+    EXPECT_TRUE (row->getButton().getToggleState());
+
+    // Unstarring from the FAVOURITES pack empties it and the stored text.
+    fresh.clickRow (fresh.browser().getPackList(), 2);
+    ASSERT_EQ (fresh.presets().getItems().size(), 1u);
+    fresh.press (fresh.rowComponent (0)->getButton());
+    EXPECT_TRUE (fresh.presets().getItems().empty());
+    EXPECT_EQ (storedFavourites(), "");
+}
+
+TEST (PresetBrowser, HeaderTogglesTheBrowserAndTheAboutBox)
+{
+    BrowserSession s;
+    auto& header = s.header();
+
+    header.toggleAboutOverlay();
+    EXPECT_TRUE (header.getAboutBox().isVisible());
+    EXPECT_FALSE (s.browser().isVisible());
+
+    // Opening reloads the favourites that another instance stored.
+    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), PluginProcessor::settingsOptions());
+    settings.setValue ("favorites", "FACTORY/GROOVE\n");
+    settings.saveIfNeeded();
+
+    s.press (header.getPresetNameButton());
+    EXPECT_TRUE (s.browser().isVisible());
+    EXPECT_FALSE (header.getAboutBox().isVisible());
+    EXPECT_TRUE (static_cast<Preset*> (s.presets().getItems()[(size_t) s.rowOf ("GROOVE")])->favourite);
+
+    s.press (header.getPresetNameButton());
+    EXPECT_FALSE (s.browser().isVisible());
+}
+} // namespace

@@ -1,0 +1,189 @@
+#include "support/UiTestSupport.h"
+
+#include "engine/parameters/ParameterBase.h"
+#include "engine/processor/KestroveProcessor.h"
+#include "ui/containers/PeakMeterContainer.h"
+#include "ui/core/ContainerBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+constexpr juce::uint32 blue = 0xff00b8f8;
+
+/** A view 20 x 100 (outside any editor, so lines are 1 pixel) on a one- or two-value array. */
+struct MeterFixture
+{
+    MeterFixture()
+    {
+        view.narrow = false;
+        view.setValues (values, 2);
+        view.setSize (20, 100);
+    }
+
+    /** Rows of the bar's level colour in the middle column, top to bottom. */
+    std::pair<int, int> levelRows (float value)
+    {
+        values[0].store (value);
+        auto image = view.createComponentSnapshot (view.getLocalBounds());
+        int first = -1, last = -1;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            if (uitest::argbAt (image, 10, y) == blue)
+            {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        }
+
+        return { first, last };
+    }
+
+    std::atomic<float> values[2] {};
+    PeakMeterView view;
+};
+
+TEST (PeakMeterView, LevelRectangleByScaleAndDirection)
+{
+    struct Case
+    {
+        bool decibels, inverted;
+        float value;
+        int first, last; // rows of level colour, -1 for none
+    };
+
+    const Case cases[] = {
+        { true, true, 100.0f, 0, 99 },    // 0 dB fills the standing bar
+        { true, true, 73.333336f, 50, 99 }, // half of it
+        { true, true, 40.0f, -1, -1 },    // below about -53 dB: nothing
+        { false, false, 0.25f, 0, 24 },   // a quarter hangs from the top
+        { false, false, -0.5f, -1, -1 },
+        { false, false, 2.0f, 0, 99 },
+        { false, false, std::numeric_limits<float>::quiet_NaN(), -1, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        MeterFixture f;
+        f.view.decibelScale = c.decibels;
+        f.view.inverted = c.inverted;
+        const auto [first, last] = f.levelRows (c.value);
+        EXPECT_EQ (first, c.first) << c.value;
+        EXPECT_EQ (last, c.last) << c.value;
+    }
+}
+
+TEST (PeakMeterView, BipolarGrowsFromTheMiddle)
+{
+    MeterFixture f;
+    f.view.decibelScale = false;
+    f.view.bipolar = true;
+
+    EXPECT_EQ (f.levelRows (-0.5f), std::make_pair (50, 74));
+    EXPECT_EQ (f.levelRows (0.5f), std::make_pair (25, 49));
+}
+
+TEST (PeakMeterView, StereoBarsSitSideBySideInTheNarrowSpan)
+{
+    std::atomic<float> values[2] { 0.0f, 0.0f };
+    PeakMeterView view;
+    view.setValues (values, 2);
+    view.stereo = true;
+    view.setSize (100, 10);
+
+    auto image = view.createComponentSnapshot (view.getLocalBounds());
+    const auto faint = uitest::argbAt (image, 25, 5);
+    EXPECT_EQ (uitest::argbAt (image, 19, 5), 0u);
+    EXPECT_NE (faint, 0u);
+    EXPECT_EQ (uitest::argbAt (image, 48, 5), faint);
+    EXPECT_EQ (uitest::argbAt (image, 50, 5), 0u);
+    EXPECT_EQ (uitest::argbAt (image, 51, 5), faint);
+    EXPECT_EQ (uitest::argbAt (image, 79, 5), faint);
+    EXPECT_EQ (uitest::argbAt (image, 80, 5), 0u);
+}
+
+TEST (PeakMeterView, MissingValuesDrawOnlyTheBackground)
+{
+    std::atomic<float> single[1] { 100.0f };
+
+    for (auto* values : { static_cast<std::atomic<float>*> (nullptr), single })
+    {
+        PeakMeterView view;
+        view.setValues (values, 1);
+        view.stereo = true; // a one-value array has one bar
+        view.decibelScale = true;
+        view.inverted = true;
+        view.setSize (20, 40);
+
+        EXPECT_EQ (view.barCount(), 1);
+        auto image = view.createComponentSnapshot (view.getLocalBounds());
+        EXPECT_EQ (uitest::argbAt (image, 10, 20) == blue, values != nullptr);
+    }
+}
+
+//==============================================================================
+class PeakMeterContainerTest : public ::testing::Test
+{
+protected:
+    PeakMeterContainerTest()
+    {
+        auto* list = processor.kernel->getParameterList();
+        meter.reset (dynamic_cast<PeakMeterContainer*> (
+            ContainerBuilder().createContainer (list->byId[36], "", 14, {}, {}, {}).release()));
+        meter->attach (processor.parameterState);
+        meter->setSize (30, 100);
+    }
+
+    std::atomic<float>& kickPeak() { return processor.kernel->outputValues[36][0]; }
+
+    KestroveProcessor processor;
+    std::unique_ptr<PeakMeterContainer> meter;
+};
+
+TEST_F (PeakMeterContainerTest, BuiltOnTheDisplayValueAndPolled)
+{
+    ASSERT_NE (meter, nullptr);
+    EXPECT_EQ (meter->getParameter(), processor.kernel->getParameterList()->byId[36]);
+    EXPECT_TRUE (meter->needsRefresh());
+    EXPECT_EQ (meter->getView().getValues(), processor.kernel->outputValues[36]);
+
+    // Repaints count ticks that changed something.
+    meter->refresh();
+    const int afterFirst = meter->getView().pulseCounter;
+    meter->refresh();
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst);
+
+    kickPeak().store (0.5f);
+    meter->refresh();
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 1);
+
+    meter->getView().stereo = true; // switching stereo repaints once, even with no new value
+    meter->refresh();
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 2);
+    meter->refresh();
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 2);
+}
+
+TEST_F (PeakMeterContainerTest, AccentColourShowsAtTheNextRepaint)
+{
+    meter->getView().decibelScale = false;
+    kickPeak().store (1.0f);
+    meter->setAccentColour (juce::Colour (0xffffa600));
+
+    auto image = meter->getView().createComponentSnapshot (meter->getView().getLocalBounds());
+    EXPECT_EQ (uitest::argbAt (image, image.getWidth() / 2, image.getHeight() / 2), 0xffffa600u);
+}
+
+TEST (ContainerBuilderCodes, UnknownCodesBuildNothing)
+{
+    KestroveProcessor processor;
+    auto* list = processor.kernel->getParameterList();
+
+    for (int code : { -5, -1, 30, 1000 })
+        EXPECT_EQ (ContainerBuilder().createContainer (list->byId[22], "X", code, {}, {}, {}), nullptr) << code;
+}
+} // namespace

@@ -1,0 +1,172 @@
+// Plug-in states from other machines: what a restore keeps, and what it refuses.
+
+#include "engine/processor/KestroveProcessor.h"
+#include "engine/xml/XmlSafety.h"
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+/** A state in the framework's binary form around a text; the length counts the zero byte when
+    asked to, as some writers do. */
+juce::MemoryBlock stateWithText (const juce::String& text, bool lengthCountsTheZero = false)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.getNumBytesAsUTF8() + (lengthCountsTheZero ? 1 : 0));
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> savedXml (juce::AudioProcessor& processor)
+{
+    const auto block = stateOf (processor);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::String repeated (const juce::String& text, int times)
+{
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < times; ++i)
+        out << text;
+
+    return out.toUTF8();
+}
+
+const juce::String declaration ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+} // namespace
+
+// Unknown root attributes used to stay in the tree and travel into every later save (87,000 of
+// them made each save take 16 s); unknown children are carried along, as the framework does.
+TEST (HostileState, OnlyTheStatesOwnRootAttributesAreKept)
+{
+    juce::MemoryOutputStream text;
+    text << declaration << "<Parameters PresetName=\"DEFAULT\" HasPresetBeenModified=\"1\"";
+
+    for (int i = 0; i < 3000; ++i)
+        text << " u" << (i * 7919 % 3001) << "=\"x\"";
+
+    text << "><PARAM id=\"KickTune\" value=\"55\"/><PARAM id=\"FutureKnob\" value=\"3\" extra=\"y\"/>"
+            "<Other note=\"z\"/>text</Parameters>";
+
+    KestroveProcessor processor;
+    restore (processor, stateWithText (text.toString()));
+    EXPECT_FLOAT_EQ (getPlainValue (processor, "KickTune"), 55.0f);
+    EXPECT_TRUE (processor.presetManager->presetModified.load());
+
+    const auto saved = savedXml (processor);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getNumAttributes(), 2);
+    EXPECT_EQ (saved->getAttributeName (0), "PresetName");
+    EXPECT_EQ (saved->getAttributeName (1), "HasPresetBeenModified");
+
+    const auto* future = saved->getChildByAttribute ("id", "FutureKnob");
+    ASSERT_NE (future, nullptr);
+    EXPECT_EQ (future->getStringAttribute ("value"), "3");
+    EXPECT_EQ (future->getStringAttribute ("extra"), "y");
+    EXPECT_NE (saved->getChildByName ("Other"), nullptr);
+}
+
+// The framework applies every child that carries a parameter's ID, of any tag and in order, so
+// each one is checked: an unusable value keeps the current value, one beyond the range is clamped
+// and the tree holds what the parameter holds.
+TEST (HostileState, EveryChildCarryingAParametersIdIsChecked)
+{
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    setPlainValue (processor, "KickTune", 44.0f);
+    setPlainValue (processor, "KickDecay", 400.0f);
+    setPlainValue (processor, "KickBody", 0.0f);
+
+    restore (processor, stateWithText (declaration + "<Parameters PresetName=\"DEFAULT\" HasPresetBeenModified=\"0\">"
+                                       "<PARAM id=\"KickTune\" value=\"50\"/><PARAM id=\"KickTune\" value=\"nan\"/>"
+                                       "<Foo id=\"KickDecay\" value=\"inf\"/><PARAM id=\"KickBody\" value=\"1e39\"/>"
+                                       "<PARAM id=\"Groove\" value=\"-5\"/><PARAM id=\"KickPunchDecay\"/></Parameters>"));
+
+    EXPECT_FLOAT_EQ (getPlainValue (processor, "KickTune"), 44.0f);
+    EXPECT_FLOAT_EQ (getPlainValue (processor, "KickDecay"), 400.0f);
+    EXPECT_FLOAT_EQ (getPlainValue (processor, "KickBody"), 0.0f);
+    EXPECT_FLOAT_EQ (getPlainValue (processor, "Groove"), 50.0f);
+
+    for (auto* p : processor.kernel->getParameterList()->all)
+    {
+        if (auto* ramp = p->smoother->ramp)
+        {
+            EXPECT_TRUE (std::isfinite (ramp->target.load())) << p->name;
+        }
+    }
+
+    const auto saved = savedXml (processor);
+    ASSERT_NE (saved, nullptr);
+
+    for (const auto* child : saved->getChildIterator())
+    {
+        const auto value = child->getStringAttribute ("value");
+        double number = 0.0;
+        EXPECT_TRUE (xmlsafety::parseFiniteNumber (value, number)) << child->getStringAttribute ("id") << " " << value;
+    }
+
+    EXPECT_EQ (saved->getChildByAttribute ("id", "KickBody")->getDoubleAttribute ("value"), 0.0);
+}
+
+TEST (HostileState, TextsBeyondTheBoundsChangeNothing)
+{
+    KestroveProcessor other;
+    setPlainValue (other, "KickTune", 70.0f);
+    const auto valid = juce::String::fromUTF8 (static_cast<const char*> (stateOf (other).getData()) + 8,
+                                               (int) stateOf (other).getSize() - 9);
+    const auto padding = (int) (xmlsafety::maximumTextBytes - valid.getNumBytesAsUTF8());
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        bool restores;
+    } cases[] = {
+        { "a valid state", stateWithText (valid), true },
+        { "a length that counts the zero byte", stateWithText (valid, true), true },
+        { "padded to the longest text allowed", stateWithText (valid + repeated (" ", padding)), true },
+        { "one byte longer", stateWithText (valid + repeated (" ", padding + 1)), false },
+        { "100,000 levels", stateWithText (valid.replace ("</Parameters>", repeated ("<a>", 100000) + repeated ("</a>", 100000) + "</Parameters>")), false },
+        { "30,000 levels", stateWithText (valid.replace ("</Parameters>", repeated ("<a>", 30000) + repeated ("</a>", 30000) + "</Parameters>")), false },
+        { "30,000 unclosed", stateWithText (valid.replace ("</Parameters>", repeated ("<a>", 30000))), false },
+        { "a close tag of another element", stateWithText (valid.replace ("</Parameters>", "</Parametres>")), false },
+        { "cut before the root closes", stateWithText (valid.upToLastOccurrenceOf ("<PARAM", false, false)), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KestroveProcessor processor;
+        const auto before = stateOf (processor);
+        restore (processor, c.block);
+
+        if (c.restores)
+        {
+            EXPECT_FLOAT_EQ (getPlainValue (processor, "KickTune"), 70.0f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (getPlainValue (processor, "KickTune"), 37.0f);
+            EXPECT_EQ (stateOf (processor), before);
+        }
+    }
+}

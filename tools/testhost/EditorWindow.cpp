@@ -1,0 +1,146 @@
+#include "EditorWindow.h"
+
+#include "HostedPlugin.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dlfcn.h>
+
+namespace juce
+{
+// JUCE's own message dispatch step (juce_events, Linux).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace testhost
+{
+namespace
+{
+constexpr int windowLeft = 32, windowTop = 32;
+
+/** Xlib taken at run time, as JUCE does, so the host links no X11. */
+struct Xlib
+{
+    Xlib()
+    {
+        handle = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+
+        if (handle == nullptr)
+            return;
+
+        openDisplay = reinterpret_cast<decltype (openDisplay)> (::dlsym (handle, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<decltype (closeDisplay)> (::dlsym (handle, "XCloseDisplay"));
+        getImage = reinterpret_cast<decltype (getImage)> (::dlsym (handle, "XGetImage"));
+        defaultRootWindow = reinterpret_cast<decltype (defaultRootWindow)> (::dlsym (handle, "XDefaultRootWindow"));
+    }
+
+    bool isValid() const noexcept { return openDisplay && closeDisplay && getImage && defaultRootWindow; }
+
+    void* handle = nullptr;
+    Display* (*openDisplay) (const char*) = nullptr;
+    int (*closeDisplay) (Display*) = nullptr;
+    XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
+    Window (*defaultRootWindow) (Display*) = nullptr;
+};
+} // namespace
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+EditorWindow::EditorWindow (HostedPlugin& plugin)
+{
+    editor.reset (plugin.getInstance().createEditorIfNeeded());
+
+    if (editor == nullptr)
+        return;
+
+    editor->setTopLeftPosition (windowLeft, windowTop);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    pumpMessages (400);
+}
+
+EditorWindow::~EditorWindow()
+{
+    if (editor != nullptr)
+    {
+        editor->removeFromDesktop();
+        editor.reset();
+        pumpMessages (50);
+    }
+}
+
+juce::Rectangle<int> EditorWindow::getBounds() const
+{
+    return editor != nullptr ? editor->getBounds() : juce::Rectangle<int>();
+}
+
+void EditorWindow::resize (int width, int height)
+{
+    if (editor == nullptr)
+        return;
+
+    editor->setSize (width, height);
+    pumpMessages (300);
+}
+
+juce::Image EditorWindow::grab() const
+{
+    static Xlib x;
+
+    if (editor == nullptr || ! x.isValid())
+        return {};
+
+    auto* display = x.openDisplay (nullptr);
+
+    if (display == nullptr)
+        return {};
+
+    const auto area = editor->getScreenBounds();
+    juce::Image image;
+
+    if (auto* grabbed = x.getImage (display, x.defaultRootWindow (display), area.getX(), area.getY(),
+                                    (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap))
+    {
+        image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+        // Xvfb's 24-bit visual: red, green and blue in the low three bytes of each pixel.
+        for (int py = 0; py < area.getHeight(); ++py)
+            for (int px = 0; px < area.getWidth(); ++px)
+                image.setPixelAt (px, py, juce::Colour ((juce::uint32) (XGetPixel (grabbed, px, py) | 0xff000000ul)));
+
+        XDestroyImage (grabbed);
+    }
+
+    x.closeDisplay (display);
+    return image;
+}
+
+bool EditorWindow::click (juce::Point<int> position, int button)
+{
+    if (editor == nullptr)
+        return false;
+
+    const auto onScreen = editor->localPointToGlobal (position);
+    juce::ChildProcess xdotool;
+    const juce::StringArray command { "xdotool", "mousemove", "--sync", juce::String (onScreen.x),
+                                      juce::String (onScreen.y), "click", juce::String (button) };
+
+    if (! xdotool.start (command))
+        return false;
+
+    // The plug-in reads its X events through this loop: keep it running while xdotool works.
+    while (xdotool.isRunning())
+        pumpMessages (10);
+
+    pumpMessages (200);
+    return xdotool.getExitCode() == 0;
+}
+} // namespace testhost

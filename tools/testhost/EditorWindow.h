@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace testhost
+{
+class HostedPlugin;
+
+/** Runs the message loop for a while: the plug-in's own editor draws, times and reads its X
+    events through the host's run loop, so nothing it shows happens without this. */
+void pumpMessages (int milliseconds);
+
+/** The plug-in's editor in a top-level window of its own on the X display (Xvfb), as a DAW
+    shows it. The process must have kept its display (prepareProcessForHosting (true)). */
+class EditorWindow
+{
+public:
+    /** Opens the editor at a fixed place on the screen; check isOpen(). */
+    explicit EditorWindow (HostedPlugin& plugin);
+    ~EditorWindow();
+
+    bool isOpen() const noexcept { return editor != nullptr; }
+
+    /** The editor's size as the host sees it. */
+    juce::Rectangle<int> getBounds() const;
+
+    /** Asks for a new size, as a user dragging the window's corner does. */
+    void resize (int width, int height);
+
+    /** What the screen shows of the window (read back from the X server). */
+    juce::Image grab() const;
+
+    /** Presses and releases a mouse button at a point of the editor with real X events (xdotool),
+        as a user's click; false when xdotool could not be run. */
+    bool click (juce::Point<int> position, int button = 1);
+
+    EditorWindow (const EditorWindow&) = delete;
+    EditorWindow& operator= (const EditorWindow&) = delete;
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+} // namespace testhost

@@ -1,0 +1,29 @@
+#include "ui/containers/MultiOscilloscopeContainer.h"
+
+#include "engine/parameters/ParameterBase.h"
+
+MultiOscilloscopeContainer::MultiOscilloscopeContainer (ParameterUI* displayParameter, std::string label)
+    : UIContainer (displayParameter, std::move (label))
+{
+    addAndMakeVisible (view);
+    refreshFlag = true;
+}
+
+void MultiOscilloscopeContainer::refresh()
+{
+    if (repaintRequested)
+    {
+        repaint();
+        repaintRequested = false;
+    }
+}
+
+void MultiOscilloscopeContainer::resized()
+{
+    // The title label is never laid out: the curves fill the container within its margins.
+    const float left = marginLeft();
+    const float top = marginTop();
+    view.setBounds (static_cast<int> (left), static_cast<int> (top),
+                    static_cast<int> (static_cast<float> (getWidth()) - left - marginRight()),
+                    static_cast<int> (static_cast<float> (getHeight()) - top - marginBottom()));
+}

@@ -1,0 +1,145 @@
+#include "ui/containers/OnOffContainer.h"
+
+#include "ui/core/HostParameterAccess.h"
+
+#include "engine/parameters/Parameter.h"
+
+#include <cmath>
+
+void OnOffButton::mouseDown (const juce::MouseEvent& event)
+{
+    // The right button belongs to the container's description hand-over.
+    ignoringPress = event.mods.isRightButtonDown();
+
+    if (! ignoringPress)
+        juce::ToggleButton::mouseDown (event);
+}
+
+void OnOffButton::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! ignoringPress)
+        juce::ToggleButton::mouseDrag (event);
+}
+
+void OnOffButton::mouseUp (const juce::MouseEvent& event)
+{
+    if (! ignoringPress)
+        juce::ToggleButton::mouseUp (event);
+
+    ignoringPress = false;
+}
+
+//==============================================================================
+OnOffContainer::OnOffContainer (Parameter* parameterToShow, std::string label, std::vector<std::string> options)
+    : UIContainer (parameterToShow, std::move (label))
+{
+    addAndMakeVisible (button);
+    setOnOffTexts (options);
+
+    buttonLookAndFeel.accentColour = accentColour;
+    buttonLookAndFeel.dimmed = dimmed;
+    button.setLookAndFeel (&buttonLookAndFeel);
+
+    refreshFlag = true;
+    button.onClick = [this] { toggle(); };
+}
+
+OnOffContainer::~OnOffContainer()
+{
+    if (tree != nullptr && parameter != nullptr)
+        tree->removeParameterListener (juce::String::fromUTF8 (parameter->name.c_str()), this);
+
+    button.onClick = nullptr;
+    button.setLookAndFeel (nullptr);
+}
+
+void OnOffContainer::setOnOffTexts (const std::vector<std::string>& options)
+{
+    if (options.size() == 2)
+    {
+        buttonLookAndFeel.onText = juce::String::fromUTF8 (options[0].c_str());
+        buttonLookAndFeel.offText = juce::String::fromUTF8 (options[1].c_str());
+    }
+    else if (options.size() == 1)
+    {
+        buttonLookAndFeel.onText = buttonLookAndFeel.offText = juce::String::fromUTF8 (options[0].c_str());
+    }
+}
+
+void OnOffContainer::attach (juce::AudioProcessorValueTreeState& parameterTree)
+{
+    if (parameter == nullptr || tree != nullptr)
+        return;
+
+    const auto parameterId = juce::String::fromUTF8 (parameter->name.c_str());
+    auto* found = parameterTree.getParameter (parameterId);
+
+    if (found == nullptr)
+        return;
+
+    parameterTree.addParameterListener (parameterId, this);
+    hostParameter = found;
+    parameterChanged (parameterId, found->convertFrom0to1 (found->getValue()));
+    tree = &parameterTree;
+}
+
+void OnOffContainer::parameterChanged (const juce::String&, float newValue)
+{
+    state.store (std::round (newValue) != 0.0f, std::memory_order_relaxed);
+    pending.store (true, std::memory_order_relaxed);
+}
+
+void OnOffContainer::refresh()
+{
+    // Cleared before the state is read, so a change arriving meanwhile waits for the next refresh.
+    if (pending.exchange (false, std::memory_order_relaxed))
+        button.setToggleState (state.load (std::memory_order_relaxed), juce::dontSendNotification);
+}
+
+void OnOffContainer::toggle()
+{
+    hostaccess::beginUndoStep (tree);
+
+    const bool on = ! state.load (std::memory_order_relaxed);
+    state.store (on, std::memory_order_relaxed);
+
+    hostaccess::Gesture gesture;
+    gesture.assign (hostParameter, on ? 1.0f : 0.0f);
+}
+
+void OnOffContainer::setAccentColour (juce::Colour colour)
+{
+    UIContainer::setAccentColour (colour);
+    buttonLookAndFeel.accentColour = colour;
+}
+
+void OnOffContainer::setDimmed (bool shouldBeDimmed)
+{
+    buttonLookAndFeel.dimmed = shouldBeDimmed;
+    UIContainer::setDimmed (shouldBeDimmed);
+}
+
+void OnOffContainer::resized()
+{
+    UIContainer::resized();
+
+    const float left = marginLeft();
+    const float right = marginRight();
+    const float top = marginTop();
+    const float bottom = marginBottom();
+    const float title = storedTitleHeight;
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+
+    if (compact)
+    {
+        const float side = width / 3.0f;
+        button.setBounds (static_cast<int> (left + (width - side) * 0.5f),
+                          static_cast<int> (title + top + ((height - title) - side) * 0.5f),
+                          static_cast<int> (side - left - right), static_cast<int> (side - top - bottom));
+        return;
+    }
+
+    button.setBounds (static_cast<int> (left), static_cast<int> (title + top), static_cast<int> (width - left - right),
+                      static_cast<int> (height - title - top - bottom));
+}

@@ -1,0 +1,75 @@
+#include "ui/containers/PeakMeterContainer.h"
+
+#include "engine/parameters/ParameterBase.h"
+#include "engine/processor/PluginProcessor.h"
+
+#include <cmath>
+
+PeakMeterContainer::PeakMeterContainer (ParameterUI* displayValue, std::string label)
+    : UIContainer (displayValue, std::move (label))
+{
+    addAndMakeVisible (view);
+    refreshFlag = true;
+}
+
+void PeakMeterContainer::attach (juce::AudioProcessorValueTreeState& state)
+{
+    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
+
+    if (processor == nullptr || processor->kernel == nullptr || parameter == nullptr || parameter->id < 0)
+        return;
+
+    const auto& arrays = processor->kernel->outputValues;
+    const auto index = (size_t) parameter->id;
+
+    if (index < arrays.size())
+        view.setValues (arrays[index], parameter->displayValueCount);
+}
+
+void PeakMeterContainer::setAccentColour (juce::Colour colour)
+{
+    UIContainer::setAccentColour (colour);
+    view.colour = colour;
+}
+
+void PeakMeterContainer::refresh()
+{
+    bool changed = false;
+
+    if (view.stereo != lastStereo)
+    {
+        lastStereo = view.stereo;
+        changed = true;
+    }
+
+    for (int bar = 0; bar < view.barCount(); ++bar)
+    {
+        float value = 0.0f;
+
+        if (! view.readValue (bar, value))
+            continue;
+
+        if (value != lastValues[bar] || std::isnan (value) || std::isnan (lastValues[bar]))
+        {
+            lastValues[bar] = value;
+            changed = true;
+        }
+    }
+
+    if (! changed && ! view.pulse)
+        return;
+
+    view.repaint();
+    ++view.pulseCounter;
+}
+
+void PeakMeterContainer::resized()
+{
+    UIContainer::resized();
+
+    const float left = marginLeft(), right = marginRight(), top = marginTop(), bottom = marginBottom();
+    const float title = storedTitleHeight;
+    const auto w = (float) getWidth(), h = (float) getHeight();
+
+    view.setBounds ((int) left, (int) (title + top), (int) (w - left - right), (int) (h - title - top - bottom));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/core/UIContainer.h"
+#include "ui/views/PeakMeterView.h"
+
+class ParameterUI;
+
+/**
+    Shows one display value of the engine's kernel as a level bar (or two). The kernel writes the
+    values on the audio thread; the editor's timer polls them here and repaints the view when one
+    changed. The meter does not listen to the parameter tree.
+*/
+class PeakMeterContainer : public UIContainer
+{
+public:
+    PeakMeterContainer (ParameterUI* displayValue, std::string label);
+
+    /** Finds the kernel's display values of the parameter. */
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+    void setAccentColour (juce::Colour colour) override;
+    void refresh() override;
+    void resized() override;
+
+    PeakMeterView& getView() noexcept { return view; }
+
+private:
+    PeakMeterView view;
+    float lastValues[2] { -1.0f, -1.0f };
+    bool lastStereo = false;
+};

@@ -1,0 +1,155 @@
+#include "ui/containers/SimpleCurveContainer.h"
+
+#include "engine/parameters/Parameter.h"
+#include "engine/processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String idOf (const ParameterBase* parameter)
+{
+    return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
+}
+
+/** The kernel's display values of a slot, or null. */
+const std::atomic<float>* displayValuesOf (juce::AudioProcessorValueTreeState& state, const ParameterBase* slot)
+{
+    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
+    if (processor == nullptr || processor->kernel == nullptr || slot == nullptr || slot->id < 0)
+        return nullptr;
+
+    const auto& values = processor->kernel->outputValues;
+    const auto id = static_cast<size_t> (slot->id);
+    return id < values.size() ? values[id] : nullptr;
+}
+} // namespace
+
+SimpleCurveContainer::SimpleCurveContainer (Parameter* mainParameter, std::string label,
+                                            ParameterUI* displayParameterToShow, Parameter* toggleParameter)
+    : UIContainer (mainParameter, label),
+      displayParameter (displayParameterToShow),
+      mainId (idOf (mainParameter)),
+      toggleId (idOf (toggleParameter))
+{
+    addAndMakeVisible (view);
+    refreshFlag = true;
+
+    if (toggleParameter != nullptr)
+    {
+        toggle = std::make_unique<OnOffContainer> (toggleParameter, label, std::vector<std::string> { "Rel.", "Abs." });
+        toggle->setTitleVisible (false);
+        addAndMakeVisible (*toggle);
+    }
+}
+
+SimpleCurveContainer::~SimpleCurveContainer()
+{
+    if (tree == nullptr)
+        return;
+
+    if (mainId.isNotEmpty())
+        tree->removeParameterListener (mainId, this);
+    if (toggle != nullptr)
+        tree->removeParameterListener (toggleId, this);
+}
+
+void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
+{
+    if (tree != nullptr)
+        return;
+
+    tree = &state;
+    view.tree = &state;
+
+    if (mainId.isNotEmpty())
+    {
+        state.addParameterListener (mainId, this);
+        view.hostParameter = state.getParameter (mainId);
+    }
+
+    if (auto* host = view.hostParameter)
+        view.defaultValue = host->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, host->getDefaultValue()));
+
+    view.liveValueSource = displayValuesOf (state, parameter);
+    view.displayValueSource = displayValuesOf (state, displayParameter);
+
+    if (toggle != nullptr)
+    {
+        toggle->attach (state);
+        state.addParameterListener (toggleId, this);
+
+        if (auto* host = state.getParameter (toggleId))
+            view.bipolar.store (std::round (hostaccess::value (host)) != 0.0f, std::memory_order_relaxed);
+
+        view.dirty.store (true, std::memory_order_relaxed);
+    }
+}
+
+void SimpleCurveContainer::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == mainId)
+    {
+        view.dirty.store (true, std::memory_order_relaxed);
+    }
+    else if (toggle != nullptr && parameterID == toggleId)
+    {
+        view.bipolar.store (std::round (newValue) != 0.0f, std::memory_order_relaxed);
+        view.dirty.store (true, std::memory_order_relaxed);
+    }
+}
+
+void SimpleCurveContainer::refresh()
+{
+    if (view.displayValueSource != nullptr)
+    {
+        const float value = view.displayValueSource->load (std::memory_order_relaxed);
+        if (value != view.lastDisplayValue)
+        {
+            view.lastDisplayValue = value;
+            view.dirty.store (true, std::memory_order_relaxed);
+        }
+    }
+
+    if (view.liveValueSource != nullptr)
+    {
+        const float value = view.liveValueSource->load (std::memory_order_relaxed);
+        if (value != view.lastLiveValue)
+        {
+            view.lastLiveValue = value;
+            if (view.hostParameter != nullptr)
+                view.liveBend = view.hostParameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value));
+            view.dirty.store (true, std::memory_order_relaxed);
+        }
+    }
+
+    if (view.dirty.exchange (false, std::memory_order_relaxed))
+        view.repaint();
+
+    if (toggle != nullptr)
+        toggle->refresh();
+}
+
+void SimpleCurveContainer::setAccentColour (juce::Colour colour)
+{
+    UIContainer::setAccentColour (colour);
+    view.colour = colour;
+    if (toggle != nullptr)
+        toggle->setAccentColour (colour);
+}
+
+void SimpleCurveContainer::resized()
+{
+    UIContainer::resized();
+
+    const float left = marginLeft();
+    const float top = marginTop() + storedTitleHeight;
+    const float w = static_cast<float> (getWidth()) - left - marginRight();
+    const float h = static_cast<float> (getHeight()) - storedTitleHeight - marginTop() - marginBottom();
+
+    view.setBounds (static_cast<int> (left), static_cast<int> (top), static_cast<int> (w), static_cast<int> (h));
+
+    if (toggle != nullptr)
+        toggle->setBounds (static_cast<int> (0.8f * w + left), static_cast<int> (0.7f * h + top),
+                           static_cast<int> (0.2f * w), static_cast<int> (0.3f * h));
+}

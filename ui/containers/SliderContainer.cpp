@@ -1,0 +1,160 @@
+#include "ui/containers/SliderContainer.h"
+
+#include "engine/parameters/Parameter.h"
+#include "engine/processor/PluginProcessor.h"
+
+void CustomSlider::mouseDown (const juce::MouseEvent& event)
+{
+    // The right button belongs to the container's description hand-over.
+    ignoringPress = event.mods.isRightButtonDown();
+
+    if (! ignoringPress)
+        juce::Slider::mouseDown (event);
+}
+
+void CustomSlider::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! ignoringPress)
+        juce::Slider::mouseDrag (event);
+}
+
+void CustomSlider::mouseUp (const juce::MouseEvent& event)
+{
+    if (! ignoringPress)
+        juce::Slider::mouseUp (event);
+
+    ignoringPress = false;
+}
+
+void CustomSlider::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (! event.mods.isRightButtonDown())
+        juce::Slider::mouseDoubleClick (event);
+}
+
+//==============================================================================
+SliderContainer::SliderContainer (Parameter* parameterToShow, std::string label, std::vector<std::string> options)
+    : UIContainer (parameterToShow, std::move (label))
+{
+    slider.setSliderStyle (juce::Slider::LinearVertical);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 78, 30);
+
+    sliderLookAndFeel.accentColour = accentColour;
+    slider.setLookAndFeel (&sliderLookAndFeel);
+    addAndMakeVisible (slider);
+
+    sliderLookAndFeel.options = std::move (options);
+    sliderLookAndFeel.parameter = parameterToShow;
+}
+
+SliderContainer::~SliderContainer()
+{
+    slider.setLookAndFeel (nullptr);
+    attachment.reset();
+}
+
+void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
+{
+    if (parameter == nullptr)
+        return;
+
+    if (auto* hostParameter = state.getParameter (juce::String::fromUTF8 (parameter->name.c_str())))
+        attachment = std::make_unique<juce::SliderParameterAttachment> (*hostParameter, slider, state.undoManager);
+
+    processor = dynamic_cast<PluginProcessor*> (&state.processor);
+    findLiveEntries();
+
+    if (liveValues != nullptr)
+        refreshFlag = true;
+}
+
+void SliderContainer::findLiveEntries()
+{
+    liveValues = nullptr;
+    liveFlag = nullptr;
+
+    if (processor == nullptr || processor->kernel == nullptr || parameter == nullptr || parameter->id < 0)
+        return;
+
+    const auto id = static_cast<size_t> (parameter->id);
+    const auto& kernel = *processor->kernel;
+
+    if (id < kernel.outputValues.size())
+        liveValues = kernel.outputValues[id];
+
+    if (id < kernel.outputFlags.size())
+        liveFlag = kernel.outputFlags[id];
+}
+
+void SliderContainer::setAccentColour (juce::Colour colour)
+{
+    UIContainer::setAccentColour (colour);
+    sliderLookAndFeel.accentColour = colour;
+    repaint();
+}
+
+void SliderContainer::setDimmed (bool shouldBeDimmed)
+{
+    sliderLookAndFeel.dimmed = shouldBeDimmed;
+    UIContainer::setDimmed (shouldBeDimmed);
+}
+
+void SliderContainer::refresh()
+{
+    if (processor == nullptr)
+        return;
+
+    findLiveEntries();
+
+    if (liveValues == nullptr || liveFlag == nullptr)
+        return;
+
+    const float value = liveValues[0].load (std::memory_order_relaxed);
+
+    if (value == lastLiveValue)
+        return;
+
+    lastLiveValue = value;
+    sliderLookAndFeel.liveFlag = liveFlag->load (std::memory_order_relaxed) != 0;
+    sliderLookAndFeel.liveValue = value;
+    sliderLookAndFeel.clearPaths();
+    repaint();
+}
+
+void SliderContainer::resized()
+{
+    UIContainer::resized();
+
+    // Knobs use the whole area below the title; bars keep the margins.
+    const bool knob = slider.getSliderStyle() == juce::Slider::RotaryHorizontalVerticalDrag;
+    const float left = knob ? 0.0f : marginLeft();
+    const float right = knob ? 0.0f : marginRight();
+    const float top = knob ? 0.0f : marginTop();
+    const float bottom = knob ? 0.0f : marginBottom();
+    const float title = titleHeight();
+
+    int w = static_cast<int> (static_cast<float> (getWidth()) - (left + right));
+    if (narrowed)
+        w = static_cast<int> (static_cast<float> (w) - title + 6.0f);
+
+    const int h = static_cast<int> (static_cast<float> (static_cast<int> (static_cast<float> (getHeight()) - (bottom + top))) - title);
+
+    slider.setBounds ((getWidth() - w) / 2, static_cast<int> (title + top), w, h);
+}
+
+//==============================================================================
+KnobContainer::KnobContainer (Parameter* parameterToShow, std::string label, std::vector<std::string> options)
+    : SliderContainer (parameterToShow, std::move (label), std::move (options))
+{
+    // The framework's default rotary range: 1.2 pi to 2.8 pi, stopping at the ends.
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+}
+
+WaveformKnobContainer::WaveformKnobContainer (Parameter* parameterToShow, std::string label,
+                                              std::string waveformSpecification)
+    : KnobContainer (parameterToShow, std::move (label), {})
+{
+    sliderLookAndFeel.showsWaveform = true;
+    sliderLookAndFeel.waveformSpecification = std::move (waveformSpecification);
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+}

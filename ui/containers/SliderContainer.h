@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ui/core/UIContainer.h"
+#include "ui/lookandfeel/SliderLookAndFeel.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Parameter;
+class PluginProcessor;
+
+/** A slider that leaves the right mouse button to its container: a right press (and the drag
+    and release that follow it) never moves the value. */
+class CustomSlider : public juce::Slider
+{
+public:
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+
+private:
+    bool ignoringPress = false;
+};
+
+/**
+    One host parameter as a vertical value bar. Dragging sets the host parameter through the
+    framework's slider attachment (one drag, one undo step); automation moves the bar. Where the
+    kernel publishes a live value for the parameter, the container polls it on the editor's timer
+    and the look-and-feel draws it beside the value.
+*/
+class SliderContainer : public UIContainer
+{
+public:
+    SliderContainer (Parameter* parameter, std::string label, std::vector<std::string> options);
+    ~SliderContainer() override;
+
+    /** Binds the slider to the tree's parameter of the container parameter's name (left unbound
+        when the tree has none) and finds the kernel's live value for it. */
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+    void setAccentColour (juce::Colour colour) override;
+    void setDimmed (bool shouldBeDimmed) override;
+    /** Shows a changed live value; nothing before attach or without one. */
+    void refresh() override;
+    void resized() override;
+
+    CustomSlider& getSlider() noexcept { return slider; }
+    SliderLookAndFeel& getSliderLookAndFeel() noexcept { return sliderLookAndFeel; }
+    bool isAttached() const noexcept { return attachment != nullptr; }
+
+    /** Narrows the slider by the title height less 6 pixels. */
+    bool narrowed = false;
+
+protected:
+    SliderLookAndFeel sliderLookAndFeel;
+    CustomSlider slider;
+    /** Not owned; null until attach. */
+    PluginProcessor* processor = nullptr;
+    /** The kernel's entries for the parameter's id; null when it publishes none. */
+    const std::atomic<float>* liveValues = nullptr;
+    const std::atomic<char>* liveFlag = nullptr;
+    float lastLiveValue = 0.0f;
+    /** Destroyed before the slider it listens to. */
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+
+private:
+    /** Reads the kernel's display value and flag entries for the parameter's id. */
+    void findLiveEntries();
+};
+
+/** A rotary knob with horizontal and vertical drag, over the whole container below its title. */
+class KnobContainer : public SliderContainer
+{
+public:
+    KnobContainer (Parameter* parameter, std::string label, std::vector<std::string> options);
+};
+
+/** A knob that shows a picture of the waveform it selects instead of a value text. */
+class WaveformKnobContainer : public KnobContainer
+{
+public:
+    /** The specification is "waveform" followed by the shape names, e.g. "waveform|sin|tri". */
+    WaveformKnobContainer (Parameter* parameter, std::string label, std::string waveformSpecification);
+};

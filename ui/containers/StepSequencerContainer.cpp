@@ -1,0 +1,246 @@
+#include "ui/containers/StepSequencerContainer.h"
+
+#include "ui/core/HostParameterAccess.h"
+
+#include "engine/parameters/Parameter.h"
+#include "ui/lookandfeel/LayoutMetrics.h"
+
+#include <cmath>
+
+//==============================================================================
+StepSequencerStep::StepSequencerStep (Parameter* stepParameter)
+    : UIContainer (stepParameter, stepParameter != nullptr ? stepParameter->name : std::string())
+{
+    setTitleVisible (false);
+}
+
+StepSequencerStep::~StepSequencerStep()
+{
+    if (tree != nullptr && parameter != nullptr)
+        tree->removeParameterListener (juce::String (parameter->name), this);
+}
+
+void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
+{
+    if (parameter == nullptr)
+        return;
+
+    const juce::String id (parameter->name);
+
+    if (tree != nullptr)
+        tree->removeParameterListener (id, this);
+
+    tree = &state;
+    tree->addParameterListener (id, this);
+    hostParameter = tree->getParameter (id);
+}
+
+void StepSequencerStep::parameterChanged (const juce::String&, float)
+{
+    // May run on the audio thread: no component is touched here.
+    valueChanged.store (true, std::memory_order_relaxed);
+}
+
+void StepSequencerStep::refresh()
+{
+    if (! triggered)
+        return;
+
+    const float remaining = flashLength - (float) flashTick;
+    flashLevel = juce::jlimit (0.0f, 0.8f, remaining * 0.8f / flashLength);
+
+    if (remaining < 0.0f)
+    {
+        flashLevel = 0.0f;
+        triggered = false;
+        flashTick = 0;
+    }
+    else
+    {
+        ++flashTick;
+    }
+
+    repaint();
+}
+
+void StepSequencerStep::setStepColour (juce::Colour colour)
+{
+    stepColour = colour;
+    repaint();
+}
+
+float StepSequencerStep::proportion() const
+{
+    return hostaccess::normalised (hostParameter);
+}
+
+void StepSequencerStep::paint (juce::Graphics& g)
+{
+    const auto W = (float) getWidth(), H = (float) getHeight();
+    const float p = proportion();
+    const auto& metrics = layoutMetricsFor (this);
+
+    g.setColour (stepColour.withAlpha ((juce::uint8) 0x66));
+    g.fillRect (0.0f, (1.0f - p) * H, W, p * H);
+
+    g.setColour (stepColour);
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, W, H), metrics.scaledSize (metrics.lineUnit));
+
+    if (flashLevel > 0.0f)
+    {
+        const auto alpha = (juce::uint8) (flashLevel >= 1.0f ? 255 : juce::roundToInt (flashLevel * 255.0f));
+        g.fillAll (juce::Colour (0xffffffff).withAlpha (alpha));
+    }
+}
+
+void StepSequencerStep::assign (float value)
+{
+    hostaccess::assign (hostParameter, value);
+}
+
+void StepSequencerStep::mouseDown (const juce::MouseEvent& event)
+{
+    // A right press only describes the step (containerMouseDown); it changes nothing.
+    pressIsOurs = ! isRightButton (event) && hostParameter != nullptr;
+
+    if (! pressIsOurs)
+        return;
+
+    if (tree != nullptr && tree->undoManager != nullptr)
+        tree->undoManager->beginNewTransaction();
+
+    dragging = false;
+    const auto& range = hostParameter->getNormalisableRange();
+    wasOn = range.convertFrom0to1 (hostParameter->getValue()) > range.start;
+    hostParameter->beginChangeGesture();
+}
+
+void StepSequencerStep::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! pressIsOurs || getHeight() <= 0)
+        return;
+
+    const auto H = (float) getHeight();
+
+    if ((float) std::abs (juce::roundToInt (event.position.y - event.mouseDownPosition.y)) / H > 0.005f)
+    {
+        dragging = true;
+        const auto& range = hostParameter->getNormalisableRange();
+        assign (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, 1.0f - event.position.y / H)));
+    }
+}
+
+void StepSequencerStep::mouseUp (const juce::MouseEvent&)
+{
+    if (! pressIsOurs)
+        return;
+
+    pressIsOurs = false;
+
+    if (! dragging)
+    {
+        const auto& range = hostParameter->getNormalisableRange();
+        assign (wasOn ? range.start : range.end);
+    }
+
+    hostParameter->endChangeGesture();
+}
+
+//==============================================================================
+StepSequencerContainer::StepSequencerContainer (Parameter* firstStep, std::vector<Parameter*> furtherSteps,
+                                                std::string label)
+    : UIContainer (firstStep, std::move (label))
+{
+    refreshFlag = true;
+    setInterceptsMouseClicks (false, true);
+
+    furtherSteps.insert (furtherSteps.begin(), firstStep);
+
+    for (auto* stepParameter : furtherSteps)
+    {
+        auto step = std::make_unique<StepSequencerStep> (stepParameter);
+        addAndMakeVisible (*step);
+        steps.push_back (std::move (step));
+    }
+}
+
+void StepSequencerContainer::attach (juce::AudioProcessorValueTreeState& state)
+{
+    for (auto& step : steps)
+    {
+        step->attach (state);
+        step->delegate = delegate;
+    }
+}
+
+void StepSequencerContainer::refresh()
+{
+    repaint();
+
+    for (auto& step : steps)
+    {
+        step->takeValueChange();
+        step->refresh();
+    }
+}
+
+StepSequencerStep* StepSequencerContainer::getStep (int index) const noexcept
+{
+    return index >= 0 && index < (int) steps.size() ? steps[(size_t) index].get() : nullptr;
+}
+
+void StepSequencerContainer::setVisibleStepCount (int count)
+{
+    visibleStepCount = juce::jlimit (0, (int) steps.size(), count);
+    resized();
+}
+
+int StepSequencerContainer::groupSizeFor (float x)
+{
+    int g = (int) std::floor (x);
+
+    if (g == 0)
+        g = (int) std::floor (4.0f * x);
+    if (g == 0)
+        g = (int) std::floor (16.0f * x);
+    if (g <= 0)
+        g = 16;
+
+    return g;
+}
+
+void StepSequencerContainer::setStepsPerBeat (float x)
+{
+    stepsPerBeat = x;
+    const int g = groupSizeFor (x);
+
+    for (size_t i = 0; i < steps.size(); ++i)
+        steps[i]->setStepColour (((int) i / g) % 2 == 0 ? juce::Colour (palette::white) : accentColour);
+}
+
+void StepSequencerContainer::resized()
+{
+    UIContainer::resized();
+
+    const float a = marginLeft();
+    const float y = marginTop() + storedTitleHeight;
+    const float w = (float) getWidth() - marginLeft() - marginRight();
+    const float h = (float) getHeight() - storedTitleHeight - marginTop() - marginBottom();
+
+    for (auto& step : steps)
+        step->setVisible (false);
+
+    const int n = std::min (visibleStepCount, (int) steps.size());
+
+    if (n <= 0)
+        return;
+
+    const float s = w / (float) n;
+
+    for (int i = 0; i < n; ++i)
+    {
+        auto& step = *steps[(size_t) i];
+        step.setBounds ((int) ((float) i * s + a), (int) y, (int) s, (int) h);
+        step.setVisible (true);
+    }
+}

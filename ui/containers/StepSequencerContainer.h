@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ui/core/UIContainer.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class Parameter;
+
+/**
+    One step of a step sequencer: a vertical bar showing the step parameter's value. A click turns
+    the step fully on or off, a vertical drag sets its value; the press and what follows are one
+    undo step. The step that the engine plays flashes white when the owner triggers it.
+*/
+class StepSequencerStep : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    explicit StepSequencerStep (Parameter* stepParameter);
+    ~StepSequencerStep() override;
+
+    /** Finds the host parameter of the step's name and listens to it. */
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+
+    /** Any thread: only marks the value as changed (the owner repaints every step each tick). */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Advances the flash by one tick. */
+    void refresh() override;
+
+    /** Starts a flash unless one is running. */
+    void trigger() noexcept { triggered = true; }
+
+    void setStepColour (juce::Colour colour);
+    juce::Colour getStepColour() const noexcept { return stepColour; }
+
+    juce::RangedAudioParameter* getHostParameter() const noexcept { return hostParameter; }
+    bool isTriggered() const noexcept { return triggered; }
+    float getFlashLevel() const noexcept { return flashLevel; }
+
+    /** The host parameter's value as a proportion 0 to 1 of its range, snapped to a legal value. */
+    float proportion() const;
+
+    /** Whether the value changed since the last call (clears the mark). */
+    bool takeValueChange() noexcept { return valueChanged.exchange (false, std::memory_order_relaxed); }
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+private:
+    /** Sets the host parameter to a plain value; the host hears of it only when it changes. */
+    void assign (float value);
+
+    juce::AudioProcessorValueTreeState* tree = nullptr;
+    juce::RangedAudioParameter* hostParameter = nullptr;
+    juce::Colour stepColour { palette::accentBlue };
+    bool dragging = false;
+    bool wasOn = true;
+    bool pressIsOurs = false;
+    bool triggered = false;
+    int flashTick = 0;
+    float flashLevel = 0.0f;
+    float flashLength = 10.0f;
+    std::atomic<bool> valueChanged { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerStep)
+};
+
+/**
+    A row of step parameters shown as bars, one StepSequencerStep each. Only the first steps up
+    to the visible count are shown; steps are grouped in alternating colours by the steps per
+    beat. The container itself takes no clicks: its steps do, and a right press on a step hands
+    over that step alone.
+*/
+class StepSequencerContainer : public UIContainer
+{
+public:
+    StepSequencerContainer (Parameter* firstStep, std::vector<Parameter*> furtherSteps, std::string label);
+
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+
+    /** Repaints every step and advances their flashes. */
+    void refresh() override;
+
+    /** Presses reach the steps, which describe themselves. */
+    void containerMouseDown (const juce::MouseEvent&) override {}
+
+    /** Shows the first count steps (limited to the steps there are) and lays them out again. */
+    void setVisibleStepCount (int count);
+    int getVisibleStepCount() const noexcept { return visibleStepCount; }
+
+    /** Colours the steps in groups: white, accent, white, ... */
+    void setStepsPerBeat (float stepsPerBeat);
+    float getStepsPerBeat() const noexcept { return stepsPerBeat; }
+
+    /** The group size for a steps-per-beat value. */
+    static int groupSizeFor (float stepsPerBeat);
+
+    int getNumSteps() const noexcept { return (int) steps.size(); }
+    /** The step at an index, or null outside the steps. */
+    StepSequencerStep* getStep (int index) const noexcept;
+
+    void resized() override;
+
+private:
+    std::vector<std::unique_ptr<StepSequencerStep>> steps;
+    int visibleStepCount = 16;
+    float stepsPerBeat = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerContainer)
+};

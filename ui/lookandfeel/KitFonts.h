@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The kit's typeface, Oswald Light, made from the compiled-in font data once per process. */
+juce::Typeface::Ptr getKitTypeface();
+
+/** Oswald Bold, made once per process. */
+juce::Typeface::Ptr getKitBoldTypeface();
+
+/** The kit typeface at a height in pixels. */
+juce::Font kitFontOfHeight (float height);
+
+/** Oswald Bold at a height in pixels. */
+juce::Font kitBoldFontOfHeight (float height);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The flat rounded buttons of the header, the preset browser and its dialogs, the category
+    toggles, and the dialogs' labels. A button shows its button colour as a rounded fill and its
+    text-on colour as a thin rounded outline, so each owner picks fill and outline per button
+    through the framework's TextButton colour identifiers. Text is set in the kit typeface at a
+    size proportional to the component.
+*/
+class PresetButtonLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    PresetButtonLookAndFeel() = default;
+
+    /** The typeface at 0.7 times the button's height. */
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    /** The typeface at 0.8 times the label's height. */
+    juce::Font getLabelFont (juce::Label& label) override;
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
+
+    /** Corner size of a button of this height: a quarter of it, in whole pixels. */
+    static float cornerSize (int height) { return static_cast<float> (height / 4); }
+};

@@ -6,8 +6,11 @@
 /** Builds a function for AVX-512, AVX2 and plain x86-64 and lets the loader pick the variant
     the CPU supports, as the vector primitives do: for the units' own loops that the compiler
     vectorises. No variant contracts into fused multiply-adds (AVX-512 has them), so all give
-    the same results. */
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+    the same results. Under ThreadSanitizer only the baseline is built: the loader runs the
+    variant resolvers before the sanitizer's run time is ready. */
+#if defined(__SANITIZE_THREAD__)
+ #define KESTROVE_CPU_VARIANTS __attribute__ ((optimize ("fp-contract=off")))
+#elif defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
  #define KESTROVE_CPU_VARIANTS __attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
 #else
  #define KESTROVE_CPU_VARIANTS

@@ -2,24 +2,39 @@
 
 #include "resources/Resources.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 juce::Typeface::Ptr makeTypeface (EmbeddedResource font)
 {
     return juce::Typeface::createSystemTypefaceFor (font.data, static_cast<size_t> (font.size));
 }
+
+/** The two typefaces, made on first use and released when JUCE shuts down (when a plug-in's last
+    instance goes), not by static destruction after JUCE's leak checks have run. */
+class KitTypefaces : private juce::DeletedAtShutdown
+{
+public:
+    ~KitTypefaces() override { clearSingletonInstance(); }
+
+    const juce::Typeface::Ptr light = makeTypeface (oswaldLightFont());
+    const juce::Typeface::Ptr bold = makeTypeface (oswaldBoldFont());
+
+    JUCE_DECLARE_SINGLETON (KitTypefaces, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (KitTypefaces)
 } // namespace
 
 juce::Typeface::Ptr getKitTypeface()
 {
-    static const juce::Typeface::Ptr typeface = makeTypeface (oswaldLightFont());
-    return typeface;
+    return KitTypefaces::getInstance()->light;
 }
 
 juce::Typeface::Ptr getKitBoldTypeface()
 {
-    static const juce::Typeface::Ptr typeface = makeTypeface (oswaldBoldFont());
-    return typeface;
+    return KitTypefaces::getInstance()->bold;
 }
 
 juce::Font kitFontOfHeight (float height)

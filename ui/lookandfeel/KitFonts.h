@@ -2,10 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The kit's typeface, Oswald Light, made from the compiled-in font data once per process. */
+/** The kit's typeface, Oswald Light, made from the compiled-in font data while JUCE runs. */
 juce::Typeface::Ptr getKitTypeface();
 
-/** Oswald Bold, made once per process. */
+/** Oswald Bold, likewise. */
 juce::Typeface::Ptr getKitBoldTypeface();
 
 /** The kit typeface at a height in pixels. */

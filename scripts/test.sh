@@ -44,8 +44,9 @@ configure() {
 }
 
 # Debug builds for the sanitizers: JUCE_DEBUG (jassert, leak detector) on, optimised enough to run
-# the tests in reasonable time.
-debug_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1")
+# the tests in reasonable time; line tables only (-g1), which the reports need, build in half the
+# time of full debug information.
+debug_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1")
 
 timings=()
 run_stage() {

@@ -27,8 +27,10 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     auto& tree = pluginProcessor.parameterState;
     auto& list = parameterList();
 
-    for (auto* parameter : list.byId)
+    for (const auto& slot : list.byId)
     {
+        auto* parameter = slot.get();
+
         if (parameter == nullptr)
             continue;
 
@@ -39,7 +41,7 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
 
         std::vector<ParameterBase*> extras;
         for (auto extraId : descriptor.extraParameterIds)
-            extras.push_back (list.byId.at ((size_t) extraId));
+            extras.push_back (list.byId.at ((size_t) extraId).get());
 
         auto options = descriptor.options;
         if (descriptor.containerType == 15 && options.empty())
@@ -313,7 +315,7 @@ void Editor::timerCallback()
 //==============================================================================
 float Editor::getParameterValue (int index) const
 {
-    const auto* parameter = parameterList().byId.at ((size_t) index);
+    const auto* parameter = parameterList().byId.at ((size_t) index).get();
 
     if (parameter == nullptr)
         return 0.0f;
@@ -326,7 +328,7 @@ float Editor::getParameterValue (int index) const
 
 bool Editor::isParameterNamed (const juce::String& id, int index) const
 {
-    const auto* parameter = parameterList().byId.at ((size_t) index);
+    const auto* parameter = parameterList().byId.at ((size_t) index).get();
     return parameter != nullptr && id == juce::String (parameter->name);
 }
 

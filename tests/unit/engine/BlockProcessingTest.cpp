@@ -26,7 +26,7 @@ public:
         }
     };
 
-    SpyKernel() : FilterDSPKernel (1, 2) { bindParameterList (new TamrelKestroveParameterList()); }
+    SpyKernel() : FilterDSPKernel (1, 2) { bindParameterList (std::make_unique<TamrelKestroveParameterList>()); }
 
     void process (std::uint64_t count, std::uint64_t start, int bus) override
     {

@@ -18,7 +18,7 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     for (int i = 0; i < ControlEditorOverlay::rowCount; ++i)
         controlEditor->getRow (i).undoManager = &pluginProcessor.undoManager;
 
-    presetManager = pluginProcessor.presetManager;
+    presetManager = pluginProcessor.presetManager.get();
     design->buildHeader (pluginProcessor.productIdentifier);
     getHeader().getPresetBrowser().getCategorySelector().setSelectedCategories (presetManager->selectedCategories);
     dimRules = design->getDimRules();
@@ -137,7 +137,11 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     addChildComponent (header.getPresetBrowser());
     addChildComponent (header.getAboutBox());
 
-    header.getPresetBrowser().setPacks (presetManager->packs);
+    std::vector<PresetPack*> packs;
+    for (const auto& pack : presetManager->packs)
+        packs.push_back (pack.get());
+
+    header.getPresetBrowser().setPacks (std::move (packs));
     header.setPresetList (presetManager->getFilteredPresets());
     initialiseRules();
     setInitialSize();

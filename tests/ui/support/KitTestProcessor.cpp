@@ -147,7 +147,8 @@ void KitTestKernel::setFlag (int id, char flag)
 
 //==============================================================================
 KitTestProcessor::KitTestProcessor()
-    : PluginProcessor (new KitTestKernel(), "kittest", new PresetManager ("kittest", {}, "", new PresetParser()),
+    : PluginProcessor (std::make_unique<KitTestKernel>(), "kittest",
+                       std::make_unique<PresetManager> ("kittest", EmbeddedResource {}, "", std::make_unique<PresetParser>()),
                        BusesProperties()
                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true))

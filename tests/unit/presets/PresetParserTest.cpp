@@ -272,7 +272,7 @@ TEST (PresetParser, MalformedPresetFilesNeverCrashAndGiveTheDocumentedResult)
         ASSERT_NE (preset, nullptr);
 
         // Start each case from DEFAULT with another value in effect.
-        manager.loadPreset (manager.presets.front());
+        manager.loadPreset (manager.presets.front().get());
         fixture.delegate.state.getChildWithProperty ("id", "KickTune").setProperty ("value", 99.0, nullptr);
         const auto loadsBefore = fixture.delegate.loads;
         const auto* loadedBefore = manager.loadedPreset;

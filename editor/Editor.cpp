@@ -18,7 +18,7 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     for (int i = 0; i < ControlEditorOverlay::rowCount; ++i)
         controlEditor->getRow (i).undoManager = &pluginProcessor.undoManager;
 
-    presetManager = pluginProcessor.presetManager;
+    presetManager = pluginProcessor.presetManager.get();
     design->buildHeader (pluginProcessor.productIdentifier);
     getHeader().getPresetBrowser().getCategorySelector().setSelectedCategories (presetManager->selectedCategories);
     dimRules = design->getDimRules();
@@ -27,8 +27,10 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     auto& tree = pluginProcessor.parameterState;
     auto& list = parameterList();
 
-    for (auto* parameter : list.byId)
+    for (const auto& slot : list.byId)
     {
+        auto* parameter = slot.get();
+
         if (parameter == nullptr)
             continue;
 
@@ -39,7 +41,7 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
 
         std::vector<ParameterBase*> extras;
         for (auto extraId : descriptor.extraParameterIds)
-            extras.push_back (list.byId.at ((size_t) extraId));
+            extras.push_back (list.byId.at ((size_t) extraId).get());
 
         auto options = descriptor.options;
         if (descriptor.containerType == 15 && options.empty())
@@ -135,7 +137,11 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     addChildComponent (header.getPresetBrowser());
     addChildComponent (header.getAboutBox());
 
-    header.getPresetBrowser().setPacks (presetManager->packs);
+    std::vector<PresetPack*> packs;
+    for (const auto& pack : presetManager->packs)
+        packs.push_back (pack.get());
+
+    header.getPresetBrowser().setPacks (std::move (packs));
     header.setPresetList (presetManager->getFilteredPresets());
     initialiseRules();
     setInitialSize();
@@ -313,7 +319,7 @@ void Editor::timerCallback()
 //==============================================================================
 float Editor::getParameterValue (int index) const
 {
-    const auto* parameter = parameterList().byId.at ((size_t) index);
+    const auto* parameter = parameterList().byId.at ((size_t) index).get();
 
     if (parameter == nullptr)
         return 0.0f;
@@ -326,7 +332,7 @@ float Editor::getParameterValue (int index) const
 
 bool Editor::isParameterNamed (const juce::String& id, int index) const
 {
-    const auto* parameter = parameterList().byId.at ((size_t) index);
+    const auto* parameter = parameterList().byId.at ((size_t) index).get();
     return parameter != nullptr && id == juce::String (parameter->name);
 }
 

@@ -25,7 +25,7 @@ float KestroveEditor::stepsPerBeatFor (float parameterValue)
 KestroveEditor::KestroveEditor (PluginProcessor& processorToEdit)
     : Editor (processorToEdit, std::make_unique<KestroveDesign>(), std::make_unique<ContainerBuilder>())
 {
-    kernel = dynamic_cast<TamrelKestroveDSPKernel*> (processorToEdit.kernel);
+    kernel = dynamic_cast<TamrelKestroveDSPKernel*> (processorToEdit.kernel.get());
     stepSequencer = dynamic_cast<StepSequencerContainer*> (getContainer (sequencerId));
 
     if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (kickMeterId)))

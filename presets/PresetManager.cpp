@@ -23,30 +23,26 @@ bool comparePresets (const Preset* a, const Preset* b)
     return a->name.compare (b->name) < 0;
 }
 
+void sortPresets (std::vector<std::unique_ptr<Preset>>& presets)
+{
+    std::sort (presets.begin(), presets.end(),
+               [] (const auto& a, const auto& b) { return comparePresets (a.get(), b.get()); });
+}
+
 //==============================================================================
 PresetManager::PresetManager (std::string extension, EmbeddedResource archive, std::string startupName,
-                              PresetParser* parserToOwn)
-    : parser (parserToOwn),
+                              std::unique_ptr<PresetParser> parserToOwn)
+    : parser (std::move (parserToOwn)),
       fileExtension (std::move (extension)),
       startupPresetName (std::move (startupName)),
       archiveData (archive.data),
       archiveSize (archive.size)
 {
-    userPack = new PresetPack ("USER", packKindUser);
-    packs.push_back (new PresetPack ("ALL", packKindAll));
-    packs.push_back (new PresetPack ("FAVOURITES", packKindFavourites));
-    packs.push_back (userPack);
-}
-
-PresetManager::~PresetManager()
-{
-    for (auto* preset : presets)
-        delete preset;
-
-    for (auto* pack : packs)
-        delete pack;
-
-    delete parser;
+    auto user = std::make_unique<PresetPack> ("USER", packKindUser);
+    userPack = user.get();
+    packs.push_back (std::make_unique<PresetPack> ("ALL", packKindAll));
+    packs.push_back (std::make_unique<PresetPack> ("FAVOURITES", packKindFavourites));
+    packs.push_back (std::move (user));
 }
 
 void PresetManager::initialise (PresetManagerDelegate* newDelegate, DSPKernel* kernel, juce::ValueTree state)
@@ -170,8 +166,10 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
 
     const auto wanted = presetName.toUpperCase();
 
-    for (auto* preset : presets)
+    for (const auto& owned : presets)
     {
+        auto* preset = owned.get();
+
         if (preset->name != wanted)
             continue;
 
@@ -199,8 +197,10 @@ std::vector<Preset*> PresetManager::getFilteredPresets() const
     const auto search = searchText.toLowerCase();
     std::vector<Preset*> result;
 
-    for (auto* preset : presets)
+    for (const auto& owned : presets)
     {
+        auto* preset = owned.get();
+
         if (std::find (preset->packNames.begin(), preset->packNames.end(), packName) == preset->packNames.end())
             continue;
 
@@ -231,12 +231,13 @@ void PresetManager::sortAndAddDefault()
 {
     const juce::ScopedLock lock (listLock);
 
-    std::sort (packs.begin(), packs.end(), comparePresetPacks);
-    std::sort (presets.begin(), presets.end(), comparePresets);
+    std::sort (packs.begin(), packs.end(),
+               [] (const auto& a, const auto& b) { return comparePresetPacks (a.get(), b.get()); });
+    sortPresets (presets);
 
-    auto* defaultPreset = new Preset();
-    defaultPreset->pack = packs.empty() ? nullptr : packs.front();
-    presets.insert (presets.begin(), defaultPreset);
+    auto defaultPreset = std::make_unique<Preset>();
+    defaultPreset->pack = packs.empty() ? nullptr : packs.front().get();
+    presets.insert (presets.begin(), std::move (defaultPreset));
 }
 
 void PresetManager::runFirstHousekeeping()
@@ -246,7 +247,7 @@ void PresetManager::runFirstHousekeeping()
     if (! needsFirstSort.load())
         return;
 
-    std::sort (presets.begin(), presets.end(), comparePresets);
+    sortPresets (presets);
 
     if (delegate != nullptr)
         delegate->loadFavourites();
@@ -257,7 +258,7 @@ void PresetManager::runFirstHousekeeping()
 
 bool PresetManager::isListed (const Preset* preset) const
 {
-    return std::find (presets.begin(), presets.end(), preset) != presets.end();
+    return std::any_of (presets.begin(), presets.end(), [preset] (const auto& owned) { return owned.get() == preset; });
 }
 
 //==============================================================================
@@ -267,7 +268,7 @@ void PresetManager::saveFavourites()
 
     juce::String text;
 
-    for (const auto* preset : presets)
+    for (const auto& preset : presets)
         if (preset->favourite)
             text << (preset->pack != nullptr ? preset->pack->name : juce::String()) << "/" << preset->name << "\n";
 
@@ -299,7 +300,7 @@ void PresetManager::setFavourites (juce::String text)
             pairs.push_back ({ parts[0], parts[1] });
     }
 
-    for (auto* preset : presets)
+    for (const auto& preset : presets)
     {
         preset->setFavourite (false);
 

@@ -7,6 +7,7 @@
 #include "resources/Resources.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ bool comparePresetPacks (const PresetPack* a, const PresetPack* b);
 
 /** Sorts DEFAULT first, then by name (code points). */
 bool comparePresets (const Preset* a, const Preset* b);
+
+/** Sorts an owning preset list with comparePresets. */
+void sortPresets (std::vector<std::unique_ptr<Preset>>& presets);
 
 /**
     The presets of one processor: builds the preset and pack lists from the factory archive and
@@ -33,8 +37,9 @@ class PresetManager
 {
 public:
     /** Takes over the parser; the archive is read in place and must outlive the manager. */
-    PresetManager (std::string extension, EmbeddedResource archive, std::string startupName, PresetParser* parserToOwn);
-    virtual ~PresetManager();
+    PresetManager (std::string extension, EmbeddedResource archive, std::string startupName,
+                   std::unique_ptr<PresetParser> parserToOwn);
+    virtual ~PresetManager() = default;
 
     PresetManager (const PresetManager&) = delete;
     PresetManager& operator= (const PresetManager&) = delete;
@@ -138,12 +143,12 @@ public:
 
     /** The preset name restored from the plug-in state. */
     juce::String currentPresetName;
-    /** The USER pack, also held in packs. */
+    /** The USER pack, held in packs. */
     PresetPack* userPack = nullptr;
-    /** Every pack, owned; ALL first once the lists are built. */
-    std::vector<PresetPack*> packs;
-    /** Every preset, owned; DEFAULT first once the lists are built. */
-    std::vector<Preset*> presets;
+    /** Every pack; ALL first once the lists are built. */
+    std::vector<std::unique_ptr<PresetPack>> packs;
+    /** Every preset; DEFAULT first once the lists are built. */
+    std::vector<std::unique_ptr<Preset>> presets;
     /** Category filter, written by the editor. */
     std::vector<juce::String> selectedCategories;
     /** Search filter, written by the editor. */
@@ -154,8 +159,8 @@ public:
     Preset* selectedPreset = nullptr;
     /** Name of the pack chosen in the browser (a pack's own name); none means "ALL". */
     const juce::String* selectedPackName = nullptr;
-    /** Reads and writes the preset documents; owned. */
-    PresetParser* parser = nullptr;
+    /** Reads and writes the preset documents. */
+    std::unique_ptr<PresetParser> parser;
     /** 3 the factory archive, 4 pack folders on disk. */
     int sourceMode = 3;
     /** The processor side; not owned. */

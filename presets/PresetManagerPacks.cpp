@@ -3,6 +3,8 @@
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
 
+#include <memory>
+
 namespace
 {
 juce::String afterFirstSlash (const juce::String& text)
@@ -46,8 +48,9 @@ void PresetManager::scanFactoryArchive()
 
             // "Presets/Factory/" gives FACTORY, a folder inside it FACTORY/SUB.
             const auto packName = afterFirstSlash (entryName.dropLastCharacters (1).toUpperCase());
-            openPack = new PresetPack (packName, packKindPack);
-            packs.push_back (openPack);
+            auto pack = std::make_unique<PresetPack> (packName, packKindPack);
+            openPack = pack.get();
+            packs.push_back (std::move (pack));
             packPresets.clear();
         }
         else if (extension.isEmpty() || entryName.contains (extension))
@@ -93,9 +96,10 @@ void PresetManager::addArchivePreset (int entryIndex, PresetPack* pack, const ju
     const auto document = xmlsafety::parse (readArchiveEntry (archive, entryIndex));
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
-    auto* preset = new Preset (entryIndex, presetName, pack, { pack->name }, std::move (categories));
-    presets.push_back (preset);
-    packPresets.push_back (preset);
+    auto preset = std::make_unique<Preset> (entryIndex, presetName, pack, std::vector<juce::String> { pack->name },
+                                            std::move (categories));
+    packPresets.push_back (preset.get());
+    presets.push_back (std::move (preset));
 }
 
 void PresetManager::applyPackInfo (PresetPack* pack, const juce::XmlElement* document)
@@ -125,8 +129,8 @@ void PresetManager::scanPackFolders()
 
         for (const auto& folder : presetsFolder.findChildFiles (juce::File::findDirectories, false, "*"))
         {
-            auto* pack = new PresetPack (folder.getFileName().toUpperCase(), packKindPack);
-            packs.push_back (pack);
+            packs.push_back (std::make_unique<PresetPack> (folder.getFileName().toUpperCase(), packKindPack));
+            auto* pack = packs.back().get();
             std::vector<Preset*> packPresets;
 
             for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, wildcard))
@@ -157,7 +161,8 @@ void PresetManager::addFolderPreset (const juce::File& path, PresetPack* pack, s
     const auto document = xmlsafety::parseFile (path);
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
-    auto* preset = new Preset (path.getFullPathName(), presetNameOfFile (path), pack, { pack->name }, std::move (categories));
-    presets.push_back (preset);
-    packPresets.push_back (preset);
+    auto preset = std::make_unique<Preset> (path.getFullPathName(), presetNameOfFile (path), pack,
+                                            std::vector<juce::String> { pack->name }, std::move (categories));
+    packPresets.push_back (preset.get());
+    presets.push_back (std::move (preset));
 }

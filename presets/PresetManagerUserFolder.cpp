@@ -4,6 +4,7 @@
 #include "presets/PresetFolders.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace
@@ -49,7 +50,7 @@ void PresetManager::rescanUserPresets()
 
     for (auto it = presets.begin(); it != presets.end();)
     {
-        auto* preset = *it;
+        const auto* preset = it->get();
 
         if (preset->type != presetTypeUser)
         {
@@ -64,7 +65,6 @@ void PresetManager::rescanUserPresets()
             selectedPreset = nullptr;
 
         it = presets.erase (it);
-        delete preset;
     }
 
     const auto presetsFolder = getUserPresetFolder ("Presets");
@@ -90,7 +90,7 @@ void PresetManager::rescanUserPresets()
             addUserPreset (file, name);
     }
 
-    std::sort (presets.begin(), presets.end(), comparePresets);
+    sortPresets (presets);
 
     if (delegate != nullptr)
         delegate->loadFavourites();
@@ -101,7 +101,7 @@ void PresetManager::addUserPreset (const juce::File& path, const juce::String& p
     const auto document = xmlsafety::parseFile (path);
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
-    presets.push_back (new Preset (path.getFullPathName(), presetName, userPack, std::move (categories)));
+    presets.push_back (std::make_unique<Preset> (path.getFullPathName(), presetName, userPack, std::move (categories)));
 }
 
 juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
@@ -119,7 +119,7 @@ juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
     // Saving over a user preset writes its own file, whatever the case of its name on disk.
     const auto upperName = presetName.toUpperCase();
 
-    for (const auto* preset : presets)
+    for (const auto& preset : presets)
     {
         if (preset->type != presetTypeUser || preset->name != upperName)
             continue;
@@ -145,8 +145,7 @@ bool PresetManager::savePreset (const juce::String& presetName, const std::vecto
     if (file == juce::File())
         return false;
 
-    const std::unique_ptr<juce::XmlElement> document (
-        parser->writePreset (delegate->getState(), delegate->getParameterList(), categories));
+    const auto document = parser->writePreset (delegate->getState(), delegate->getParameterList(), categories);
 
     if (document == nullptr || ! writeDocument (*document, file))
         return false;
@@ -155,11 +154,11 @@ bool PresetManager::savePreset (const juce::String& presetName, const std::vecto
     rescanUserPresets();
 
     // Load the preset just written, not a factory preset or DEFAULT of the same name.
-    for (auto* preset : presets)
+    for (const auto& preset : presets)
     {
         if (preset->type == presetTypeUser && juce::File (preset->filePath) == file)
         {
-            loadPreset (preset);
+            loadPreset (preset.get());
             break;
         }
     }

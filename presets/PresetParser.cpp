@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -186,12 +187,13 @@ std::vector<juce::String> PresetParser::readCategories (const juce::XmlElement* 
     return {};
 }
 
-juce::XmlElement* PresetParser::writePreset (juce::ValueTree state, ParameterList* list, std::vector<juce::String> categories)
+std::unique_ptr<juce::XmlElement> PresetParser::writePreset (juce::ValueTree state, ParameterList* list,
+                                                             std::vector<juce::String> categories)
 {
-    auto* root = new juce::XmlElement ("plist");
+    auto root = std::make_unique<juce::XmlElement> ("plist");
     root->setAttribute ("version", 1.0);
 
-    auto* dictionary = new juce::XmlElement ("dict");
+    auto* dictionary = root->createNewChildElement ("dict");
 
     if (! categories.empty())
     {
@@ -250,7 +252,6 @@ juce::XmlElement* PresetParser::writePreset (juce::ValueTree state, ParameterLis
         dictionary->createNewChildElement ("real")->addTextElement (juce::String (number));
     }
 
-    root->addChildElement (dictionary);
     return root;
 }
 

@@ -4,6 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
 #include <vector>
 
 class ParameterList;
@@ -25,8 +26,9 @@ public:
         the base unchanged. Values that are not finite numbers count as absent. */
     virtual ParsedPreset readPreset (juce::ValueTree base, const juce::XmlElement* document, ParameterList* list);
 
-    /** A new "plist" document for a parameter state; the caller owns it. */
-    virtual juce::XmlElement* writePreset (juce::ValueTree state, ParameterList* list, std::vector<juce::String> categories);
+    /** A new "plist" document for a parameter state. */
+    virtual std::unique_ptr<juce::XmlElement> writePreset (juce::ValueTree state, ParameterList* list,
+                                                           std::vector<juce::String> categories);
 
     /** Called by the writer before the parameters, to add a product's own entries. */
     virtual void addExtraEntries (juce::XmlElement* dictionary);

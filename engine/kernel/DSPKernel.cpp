@@ -5,17 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-DSPKernel::~DSPKernel()
-{
-    for (auto* values : outputValues)
-        delete[] values;
-
-    for (auto* flag : outputFlags)
-        delete flag;
-
-    delete parameterList;
-}
-
 float DSPKernel::constrainRandomValue (std::map<int, float>, int, float value)
 {
     return value;
@@ -36,23 +25,25 @@ void DSPKernel::handleMidi (const std::uint8_t*, int, std::int64_t)
 {
 }
 
-void DSPKernel::bindParameterList (ParameterList* list)
+void DSPKernel::bindParameterList (std::unique_ptr<ParameterList> list)
 {
     if (bound)
         return;
 
-    parameterList = list;
-    const auto size = list->byId.size();
-    outputValues.assign (size, nullptr);
-    outputFlags.assign (size, nullptr);
+    parameterList = std::move (list);
+    const auto size = parameterList->byId.size();
+    outputValues.clear();
+    outputValues.resize (size);
+    outputFlags.clear();
+    outputFlags.resize (size);
 
     for (size_t id = 0; id < size; ++id)
     {
-        outputFlags[id] = new std::atomic<char> (0);
+        outputFlags[id] = std::make_unique<std::atomic<char>> (0);
 
-        if (auto* slot = list->byId[id]; slot != nullptr && slot->displayValueCount > 0)
+        if (const auto& slot = parameterList->byId[id]; slot != nullptr && slot->displayValueCount > 0)
         {
-            outputValues[id] = new std::atomic<float>[(size_t) slot->displayValueCount];
+            outputValues[id] = std::make_unique<std::atomic<float>[]> ((size_t) slot->displayValueCount);
 
             for (int i = 0; i < slot->displayValueCount; ++i)
                 outputValues[id][i].store (0.0f);
@@ -69,14 +60,14 @@ void DSPKernel::setParameter (int id, float value, std::uint64_t rampArgument)
     if (parameter == nullptr || ! std::isfinite (value))
         return;
 
-    auto* smoother = parameter->smoother;
+    auto* smoother = parameter->smoother.get();
     const float scale = parameter->scale;
 
     if (! parameter->isSmoothed())
     {
         const float clamped = std::max (std::min (value, scale * parameter->maximum), scale * parameter->minimum);
 
-        if (auto* ramp = smoother->ramp)
+        if (auto* ramp = smoother->ramp.get())
             ramp->snapTo (smoother->integer ? std::round (clamped) : clamped);
         else
             smoother->value.store (clamped, std::memory_order_relaxed);
@@ -107,7 +98,7 @@ void DSPKernel::setParameter (int id, float value, std::uint64_t rampArgument)
         target = std::clamp (value * scale, parameter->minimum * scale, parameter->maximum * scale);
     }
 
-    if (auto* ramp = smoother->ramp)
+    if (auto* ramp = smoother->ramp.get())
     {
         // Already there and holding still: a new ramp would only move to where it stands.
         constexpr auto relaxed = std::memory_order_relaxed;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,7 @@ class DSPKernel
 {
 public:
     DSPKernel() = default;
-    virtual ~DSPKernel();
+    virtual ~DSPKernel() = default;
 
     DSPKernel (const DSPKernel&) = delete;
     DSPKernel& operator= (const DSPKernel&) = delete;
@@ -50,8 +51,9 @@ public:
         max (ramp length, rampArgument) samples. */
     virtual void setParameter (int id, float value, std::uint64_t rampArgument);
 
-    /** Takes ownership of the list and sizes the display arrays; a second bind does nothing. */
-    void bindParameterList (ParameterList* list);
+    /** Takes ownership of the list and sizes the display arrays; a second bind keeps the first
+        list (the one handed over is freed). */
+    void bindParameterList (std::unique_ptr<ParameterList> list);
 
     /** A new value for every host parameter except the excluded ones, in registration order. */
     std::vector<std::pair<Parameter*, float>> randomise();
@@ -59,7 +61,7 @@ public:
     /** Seeds the generator behind randomise. */
     void seedRandom (std::uint32_t seed) noexcept { random.setSeed (seed); }
 
-    ParameterList* getParameterList() const noexcept { return parameterList; }
+    ParameterList* getParameterList() const noexcept { return parameterList.get(); }
 
     // Transport, copied from the host before each block (audio thread only).
     double tempo = 120.0;
@@ -86,12 +88,12 @@ public:
     double sampleRate = 44100.0;
 
     /** Per parameter id: an array of display values (null for slots without any). */
-    std::vector<std::atomic<float>*> outputValues;
+    std::vector<std::unique_ptr<std::atomic<float>[]>> outputValues;
     /** Per parameter id: one flag byte. */
-    std::vector<std::atomic<char>*> outputFlags;
+    std::vector<std::unique_ptr<std::atomic<char>>> outputFlags;
 
 protected:
-    ParameterList* parameterList = nullptr;
+    std::unique_ptr<ParameterList> parameterList;
     bool bound = false;
     bool defaultsApplied = false;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 using namespace KestroveParameterIds;
 
@@ -17,20 +18,12 @@ constexpr int duckingChunk = 64;
 } // namespace
 
 TamrelKestroveDSPKernel::TamrelKestroveDSPKernel()
-    : FilterDSPKernel (1, 2),
-      parameterBuffers (new ParameterBufferList()),
-      ducker (new Ducker()),
-      kickVoice (new AnalogKick()),
-      makeupGain (new Gain()),
-      kickMeter (new PeakMeter()),
-      sourceMeter (new PeakMeter()),
-      clock (new Clock()),
-      sequencer (new Sequencer())
+    : FilterDSPKernel (1, 2)
 {
-    bindParameterList (new TamrelKestroveParameterList());
+    bindParameterList (std::make_unique<TamrelKestroveParameterList>());
 
     // Sized here so the audio thread never grows it.
-    parameterBuffers->ensureBuffer (count - 1);
+    parameterBuffers.ensureBuffer (count - 1);
 
     if (! defaultsApplied)
     {
@@ -38,7 +31,7 @@ TamrelKestroveDSPKernel::TamrelKestroveDSPKernel()
         {
             setParameter (p->id, p->defaultValue, rampLength.load());
 
-            if (auto* ramp = p->smoother->ramp)
+            if (auto* ramp = p->smoother->ramp.get())
                 ramp->snapTo (ramp->pendingTarget.load());
         }
 
@@ -46,37 +39,25 @@ TamrelKestroveDSPKernel::TamrelKestroveDSPKernel()
     }
 }
 
-TamrelKestroveDSPKernel::~TamrelKestroveDSPKernel()
-{
-    delete sequencer;
-    delete clock;
-    delete sourceMeter;
-    delete kickMeter;
-    delete makeupGain;
-    delete kickVoice;
-    delete ducker;
-    delete parameterBuffers;
-}
-
 void TamrelKestroveDSPKernel::prepare()
 {
-    ducker->setup (channels, sampleRate);
-    makeupGain->setup (channels, sampleRate);
-    kickMeter->setup (1, sampleRate);
-    sourceMeter->setup (channels, sampleRate);
-    ducker->setDetector (Ducker::peakDetector);
-    kickVoice->setup (1, sampleRate);
-    clock->setup (1, sampleRate);
-    sequencer->setup (1, sampleRate);
+    ducker.setup (channels, sampleRate);
+    makeupGain.setup (channels, sampleRate);
+    kickMeter.setup (1, sampleRate);
+    sourceMeter.setup (channels, sampleRate);
+    ducker.setDetector (Ducker::peakDetector);
+    kickVoice.setup (1, sampleRate);
+    clock.setup (1, sampleRate);
+    sequencer.setup (1, sampleRate);
 
     const auto seed = (std::uint32_t) std::time (nullptr);
-    clock->seedRandom (seed);
-    sequencer->seedRandom (seed ^ 0x5bd1e995u);
+    clock.seedRandom (seed);
+    sequencer.seedRandom (seed ^ 0x5bd1e995u);
 }
 
 const float* TamrelKestroveDSPKernel::parameterSamples (int id) noexcept
 {
-    return parameterBuffers->entry (id)->samples;
+    return parameterBuffers.entry (id)->samples;
 }
 
 void TamrelKestroveDSPKernel::process (std::uint64_t sampleCount, std::uint64_t startSample, int outputBus)
@@ -109,41 +90,41 @@ void TamrelKestroveDSPKernel::process (std::uint64_t sampleCount, std::uint64_t 
 
 bool TamrelKestroveDSPKernel::isConstant (int id) const noexcept
 {
-    const auto* entry = parameterBuffers->entry (id);
+    const auto* entry = parameterBuffers.entry (id);
     return entry != nullptr && entry->constant;
 }
 
 bool TamrelKestroveDSPKernel::renderTransport (int n, std::uint64_t start)
 {
-    if (! clock->playing && playing)
-        clock->lastTick = -1;
+    if (! clock.playing && playing)
+        clock.lastTick = -1;
 
-    clock->tempo = tempo;
-    clock->playing = playing;
-    clock->position = position;
-    clock->positionKnown = positionKnown;
-    clock->looping = looping;
-    clock->loopStart = loopStart;
-    clock->loopEnd = loopEnd;
+    clock.tempo = tempo;
+    clock.playing = playing;
+    clock.position = position;
+    clock.positionKnown = positionKnown;
+    clock.looping = looping;
+    clock.loopStart = loopStart;
+    clock.loopEnd = loopEnd;
 
     if (! playing)
-        clock->stepLatch = false;
+        clock.stepLatch = false;
 
-    sequencer->position = position;
-    sequencer->tempo = tempo;
-    sequencer->looping = looping;
-    sequencer->loopStart = loopStart;
-    sequencer->loopEnd = loopEnd;
+    sequencer.position = position;
+    sequencer.tempo = tempo;
+    sequencer.looping = looping;
+    sequencer.loopStart = loopStart;
+    sequencer.loopEnd = loopEnd;
 
     auto* pulses = stepPulses.get();
     auto* held = velocities.get();
     auto* gate = gates.get();
 
-    clock->process (pulses, (std::uint64_t) n, start);
-    const bool stepped = clock->getNumPulses() > 0;
+    clock.process (pulses, (std::uint64_t) n, start);
+    const bool stepped = clock.getNumPulses() > 0;
 
     // Without a pulse the held values are read nowhere: the sequencer only moves on.
-    sequencer->process (stepped ? pulses : nullptr, stepped ? held : nullptr, (std::uint64_t) n, start);
+    sequencer.process (stepped ? pulses : nullptr, stepped ? held : nullptr, (std::uint64_t) n, start);
 
     const float pending = pendingVelocity.exchange (0.0f, std::memory_order_relaxed);
 
@@ -178,7 +159,7 @@ void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
 {
     const int numChannels = std::clamp (channels, 0, (int) maxChannelsPerBus);
 
-    parameterList->renderRamps ((std::uint64_t) n, *parameterBuffers);
+    parameterList->renderRamps ((std::uint64_t) n, parameterBuffers);
 
     if (isConstant (kickPunch))
     {
@@ -211,12 +192,12 @@ void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
     kickParameters.volumeIsConstant = isConstant (kickVolume);
 
     auto* kick = kickBuffer.get();
-    kickVoice->process (kick, hits ? velocities.get() : nullptr, hits ? gates.get() : nullptr, (std::uint64_t) n,
-                        &kickParameters);
+    kickVoice.process (kick, hits ? velocities.get() : nullptr, hits ? gates.get() : nullptr, (std::uint64_t) n,
+                       &kickParameters);
     kickRendered = true;
 
-    kickMeter->process (kick, (std::uint64_t) n, 0);
-    outputValues[kickPeak][0].store ((kickMeter->getLevel (0) - 60.0f) / 40.0f, std::memory_order_relaxed);
+    kickMeter.process (kick, (std::uint64_t) n, 0);
+    outputValues[kickPeak][0].store ((kickMeter.getLevel (0) - 60.0f) / 40.0f, std::memory_order_relaxed);
 
     // The hit and gate buffers are free from here on: they take the gain ramps of the ducking
     // and the makeup factors.
@@ -227,8 +208,8 @@ void TamrelKestroveDSPKernel::renderMain (int n, std::uint64_t start)
 
     if (auto* first = outputBuses[0].channels[0]; first != nullptr && numChannels > 0)
     {
-        sourceMeter->process (first + start, (std::uint64_t) n, 0);
-        outputValues[sourcePeak][0].store (sourceMeter->getLevel (0), std::memory_order_relaxed);
+        sourceMeter.process (first + start, (std::uint64_t) n, 0);
+        outputValues[sourcePeak][0].store (sourceMeter.getLevel (0), std::memory_order_relaxed);
     }
 
     applyMakeUp (n, start, numChannels, factors);
@@ -245,21 +226,21 @@ void TamrelKestroveDSPKernel::duck (int n, std::uint64_t start, int numChannels,
 
     // The ducker hears the same mono kick for every channel, so channels that start a call with
     // the same gain state follow the same ramp: it is computed once.
-    const bool shared = numChannels > 1 && ducker->getGainState (0) == ducker->getGainState (1);
+    const bool shared = numChannels > 1 && ducker.getGainState (0) == ducker.getGainState (1);
     const int computed = shared ? 1 : numChannels;
 
     for (int offset = 0; offset < n; offset += duckingChunk)
     {
         const int length = std::min (duckingChunk, n - offset);
-        const float level = ducker->measureKey (kick + offset, length);
+        const float level = ducker.measureKey (kick + offset, length);
 
         for (int c = 0; c < computed; ++c)
-            ducker->computeGainRamp (level, length, c, attack[offset], release[offset], threshold[offset],
-                                     ratio[offset], ramps[c] + offset);
+            ducker.computeGainRamp (level, length, c, attack[offset], release[offset], threshold[offset],
+                                    ratio[offset], ramps[c] + offset);
     }
 
     if (shared)
-        ducker->copyGainState (0, 1);
+        ducker.copyGainState (0, 1);
 
     // The main input and output share their channels: each output sample is its own input times
     // the squared gain.
@@ -317,7 +298,7 @@ void TamrelKestroveDSPKernel::applyMakeUp (int n, std::uint64_t start, int numCh
 
         GainParameters gain;
         gain.gainDb = ModulatedValue { 0.0f, makeup + offset, true };
-        makeupGain->process (chunk, (unsigned) length, gain);
+        makeupGain.process (chunk, (unsigned) length, gain);
     }
 
     for (int c = 0; c < numChannels; ++c)
@@ -372,27 +353,27 @@ void TamrelKestroveDSPKernel::setParameterImmediate (int id, float value)
 {
     if (id >= step01 && id <= step16)
     {
-        sequencer->setStepValue (id - step01, value);
+        sequencer.setStepValue (id - step01, value);
         return;
     }
 
     switch (id)
     {
         case sequenceLength:
-            sequencer->setLength ((int) std::round (value));
+            sequencer.setLength ((int) std::round (value));
             break;
 
         case stepsPerBeat:
         {
             const auto index = (size_t) std::clamp ((int) std::round (value), 0, (int) stepsPerBeatTable.size() - 1);
             const auto steps = (double) stepsPerBeatTable[index];
-            clock->setStepsPerBeat (steps);
-            sequencer->setStepsPerBeat (steps);
+            clock.setStepsPerBeat (steps);
+            sequencer.setStepsPerBeat (steps);
             break;
         }
 
         case groove:
-            clock->setSwing ((double) ((value - 50.0f) * 2.0f / 100.0f));
+            clock.setSwing ((double) ((value - 50.0f) * 2.0f / 100.0f));
             break;
 
         case trigger:

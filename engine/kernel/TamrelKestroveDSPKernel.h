@@ -22,7 +22,6 @@ class TamrelKestroveDSPKernel : public FilterDSPKernel
 {
 public:
     TamrelKestroveDSPKernel();
-    ~TamrelKestroveDSPKernel() override;
 
     void prepare() override;
     void process (std::uint64_t count, std::uint64_t startSample, int outputBus) override;
@@ -31,17 +30,17 @@ public:
     void beforeStateChange() override {}
 
     /** The step the sequencer played last; -1 until the first step fires (negative in pre-roll). */
-    int getCurrentStep() const noexcept { return sequencer->getCurrentStep(); }
+    int getCurrentStep() const noexcept { return sequencer.getCurrentStep(); }
 
     /** Per-parameter samples of the current render call. */
-    ParameterBufferList* parameterBuffers;
-    Ducker* ducker;
-    AnalogKick* kickVoice;
-    Gain* makeupGain;
-    PeakMeter* kickMeter;
-    PeakMeter* sourceMeter;
-    Clock* clock;
-    Sequencer* sequencer;
+    ParameterBufferList parameterBuffers;
+    Ducker ducker;
+    AnalogKick kickVoice;
+    Gain makeupGain;
+    PeakMeter kickMeter;
+    PeakMeter sourceMeter;
+    Clock clock;
+    Sequencer sequencer;
 
     /** Edge detector of "Trigger". */
     std::atomic<bool> triggerArmed { false };

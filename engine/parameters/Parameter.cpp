@@ -40,8 +40,8 @@ Parameter::Parameter (int slotId, std::string slotName, const ParameterSpec& spe
       fromNormalised (spec.fromNormalised),
       toNormalised (spec.toNormalised),
       textCallback (spec.valueToText),
-      smoother (new ParameterSmoother ((spec.flags & flagUnsmoothed) == 0,
-                                       spec.unitType == unitInteger && spec.discreteValues.empty()))
+      smoother (std::make_unique<ParameterSmoother> ((spec.flags & flagUnsmoothed) == 0,
+                                                     spec.unitType == unitInteger && spec.discreteValues.empty()))
 {
 }
 
@@ -58,13 +58,8 @@ Parameter::Parameter (int slotId, std::string slotName, float minimum_, float ma
       fromNormalised (nullptr),
       toNormalised (nullptr),
       textCallback (nullptr),
-      smoother (new ParameterSmoother ((combineFlags (flagValues) & flagUnsmoothed) == 0, false))
+      smoother (std::make_unique<ParameterSmoother> ((combineFlags (flagValues) & flagUnsmoothed) == 0, false))
 {
-}
-
-Parameter::~Parameter()
-{
-    delete smoother;
 }
 
 std::string Parameter::formatValue (float value, int decimals) const

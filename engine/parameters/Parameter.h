@@ -4,6 +4,7 @@
 #include "engine/parameters/ParameterSmoother.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,6 @@ public:
     Parameter (int slotId, std::string slotName, float minimum, float maximum, float defaultValue,
                const std::vector<int>& flagValues, float scale);
 
-    ~Parameter() override;
-
     /** The value as the host and the editor show it, e.g. "37Hz", "1.5s", "-0dB". */
     virtual std::string valueToText (float value) const;
 
@@ -106,6 +105,5 @@ public:
     const ParameterMappingCallback fromNormalised;
     const ParameterMappingCallback toNormalised;
     const ParameterTextCallback textCallback;
-    /** Owned. */
-    ParameterSmoother* const smoother;
+    const std::unique_ptr<ParameterSmoother> smoother;
 };

@@ -5,27 +5,33 @@
 #include <algorithm>
 #include <cstdlib>
 
-ParameterList::~ParameterList()
-{
-    for (auto* slot : byId)
-        delete slot;
-}
-
-void ParameterList::registerParameter (Parameter* parameter)
+void ParameterList::registerParameter (std::unique_ptr<Parameter> parameter)
 {
     if (parameter->name.find (':') != std::string::npos)
         std::abort();
 
-    byId.at ((size_t) parameter->id) = parameter;
-    all.push_back (parameter);
+    auto& slot = byId.at ((size_t) parameter->id);
 
-    if (auto* ramp = parameter->smoother->ramp)
-        smoothed.push_back ({ ramp, parameter->id });
+    // Replacing a slot would free a parameter that the host list and the ramps still point to.
+    if (slot != nullptr)
+        std::abort();
+
+    auto* registered = parameter.get();
+    slot = std::move (parameter);
+    all.push_back (registered);
+
+    if (auto* ramp = registered->smoother->ramp.get())
+        smoothed.push_back ({ ramp, registered->id });
 }
 
-void ParameterList::registerDisplayValue (ParameterUI* displayValue)
+void ParameterList::registerDisplayValue (std::unique_ptr<ParameterUI> displayValue)
 {
-    byId.at ((size_t) displayValue->id) = displayValue;
+    auto& slot = byId.at ((size_t) displayValue->id);
+
+    if (slot != nullptr)
+        std::abort();
+
+    slot = std::move (displayValue);
 }
 
 Parameter* ParameterList::getParameter (int id) const noexcept
@@ -33,7 +39,7 @@ Parameter* ParameterList::getParameter (int id) const noexcept
     if (id < 0 || id >= (int) byId.size())
         return nullptr;
 
-    return dynamic_cast<Parameter*> (byId[(size_t) id]);
+    return dynamic_cast<Parameter*> (byId[(size_t) id].get());
 }
 
 Parameter* ParameterList::findParameter (const std::string& parameterName) const noexcept

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ class ParameterList
 {
 public:
     ParameterList() = default;
-    virtual ~ParameterList();
+    virtual ~ParameterList() = default;
 
     ParameterList (const ParameterList&) = delete;
     ParameterList& operator= (const ParameterList&) = delete;
@@ -27,11 +28,13 @@ public:
     virtual std::vector<std::int64_t> getRandomiseExclusions() const { return {}; }
 
     /** Stores a host parameter at its id and appends it to the host parameters. A name holding
-        ':' or an id outside the table is a fault in the fixed tables and stops the program. */
-    void registerParameter (Parameter* parameter);
+        ':', an id outside the table or one already taken is a fault in the fixed tables and
+        stops the program. */
+    void registerParameter (std::unique_ptr<Parameter> parameter);
 
-    /** Stores a display value at its id; it is not a host parameter. */
-    void registerDisplayValue (ParameterUI* displayValue);
+    /** Stores a display value at its id (one already taken stops the program, as above); it is
+        not a host parameter. */
+    void registerDisplayValue (std::unique_ptr<ParameterUI> displayValue);
 
     /** The host parameter at an id, or null for a display value or an id outside the table. */
     Parameter* getParameter (int id) const noexcept;
@@ -47,8 +50,8 @@ public:
 
     /** Ramp length in samples; 0 until the processor is prepared. */
     std::atomic<std::uint64_t> rampSamples { 0 };
-    /** Every slot at the index of its id; owned. */
-    std::vector<ParameterBase*> byId;
+    /** Every slot at the index of its id (null where none); owns the slots. */
+    std::vector<std::unique_ptr<ParameterBase>> byId;
     /** The host parameters in registration order. */
     std::vector<Parameter*> all;
 

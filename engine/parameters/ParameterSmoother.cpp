@@ -81,25 +81,14 @@ void applyRampRestart (ParameterRamp& ramp, std::uint64_t length) noexcept
 }
 
 ParameterSmoother::ParameterSmoother (bool smoothed, bool isInteger)
-    : ramp (smoothed ? new ParameterRamp() : nullptr), integer (isInteger)
+    : ramp (smoothed ? std::make_unique<ParameterRamp>() : nullptr), integer (isInteger)
 {
-}
-
-ParameterSmoother::~ParameterSmoother()
-{
-    delete ramp;
-}
-
-ParameterBufferList::~ParameterBufferList()
-{
-    for (auto* e : entries)
-        delete e;
 }
 
 void ParameterBufferList::ensureBuffer (int id)
 {
     while ((int) entries.size() <= id)
-        entries.push_back (new ParameterBuffer());
+        entries.push_back (std::make_unique<ParameterBuffer>());
 }
 
 const float* ParameterBufferList::samples (int id)

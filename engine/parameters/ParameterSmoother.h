@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /**
@@ -58,13 +59,12 @@ class ParameterSmoother
 {
 public:
     ParameterSmoother (bool smoothed, bool isInteger);
-    ~ParameterSmoother();
 
     ParameterSmoother (const ParameterSmoother&) = delete;
     ParameterSmoother& operator= (const ParameterSmoother&) = delete;
 
     /** Present exactly for smoothed parameters. */
-    ParameterRamp* const ramp;
+    const std::unique_ptr<ParameterRamp> ramp;
     /** The current value of a parameter without a ramp. */
     std::atomic<float> value { 0.0f };
     /** Targets are rounded to the nearest integer. */
@@ -87,7 +87,7 @@ class ParameterBufferList
 {
 public:
     ParameterBufferList() = default;
-    virtual ~ParameterBufferList();
+    virtual ~ParameterBufferList() = default;
 
     ParameterBufferList (const ParameterBufferList&) = delete;
     ParameterBufferList& operator= (const ParameterBufferList&) = delete;
@@ -101,12 +101,17 @@ public:
     /** The entry of a parameter, or null when there is none. */
     ParameterBuffer* entry (int id) noexcept
     {
-        return id >= 0 && id < (int) entries.size() ? entries[(std::size_t) id] : nullptr;
+        return id >= 0 && id < (int) entries.size() ? entries[(std::size_t) id].get() : nullptr;
+    }
+
+    const ParameterBuffer* entry (int id) const noexcept
+    {
+        return id >= 0 && id < (int) entries.size() ? entries[(std::size_t) id].get() : nullptr;
     }
 
     /** The sample count of the last render. */
     std::uint64_t blockLength = 0;
 
 private:
-    std::vector<ParameterBuffer*> entries;
+    std::vector<std::unique_ptr<ParameterBuffer>> entries;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace
 {
@@ -139,7 +140,7 @@ TamrelKestroveParameterList::TamrelKestroveParameterList()
 {
     using namespace KestroveParameterIds;
 
-    byId.resize ((size_t) count, nullptr);
+    byId.resize ((size_t) count);
 
     auto specs = buildParameterSpecTable();
     buildKestroveParameterSpecs (specs);
@@ -149,8 +150,8 @@ TamrelKestroveParameterList::TamrelKestroveParameterList()
     for (int i = 1; i <= 16; ++i)
     {
         const auto stepName = std::string (i < 10 ? "Step0" : "Step") + std::to_string (i);
-        registerParameter (new Parameter (i, stepName, 0.0f, 127.0f, (i - 1) % 4 == 0 ? 127.0f : 0.0f,
-                                          { flagUnsmoothed }, 1.0f));
+        registerParameter (std::make_unique<Parameter> (i, stepName, 0.0f, 127.0f, (i - 1) % 4 == 0 ? 127.0f : 0.0f,
+                                                        std::vector<int> { flagUnsmoothed }, 1.0f));
     }
 
     addParameter (sequenceLength, "SequenceLength", specs[23], 16.0f);
@@ -186,10 +187,10 @@ std::vector<std::int64_t> TamrelKestroveParameterList::getRandomiseExclusions() 
 void TamrelKestroveParameterList::addParameter (int id, const std::string& parameterName,
                                                 const ParameterSpec& parameterSpec, float defaultValue)
 {
-    registerParameter (new Parameter (id, parameterName, parameterSpec, defaultValue));
+    registerParameter (std::make_unique<Parameter> (id, parameterName, parameterSpec, defaultValue));
 }
 
 void TamrelKestroveParameterList::addMeter (int id, const std::string& meterName)
 {
-    registerDisplayValue (new ParameterUI (id, meterName));
+    registerDisplayValue (std::make_unique<ParameterUI> (id, meterName));
 }

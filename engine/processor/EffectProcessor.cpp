@@ -1,11 +1,12 @@
 #include "engine/processor/EffectProcessor.h"
 
-EffectProcessor::EffectProcessor (FilterDSPKernel* kernelToOwn, std::string identifier,
-                                  PresetManager* presetManagerToOwn, const BusesProperties& buses)
-    : PluginProcessor (kernelToOwn, std::move (identifier), presetManagerToOwn, buses),
-      filterKernel (*kernelToOwn),
-      inputMap (kernelToOwn->inputBuses.size()),
-      outputMap (kernelToOwn->outputBuses.size())
+EffectProcessor::EffectProcessor (std::unique_ptr<FilterDSPKernel> kernelToOwn, std::string identifier,
+                                  std::unique_ptr<PresetManager> presetManagerToOwn, const BusesProperties& buses)
+    : PluginProcessor (std::move (kernelToOwn), std::move (identifier), std::move (presetManagerToOwn), buses),
+      // The base holds the kernel that was handed over, a FilterDSPKernel.
+      filterKernel (static_cast<FilterDSPKernel&> (*kernel)),
+      inputMap (filterKernel.inputBuses.size()),
+      outputMap (filterKernel.outputBuses.size())
 {
 }
 

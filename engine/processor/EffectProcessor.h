@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 /** A processor that renders its buses through a FilterDSPKernel's channel tables. */
@@ -11,8 +12,8 @@ class EffectProcessor : public PluginProcessor
 {
 public:
     /** The kernel must be a FilterDSPKernel with a table entry per bus. */
-    EffectProcessor (FilterDSPKernel* kernelToOwn, std::string identifier, PresetManager* presetManagerToOwn,
-                     const BusesProperties& buses);
+    EffectProcessor (std::unique_ptr<FilterDSPKernel> kernelToOwn, std::string identifier,
+                     std::unique_ptr<PresetManager> presetManagerToOwn, const BusesProperties& buses);
 
     void renderRange (juce::AudioBuffer<float>& buffer, juce::int64 count, juce::int64 startSample) override;
 

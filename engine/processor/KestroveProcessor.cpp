@@ -5,6 +5,8 @@
 #include "presets/PresetParser.h"
 #include "resources/Resources.h"
 
+#include <memory>
+
 juce::AudioProcessor::BusesProperties KestroveProcessor::kestroveBuses()
 {
     return juce::AudioProcessor::BusesProperties()
@@ -14,8 +16,9 @@ juce::AudioProcessor::BusesProperties KestroveProcessor::kestroveBuses()
 }
 
 KestroveProcessor::KestroveProcessor()
-    : EffectProcessor (new TamrelKestroveDSPKernel(), "dovirizadaro",
-                       new PresetManager ("kvtpx", factoryPresetArchive(), "Default", new PresetParser()),
+    : EffectProcessor (std::make_unique<TamrelKestroveDSPKernel>(), "dovirizadaro",
+                       std::make_unique<PresetManager> ("kvtpx", factoryPresetArchive(), "Default",
+                                                        std::make_unique<PresetParser>()),
                        kestroveBuses())
 {
 }

@@ -112,12 +112,12 @@ juce::String decodeStateText (const void* data, int size)
 } // namespace
 
 //==============================================================================
-PluginProcessor::PluginProcessor (DSPKernel* kernelToOwn, std::string identifier, PresetManager* presetManagerToOwn,
-                                  const BusesProperties& buses)
+PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::string identifier,
+                                  std::unique_ptr<PresetManager> presetManagerToOwn, const BusesProperties& buses)
     : juce::AudioProcessor (buses),
-      kernel (kernelToOwn),
+      kernel (std::move (kernelToOwn)),
       parameterState (*this, &undoManager, parametersType, createParameterLayout()),
-      presetManager (presetManagerToOwn),
+      presetManager (std::move (presetManagerToOwn)),
       midiTimeOrigin (juce::Time::getMillisecondCounterHiRes() * 10.0)
 {
     for (auto* p : kernel->getParameterList()->all)
@@ -131,11 +131,11 @@ PluginProcessor::PluginProcessor (DSPKernel* kernelToOwn, std::string identifier
     pushHostValuesToKernel();
 
     auto defaultState = parameterState.copyState();
-    presetManager->initialise (this, kernel, defaultState);
+    presetManager->initialise (this, kernel.get(), defaultState);
 
     productIdentifier = std::move (identifier);
 
-    settingsFile = new juce::PropertiesFile (getSettingsFileLocation(), settingsOptions());
+    settingsFile = std::make_unique<juce::PropertiesFile> (getSettingsFileLocation(), settingsOptions());
     settingsFile->setValue ("appName", JucePlugin_Name);
     settingsFile->saveIfNeeded();
 }
@@ -149,13 +149,6 @@ PluginProcessor::~PluginProcessor()
     // must not overwrite the favourites with the view it read.
     if (presetManager->hasReadFavourites() && blockProcessed.load (std::memory_order_relaxed))
         presetManager->saveFavourites();
-
-    delete kernel;
-    kernel = nullptr;
-    delete settingsFile;
-    settingsFile = nullptr;
-    delete presetManager;
-    presetManager = nullptr;
 }
 
 juce::PropertiesFile::Options PluginProcessor::settingsOptions()

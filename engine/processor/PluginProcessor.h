@@ -21,8 +21,8 @@ class PluginProcessor : public juce::AudioProcessor,
 {
 public:
     /** Takes ownership of the kernel and the preset manager. */
-    PluginProcessor (DSPKernel* kernelToOwn, std::string identifier, PresetManager* presetManagerToOwn,
-                     const BusesProperties& buses);
+    PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::string identifier,
+                     std::unique_ptr<PresetManager> presetManagerToOwn, const BusesProperties& buses);
     ~PluginProcessor() override;
 
     //==============================================================================
@@ -90,12 +90,11 @@ public:
     static juce::File getSettingsFileLocation();
 
     //==============================================================================
-    /** Owned. */
-    DSPKernel* kernel;
+    /** Declared first: the parameter tree is built from it. */
+    std::unique_ptr<DSPKernel> kernel;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameterState;
-    /** Owned. */
-    PresetManager* presetManager;
+    std::unique_ptr<PresetManager> presetManager;
     std::string productIdentifier;
     int editorPageIndex = 0;
     bool editorSizeSaved = false;
@@ -103,8 +102,8 @@ public:
     float editorHeight = -1.0f;
     /** The base height of the editor's layout metrics, kept with its size. */
     float editorBaseHeight = -1.0f;
-    /** Owned; null until the last step of construction. */
-    juce::PropertiesFile* settingsFile = nullptr;
+    /** Null until the last step of construction. */
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
     double midiTimeOrigin = 0.0;
 
 private:

@@ -23,7 +23,7 @@ void PeakMeterContainer::attach (juce::AudioProcessorValueTreeState& state)
     const auto index = (size_t) parameter->id;
 
     if (index < arrays.size())
-        view.setValues (arrays[index], parameter->displayValueCount);
+        view.setValues (arrays[index].get(), parameter->displayValueCount);
 }
 
 void PeakMeterContainer::setAccentColour (juce::Colour colour)

@@ -156,8 +156,8 @@ void QuendalViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     if (id < values.size() && values[id] != nullptr)
     {
-        wingSource = values[id];
-        frequencySource = values[id] + 2;
+        wingSource = values[id].get();
+        frequencySource = values[id].get() + 2;
     }
 }
 

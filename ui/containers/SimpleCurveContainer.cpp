@@ -21,7 +21,7 @@ const std::atomic<float>* displayValuesOf (juce::AudioProcessorValueTreeState& s
 
     const auto& values = processor->kernel->outputValues;
     const auto id = static_cast<size_t> (slot->id);
-    return id < values.size() ? values[id] : nullptr;
+    return id < values.size() ? values[id].get() : nullptr;
 }
 } // namespace
 

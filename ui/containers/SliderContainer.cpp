@@ -80,10 +80,10 @@ void SliderContainer::findLiveEntries()
     const auto& kernel = *processor->kernel;
 
     if (id < kernel.outputValues.size())
-        liveValues = kernel.outputValues[id];
+        liveValues = kernel.outputValues[id].get();
 
     if (id < kernel.outputFlags.size())
-        liveFlag = kernel.outputFlags[id];
+        liveFlag = kernel.outputFlags[id].get();
 }
 
 void SliderContainer::setAccentColour (juce::Colour colour)

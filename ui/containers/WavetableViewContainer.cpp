@@ -14,7 +14,7 @@ const std::atomic<float>* liveValueOf (juce::AudioProcessorValueTreeState& state
 
     const auto& values = processor->kernel->outputValues;
     const auto id = static_cast<size_t> (slot->id);
-    return id < values.size() ? values[id] : nullptr;
+    return id < values.size() ? values[id].get() : nullptr;
 }
 
 juce::String idOf (const Parameter* parameter)

@@ -131,7 +131,7 @@ protected:
             || static_cast<size_t> (p->id) >= processor->kernel->outputValues.size())
             return nullptr;
 
-        return processor->kernel->outputValues[static_cast<size_t> (p->id)];
+        return processor->kernel->outputValues[static_cast<size_t> (p->id)].get();
     }
 
     /** Owned; a child of the container. */

@@ -66,7 +66,7 @@ const std::atomic<float>* displayValues (juce::AudioProcessorValueTreeState& tre
 
     // A display slot says how many values its array holds; a host parameter's live value is one.
     const int held = parameter->displayValueCount > 0 ? parameter->displayValueCount : 1;
-    return held >= needed ? entries[id] : nullptr;
+    return held >= needed ? entries[id].get() : nullptr;
 }
 
 void Gesture::begin (juce::RangedAudioParameter* parameter)

@@ -226,8 +226,8 @@ TEST (ControlEditor, TwoDescriptionsShareThePanel)
 {
     OpenEditor e;
     auto* list = e.h.processor.kernel->getParameterList();
-    auto* tune = dynamic_cast<Parameter*> (list->byId.at (22));
-    auto* volume = dynamic_cast<Parameter*> (list->byId.at (28));
+    auto* tune = dynamic_cast<Parameter*> (list->byId.at (22).get());
+    auto* volume = dynamic_cast<Parameter*> (list->byId.at (28).get());
     ASSERT_NE (tune, nullptr);
     ASSERT_NE (volume, nullptr);
 

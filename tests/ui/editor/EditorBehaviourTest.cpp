@@ -65,7 +65,7 @@ TEST (KestroveEditorBehaviour, PlayedStepFlashesAndFades)
 {
     uitest::EditorHarness h;
     auto& sequencer = sequencerOf (*h.editor);
-    auto* kernel = dynamic_cast<TamrelKestroveDSPKernel*> (h.processor.kernel);
+    auto* kernel = dynamic_cast<TamrelKestroveDSPKernel*> (h.processor.kernel.get());
 
     h.tick();
     for (int i = 0; i < 16; ++i)

@@ -273,7 +273,7 @@ TEST (PluginHeader, PreviousAndNextStepThroughTheListAndWrap)
     header.setPresetList ({ deep, zap });
     header.selectNextPreset();
     EXPECT_EQ (loaded(), "DEEP");
-    manager.loadPreset (manager.presets.front()); // DEFAULT again, not in the list
+    manager.loadPreset (manager.presets.front().get()); // DEFAULT again, not in the list
     header.selectPreviousPreset();
     EXPECT_EQ (loaded(), "ZAP");
 

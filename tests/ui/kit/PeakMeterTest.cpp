@@ -133,7 +133,7 @@ protected:
     {
         auto* list = processor.kernel->getParameterList();
         meter.reset (dynamic_cast<PeakMeterContainer*> (
-            ContainerBuilder().createContainer (list->byId[36], "", 14, {}, {}, {}).release()));
+            ContainerBuilder().createContainer (list->byId[36].get(), "", 14, {}, {}, {}).release()));
         meter->attach (processor.parameterState);
         meter->setSize (30, 100);
     }
@@ -147,9 +147,9 @@ protected:
 TEST_F (PeakMeterContainerTest, BuiltOnTheDisplayValueAndPolled)
 {
     ASSERT_NE (meter, nullptr);
-    EXPECT_EQ (meter->getParameter(), processor.kernel->getParameterList()->byId[36]);
+    EXPECT_EQ (meter->getParameter(), processor.kernel->getParameterList()->byId[36].get());
     EXPECT_TRUE (meter->needsRefresh());
-    EXPECT_EQ (meter->getView().getValues(), processor.kernel->outputValues[36]);
+    EXPECT_EQ (meter->getView().getValues(), processor.kernel->outputValues[36].get());
 
     // Repaints count ticks that changed something.
     meter->refresh();
@@ -184,6 +184,6 @@ TEST (ContainerBuilderCodes, UnknownCodesBuildNothing)
     auto* list = processor.kernel->getParameterList();
 
     for (int code : { -5, -1, 30, 1000 })
-        EXPECT_EQ (ContainerBuilder().createContainer (list->byId[22], "X", code, {}, {}, {}), nullptr) << code;
+        EXPECT_EQ (ContainerBuilder().createContainer (list->byId[22].get(), "X", code, {}, {}, {}), nullptr) << code;
 }
 } // namespace

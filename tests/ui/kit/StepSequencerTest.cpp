@@ -25,9 +25,11 @@ protected:
     StepSequencerTest()
     {
         auto* list = processor.kernel->getParameterList();
-        std::vector<ParameterBase*> further (list->byId.begin() + 2, list->byId.begin() + 17);
+        std::vector<ParameterBase*> further;
+        for (size_t id = 2; id < 17; ++id)
+            further.push_back (list->byId[id].get());
         sequencer.reset (dynamic_cast<StepSequencerContainer*> (
-            ContainerBuilder().createContainer (list->byId[1], "SEQUENCER", 18, further, {}, {}).release()));
+            ContainerBuilder().createContainer (list->byId[1].get(), "SEQUENCER", 18, further, {}, {}).release()));
         sequencer->delegate = &delegate;
         sequencer->attach (processor.parameterState);
         sequencer->setTitleVisible (false);
@@ -148,7 +150,7 @@ TEST_F (StepSequencerTest, RightPressOnAStepHandsOverThatStepAloneAndChangesNoth
     ASSERT_EQ (delegate.calls.size(), 1u);
     ASSERT_EQ (delegate.calls[0].size(), 1u);
     EXPECT_EQ (delegate.calls[0][0].displayName, "STEP05");
-    EXPECT_EQ (delegate.calls[0][0].parameter, processor.kernel->getParameterList()->byId[5]);
+    EXPECT_EQ (delegate.calls[0][0].parameter, processor.kernel->getParameterList()->byId[5].get());
     EXPECT_EQ (stepValue (4), 0.0f);
 }
 

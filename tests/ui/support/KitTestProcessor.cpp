@@ -4,6 +4,7 @@
 #include "presets/PresetParser.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace uitest
@@ -39,73 +40,85 @@ public:
     KitTestParameterList()
     {
         using namespace KitTestIds;
-        byId.resize (static_cast<size_t> (count), nullptr);
+        byId.resize (static_cast<size_t> (count));
 
         auto modes = range (0, 3, unitInteger, flagUnsmoothed);
         modes.valueToText = modeText;
         auto divisions = range (1, 4, unitInteger, flagUnsmoothed);
         divisions.valueToText = divisionText;
 
-        registerParameter (new Parameter (level, "Level", range (0, 100, unitPercent), 50.0f));
-        registerParameter (new Parameter (mix, "Mix", 0.0f, 1.0f, 0.25f, {}, 1.0f));
-        registerParameter (new Parameter (mode, "Mode", modes, 1.0f));
-        registerParameter (new Parameter (enabled, "Enabled", range (0, 1, unitOnOff, flagUnsmoothed), 0.0f));
-        registerParameter (new Parameter (balance, "Balance", -1.0f, 1.0f, 0.0f, {}, 1.0f));
-        registerParameter (new Parameter (tune, "Tune", range (20, 100, unitFrequency), 37.0f));
-        registerDisplayValue (new ParameterUI (scope, "Scope", KitTestKernel::scopeValueCount));
-        registerParameter (new Parameter (hold, "Hold", range (0, 1, unitOnOff, flagUnsmoothed), 0.0f));
-        registerParameter (new Parameter (division, "Division", divisions, 2.0f));
-        registerParameter (new Parameter (flags, "Flags", range (0, 15, unitInteger, flagUnsmoothed), 0.0f));
-        registerParameter (new Parameter (cutoff, "Cutoff", range (20, 20000, unitFrequency), 1000.0f));
-        registerParameter (new Parameter (resonance, "Resonance", range (-24, 24, unitDecibels), 0.0f));
-        registerParameter (new Parameter (highCutoff, "HighCutoff", range (20, 20000, unitFrequency), 5000.0f));
-        registerParameter (new Parameter (highResonance, "HighResonance", range (-24, 24, unitDecibels), 0.0f));
-        registerParameter (new Parameter (highEnabled, "HighEnabled", range (0, 1, unitOnOff, flagUnsmoothed), 1.0f));
-        registerParameter (new Parameter (amount, "Amount", -400.0f, 400.0f, 0.0f, {}, 1.0f));
-        registerParameter (new Parameter (floorLevel, "Floor", range (-90, 0, unitDecibels), -40.0f));
-        registerParameter (new Parameter (ceilingLevel, "Ceiling", range (-60, 0, unitDecibels), -10.0f));
+        add (level, "Level", range (0, 100, unitPercent), 50.0f);
+        addPlain (mix, "Mix", 0.0f, 1.0f, 0.25f);
+        add (mode, "Mode", modes, 1.0f);
+        add (enabled, "Enabled", range (0, 1, unitOnOff, flagUnsmoothed), 0.0f);
+        addPlain (balance, "Balance", -1.0f, 1.0f, 0.0f);
+        add (tune, "Tune", range (20, 100, unitFrequency), 37.0f);
+        registerDisplayValue (std::make_unique<ParameterUI> (scope, "Scope", KitTestKernel::scopeValueCount));
+        add (hold, "Hold", range (0, 1, unitOnOff, flagUnsmoothed), 0.0f);
+        add (division, "Division", divisions, 2.0f);
+        add (flags, "Flags", range (0, 15, unitInteger, flagUnsmoothed), 0.0f);
+        add (cutoff, "Cutoff", range (20, 20000, unitFrequency), 1000.0f);
+        add (resonance, "Resonance", range (-24, 24, unitDecibels), 0.0f);
+        add (highCutoff, "HighCutoff", range (20, 20000, unitFrequency), 5000.0f);
+        add (highResonance, "HighResonance", range (-24, 24, unitDecibels), 0.0f);
+        add (highEnabled, "HighEnabled", range (0, 1, unitOnOff, flagUnsmoothed), 1.0f);
+        addPlain (amount, "Amount", -400.0f, 400.0f, 0.0f);
+        add (floorLevel, "Floor", range (-90, 0, unitDecibels), -40.0f);
+        add (ceilingLevel, "Ceiling", range (-60, 0, unitDecibels), -10.0f);
 
         auto integers = [] (float maximum) { return range (0, maximum, unitInteger, flagUnsmoothed); };
         auto onOff = range (0, 1, unitOnOff, flagUnsmoothed);
         auto percent = range (0, 100, unitPercent);
 
-        registerParameter (new Parameter (reverse, "Reverse", onOff, 0.0f));
-        registerParameter (new Parameter (sampleLevel, "SampleLevel", range (-60, 12, unitDecibels), 0.0f));
-        registerParameter (new Parameter (sampleStart, "SampleStart", percent, 0.0f));
-        registerParameter (new Parameter (sampleEnd, "SampleEnd", percent, 100.0f));
-        registerParameter (new Parameter (loopStart, "LoopStart", percent, 25.0f));
-        registerParameter (new Parameter (loopMode, "LoopMode", integers (2), 0.0f));
-        registerParameter (new Parameter (loopSwitch, "LoopSwitch", onOff, 0.0f));
-        registerParameter (new Parameter (crossfade, "Crossfade", percent, 0.0f));
+        add (reverse, "Reverse", onOff, 0.0f);
+        add (sampleLevel, "SampleLevel", range (-60, 12, unitDecibels), 0.0f);
+        add (sampleStart, "SampleStart", percent, 0.0f);
+        add (sampleEnd, "SampleEnd", percent, 100.0f);
+        add (loopStart, "LoopStart", percent, 25.0f);
+        add (loopMode, "LoopMode", integers (2), 0.0f);
+        add (loopSwitch, "LoopSwitch", onOff, 0.0f);
+        add (crossfade, "Crossfade", percent, 0.0f);
 
         for (int i = 0; i < 16; ++i)
         {
             const auto number = juce::String (i + 1).paddedLeft ('0', 2).toStdString();
-            registerParameter (new Parameter (curveValue + i, "CurveValue" + number, 0.0f, 1.0f, 0.5f, {}, 1.0f));
+            addPlain (curveValue + i, "CurveValue" + number, 0.0f, 1.0f, 0.5f);
         }
         for (int i = 0; i < 16; ++i)
         {
             const auto number = juce::String (i + 1).paddedLeft ('0', 2).toStdString();
-            registerParameter (new Parameter (curveType + i, "CurveType" + number, integers (4), 0.0f));
+            add (curveType + i, "CurveType" + number, integers (4), 0.0f);
         }
 
-        registerParameter (new Parameter (attack, "Attack", 0.0f, 1.0f, 0.5f, {}, 1.0f));
-        registerParameter (new Parameter (decay, "Decay", 0.0f, 1.0f, 0.5f, {}, 1.0f));
-        registerParameter (new Parameter (sustain, "Sustain", 0.0f, 1.0f, 0.5f, {}, 1.0f));
-        registerParameter (new Parameter (release, "Release", 0.0f, 1.0f, 0.5f, {}, 1.0f));
-        registerParameter (new Parameter (velocity, "Velocity", 0.0f, 1.0f, 1.0f, {}, 1.0f));
-        registerParameter (new Parameter (tablePosition, "TablePosition", 0.0f, 100.0f, 0.0f, {}, 1.0f));
-        registerParameter (new Parameter (tableShift, "TableShift", -100.0f, 100.0f, 0.0f, {}, 1.0f));
-        registerParameter (new Parameter (bend, "Bend", -1.0f, 1.0f, 0.25f, {}, 1.0f));
-        registerDisplayValue (new ParameterUI (curveDot, "CurveDot"));
-        registerDisplayValue (new ParameterUI (tuner, "Tuner", 4));
+        addPlain (attack, "Attack", 0.0f, 1.0f, 0.5f);
+        addPlain (decay, "Decay", 0.0f, 1.0f, 0.5f);
+        addPlain (sustain, "Sustain", 0.0f, 1.0f, 0.5f);
+        addPlain (release, "Release", 0.0f, 1.0f, 0.5f);
+        addPlain (velocity, "Velocity", 0.0f, 1.0f, 1.0f);
+        addPlain (tablePosition, "TablePosition", 0.0f, 100.0f, 0.0f);
+        addPlain (tableShift, "TableShift", -100.0f, 100.0f, 0.0f);
+        addPlain (bend, "Bend", -1.0f, 1.0f, 0.25f);
+        registerDisplayValue (std::make_unique<ParameterUI> (curveDot, "CurveDot"));
+        registerDisplayValue (std::make_unique<ParameterUI> (tuner, "Tuner", 4));
+    }
+
+private:
+    void add (int id, const std::string& name, const ParameterSpec& spec, float defaultValue)
+    {
+        registerParameter (std::make_unique<Parameter> (id, name, spec, defaultValue));
+    }
+
+    /** A plain number without flags. */
+    void addPlain (int id, const std::string& name, float minimum, float maximum, float defaultValue)
+    {
+        registerParameter (std::make_unique<Parameter> (id, name, minimum, maximum, defaultValue, std::vector<int>(), 1.0f));
     }
 };
 } // namespace
 
 KitTestKernel::KitTestKernel()
 {
-    bindParameterList (new KitTestParameterList());
+    bindParameterList (std::make_unique<KitTestParameterList>());
     widenDisplayValues (KitTestIds::level, 1);
     widenDisplayValues (KitTestIds::cutoff, 1);
     widenDisplayValues (KitTestIds::tablePosition, 1);
@@ -113,18 +126,17 @@ KitTestKernel::KitTestKernel()
 
 void KitTestKernel::widenDisplayValues (int id, int count)
 {
-    // A host parameter carries no display values; live values of controls need one. The base
-    // kernel owns and delete[]s these arrays, so the new one is handed over the same way.
+    // A host parameter carries no display values; live values of controls need one.
     auto values = std::make_unique<std::atomic<float>[]> (static_cast<size_t> (count));
     for (int i = 0; i < count; ++i)
         values[static_cast<size_t> (i)].store (0.0f);
 
-    delete[] std::exchange (outputValues.at (static_cast<size_t> (id)), values.release());
+    outputValues.at (static_cast<size_t> (id)) = std::move (values);
 }
 
 void KitTestKernel::publish (int id, int index, float value)
 {
-    if (auto* values = outputValues.at (static_cast<size_t> (id)))
+    if (auto* values = outputValues.at (static_cast<size_t> (id)).get())
         values[index].store (value, std::memory_order_relaxed);
 }
 
@@ -135,7 +147,8 @@ void KitTestKernel::setFlag (int id, char flag)
 
 //==============================================================================
 KitTestProcessor::KitTestProcessor()
-    : PluginProcessor (new KitTestKernel(), "kittest", new PresetManager ("kittest", {}, "", new PresetParser()),
+    : PluginProcessor (std::make_unique<KitTestKernel>(), "kittest",
+                       std::make_unique<PresetManager> ("kittest", EmbeddedResource {}, "", std::make_unique<PresetParser>()),
                        BusesProperties()
                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -156,6 +169,6 @@ juce::RangedAudioParameter& KitTestProcessor::hostParameter (const juce::String&
 
 ParameterBase* KitTestProcessor::slot (int id) const
 {
-    return kernel->getParameterList()->byId.at (static_cast<size_t> (id));
+    return kernel->getParameterList()->byId.at (static_cast<size_t> (id)).get();
 }
 } // namespace uitest

@@ -98,7 +98,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     void renderRange (juce::AudioBuffer<float>& buffer, juce::int64 count, juce::int64 startSample) override;
 
-    KitTestKernel& testKernel() noexcept { return *static_cast<KitTestKernel*> (kernel); }
+    KitTestKernel& testKernel() noexcept { return static_cast<KitTestKernel&> (*kernel); }
 
     /** The tree's parameter of an id, as the kit writes it. */
     juce::RangedAudioParameter& hostParameter (const juce::String& parameterId);

@@ -26,7 +26,7 @@ public:
         }
     };
 
-    SpyKernel() : FilterDSPKernel (1, 2) { bindParameterList (new TamrelKestroveParameterList()); }
+    SpyKernel() : FilterDSPKernel (1, 2) { bindParameterList (std::make_unique<TamrelKestroveParameterList>()); }
 
     void process (std::uint64_t count, std::uint64_t start, int bus) override
     {
@@ -50,13 +50,15 @@ public:
 class SpyProcessor : public EffectProcessor
 {
 public:
-    explicit SpyProcessor (SpyKernel* k)
-        : EffectProcessor (k, "spy", new PresetManager ("kvtpx", factoryPresetArchive(), "Default", new PresetParser()),
+    SpyProcessor()
+        : EffectProcessor (std::make_unique<SpyKernel>(), "spy",
+                           std::make_unique<PresetManager> ("kvtpx", factoryPresetArchive(), "Default",
+                                                            std::make_unique<PresetParser>()),
                            BusesProperties()
                                .withInput ("Main Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput ("Main Output", juce::AudioChannelSet::stereo(), true)
                                .withOutput ("Output 2", juce::AudioChannelSet::stereo(), true)),
-          spy (*k)
+          spy (static_cast<SpyKernel&> (*kernel))
     {
     }
 
@@ -89,8 +91,8 @@ Calls stretches (std::initializer_list<std::tuple<int, int, std::vector<int>>> l
 
 Calls render (int numSamples, const std::vector<Event>& events, juce::MidiBuffer* midiOut = nullptr)
 {
-    auto* kernel = new SpyKernel();
-    SpyProcessor processor (kernel);
+    SpyProcessor processor;
+    auto* kernel = &processor.spy;
     processor.prepareToPlay (44100.0, numSamples);
 
     juce::AudioBuffer<float> buffer (4, numSamples);
@@ -154,8 +156,7 @@ TEST (BlockProcessing, TheHostGetsNoMidiBack)
 
 TEST (BlockProcessing, ChannelsNothingWritesAreCleared)
 {
-    auto* kernel = new SpyKernel();
-    SpyProcessor processor (kernel);
+    SpyProcessor processor;
 
     // A mono main bus with a six-channel "Output 2": the kernel gets the main channel and the
     // first two of "Output 2", whatever the main bus's width.
@@ -184,8 +185,8 @@ TEST (BlockProcessing, ChannelsNothingWritesAreCleared)
 
 TEST (BlockProcessing, TheTransportReachesTheKernel)
 {
-    auto* kernel = new SpyKernel();
-    SpyProcessor processor (kernel);
+    SpyProcessor processor;
+    auto* kernel = &processor.spy;
     TestPlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (44100.0, 64);

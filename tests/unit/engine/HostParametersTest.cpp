@@ -138,7 +138,7 @@ TEST (HostParameters, EveryParameterReachesTheKernel)
         const float plain = host->convertFrom0to1 (0.75f);
         host->setValueNotifyingHost (0.75f);
 
-        if (auto* ramp = p->smoother->ramp)
+        if (auto* ramp = p->smoother->ramp.get())
         {
             float expected = plain * p->scale;
 

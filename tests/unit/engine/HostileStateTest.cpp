@@ -108,7 +108,7 @@ TEST (HostileState, EveryChildCarryingAParametersIdIsChecked)
 
     for (auto* p : processor.kernel->getParameterList()->all)
     {
-        if (auto* ramp = p->smoother->ramp)
+        if (auto* ramp = p->smoother->ramp.get())
         {
             EXPECT_TRUE (std::isfinite (ramp->target.load())) << p->name;
         }

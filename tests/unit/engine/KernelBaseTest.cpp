@@ -11,7 +11,7 @@ namespace
 class RecordingKernel : public DSPKernel
 {
 public:
-    RecordingKernel() { bindParameterList (new TamrelKestroveParameterList()); }
+    RecordingKernel() { bindParameterList (std::make_unique<TamrelKestroveParameterList>()); }
 
     void setParameterImmediate (int id, float value) override { immediate.emplace_back (id, value); }
     void beforeStateChange() override { ++stateChanges; }
@@ -32,9 +32,7 @@ TEST (KernelBase, BindingKeepsTheFirstListAndSizesTheDisplayArrays)
 {
     RecordingKernel kernel;
     auto* first = kernel.getParameterList();
-    auto* second = new TamrelKestroveParameterList();
-    kernel.bindParameterList (second);
-    delete second;
+    kernel.bindParameterList (std::make_unique<TamrelKestroveParameterList>());
 
     EXPECT_EQ (kernel.getParameterList(), first);
     ASSERT_EQ (kernel.outputValues.size(), (size_t) count);

@@ -12,18 +12,18 @@ struct RampFixture : public ::testing::Test
 {
     RampFixture()
     {
-        list.byId.resize (2, nullptr);
+        list.byId.resize (2);
 
         ParameterSpec plain;
         plain.minimum = -10.0f;
         plain.maximum = 10.0f;
-        list.registerParameter (new Parameter (0, "Plain", plain, 0.0f));
+        list.registerParameter (std::make_unique<Parameter> (0, "Plain", plain, 0.0f));
 
         ParameterSpec integer;
         integer.minimum = 0.0f;
         integer.maximum = 8.0f;
         integer.unitType = unitInteger;
-        list.registerParameter (new Parameter (1, "Whole", integer, 0.0f));
+        list.registerParameter (std::make_unique<Parameter> (1, "Whole", integer, 0.0f));
 
         buffers.ensureBuffer (1);
     }

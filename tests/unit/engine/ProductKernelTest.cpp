@@ -38,7 +38,7 @@ Rendered render (KestroveProcessor& processor, TestPlayHead& playHead, int numSa
             result.buffer.copyFrom (c, start, view, c, 0, n);
     }
 
-    auto* kernel = dynamic_cast<TamrelKestroveDSPKernel*> (processor.kernel);
+    auto* kernel = dynamic_cast<TamrelKestroveDSPKernel*> (processor.kernel.get());
     result.kickPeak = kernel->outputValues[KestroveParameterIds::kickPeak][0].load();
     result.sourcePeak = kernel->outputValues[KestroveParameterIds::sourcePeak][0].load();
     result.currentStep = kernel->getCurrentStep();

@@ -122,7 +122,7 @@ TEST (State, ARestoredValueRampsTheKernelInsteadOfJumping)
 
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
-    auto* ramp = processor.kernel->getParameterList()->findParameter ("KickTune")->smoother->ramp;
+    auto* ramp = processor.kernel->getParameterList()->findParameter ("KickTune")->smoother->ramp.get();
     EXPECT_EQ (ramp->remaining.load(), 881u);
     EXPECT_NEAR (ramp->target.load(), hzToMidiNote (80.0f), 1.0e-3f);
 }
@@ -168,7 +168,7 @@ TEST (State, TheEngineRunsAtTheHostParametersValues)
     const auto changed = stateOf (other);
     processor.setStateInformation (changed.getData(), (int) changed.getSize());
 
-    auto* ramp = processor.kernel->getParameterList()->findParameter ("KickTune")->smoother->ramp;
+    auto* ramp = processor.kernel->getParameterList()->findParameter ("KickTune")->smoother->ramp.get();
     EXPECT_EQ (ramp->remaining.load(), 881u);
     EXPECT_NEAR (ramp->target.load(), hzToMidiNote (80.0f), 1.0e-3f);
 }
@@ -340,7 +340,7 @@ TEST (State, FuzzedBlobsNeverCrashOrLeaveValuesOutOfRange)
     }
 
     for (auto* p : processor.kernel->getParameterList()->all)
-        if (auto* ramp = p->smoother->ramp)
+        if (auto* ramp = p->smoother->ramp.get())
         {
             EXPECT_TRUE (std::isfinite (ramp->target.load())) << p->name;
         }

@@ -22,7 +22,7 @@ TEST (FactoryPresets, ListIsDefaultThenTheThirtyFactoryPresetsInNameOrder)
     for (size_t i = 1; i < manager.presets.size(); ++i)
     {
         EXPECT_EQ (manager.presets[i]->type, presetTypeArchive);
-        EXPECT_EQ (manager.presets[i]->pack, manager.packs[3]);
+        EXPECT_EQ (manager.presets[i]->pack, manager.packs[3].get());
         EXPECT_EQ (manager.presets[i]->packNames, (std::vector<juce::String> { "ALL", "FACTORY" }));
     }
 }
@@ -33,7 +33,9 @@ TEST (FactoryPresets, EveryPresetLoadsWithFiniteInRangeValues)
     auto& manager = *processor.presetManager;
     auto* list = processor.getParameterList();
 
-    for (auto* preset : std::vector<Preset*> (manager.presets.begin() + 1, manager.presets.end()))
+    const auto presets = viewOf (manager.presets);
+
+    for (auto* preset : std::vector<Preset*> (presets.begin() + 1, presets.end()))
     {
         SCOPED_TRACE (preset->name.toStdString());
         ASSERT_TRUE (manager.loadPreset (preset));

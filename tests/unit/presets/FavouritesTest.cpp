@@ -10,7 +10,7 @@ std::vector<juce::String> favouriteLines (PresetManager& manager)
 {
     std::vector<juce::String> lines;
 
-    for (const auto* preset : manager.presets)
+    for (const auto& preset : manager.presets)
         if (preset->favourite)
             lines.push_back (preset->pack->name + "/" + preset->name);
 
@@ -115,7 +115,7 @@ TEST (Favourites, ReadingAFavouritesText)
         manager.setFavourites (c.text);
         EXPECT_EQ (favouriteLines (manager), c.marked);
 
-        for (const auto* preset : manager.presets)
+        for (const auto& preset : manager.presets)
         {
             const auto count = std::count (preset->packNames.begin(), preset->packNames.end(), juce::String ("FAVOURITES"));
             EXPECT_EQ (count, preset->favourite ? 1 : 0) << preset->name;

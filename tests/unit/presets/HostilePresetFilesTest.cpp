@@ -70,7 +70,7 @@ TEST (HostilePresetFiles, ACutAtAnyByteLoadsAsTheWholeFileOrChangesNothing)
 {
     FixtureProcessor processor (buildArchive ({}));
     auto& manager = *processor.presetManager;
-    auto* defaultPreset = manager.presets.front();
+    auto* defaultPreset = manager.presets.front().get();
 
     const std::pair<const char*, float> values[] = {
         { "KickTune", 44.0f }, { "KickDecay", 512.0f }, { "Step03", 99.0f }, { "GhostMode", 1.0f },
@@ -156,7 +156,7 @@ TEST (HostilePresetFiles, UnreadableFilesAreListedRefusedOnLoadAndLeftAlone)
 
     FixtureProcessor processor (buildArchive ({}));
     auto& manager = *processor.presetManager;
-    auto* defaultPreset = manager.presets.front();
+    auto* defaultPreset = manager.presets.front().get();
 
     for (const auto* name : { "NESTED", "UNCLOSED", "CROSSED", "CUT", "ENTITY", "NAMES", "HUGE" })
     {

@@ -22,9 +22,9 @@ juce::String packInfo (const juce::String& entries)
 
 PresetPack* packNamed (PresetManager& manager, const juce::String& name)
 {
-    for (auto* pack : manager.packs)
+    for (const auto& pack : manager.packs)
         if (pack->name == name)
-            return pack;
+            return pack.get();
 
     return nullptr;
 }
@@ -36,7 +36,7 @@ TEST (PackScan, FactoryArchiveGivesOnePackAndThirtyPresetsInName)
     auto& manager = fixture.manager;
 
     EXPECT_EQ (namesOf (manager.packs), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "FACTORY" }));
-    auto* factory = manager.packs[3];
+    auto* factory = manager.packs[3].get();
     EXPECT_EQ (factory->kind, packKindPack);
     EXPECT_EQ (factory->presetCount, 30u);
     EXPECT_TRUE (factory->displayName.isEmpty());
@@ -45,7 +45,7 @@ TEST (PackScan, FactoryArchiveGivesOnePackAndThirtyPresetsInName)
 
     ASSERT_EQ (manager.presets.size(), 31u);
     EXPECT_EQ (manager.presets.front()->name, "DEFAULT");
-    EXPECT_EQ (manager.presets.front()->pack, manager.packs.front());
+    EXPECT_EQ (manager.presets.front()->pack, manager.packs.front().get());
     EXPECT_EQ (manager.presets.front()->packNames, (std::vector<juce::String> { "ALL" }));
 
     EXPECT_EQ (namesOf (manager.presets), defaultThenSortedFactoryNames());
@@ -144,7 +144,7 @@ TEST (PackScan, AnArchiveThatIsNotAZipLeavesOnlyDefault)
     ManagerFixture fixture (junk);
     EXPECT_EQ (namesOf (fixture.manager.presets), (std::vector<juce::String> { "DEFAULT" }));
     EXPECT_EQ (namesOf (fixture.manager.packs), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES" }));
-    EXPECT_EQ (fixture.manager.loadedPreset, fixture.manager.presets.front());
+    EXPECT_EQ (fixture.manager.loadedPreset, fixture.manager.presets.front().get());
 }
 
 TEST (PackScan, PackFoldersOnDisk)

@@ -28,8 +28,8 @@ TEST (PresetManager, NewProcessorHasDefaultLoadedAndTheStateCarriesItsNameAndFla
 
     ASSERT_FALSE (manager.presets.empty());
     EXPECT_EQ (manager.presets.front()->type, presetTypeDefault);
-    EXPECT_EQ (manager.loadedPreset, manager.presets.front());
-    EXPECT_EQ (manager.selectedPreset, manager.presets.front());
+    EXPECT_EQ (manager.loadedPreset, manager.presets.front().get());
+    EXPECT_EQ (manager.selectedPreset, manager.presets.front().get());
     EXPECT_FALSE (manager.presetModified.load());
     EXPECT_TRUE (manager.presetNameChanged.load());
     EXPECT_EQ (namesOf (manager.packs).front(), "ALL");
@@ -125,8 +125,8 @@ TEST (PresetManager, SelectsByNameUpperCasedWithAndWithoutLoading)
 
     setValue (processor, "KickTune", 70.0f);
     EXPECT_TRUE (manager.selectPresetByName ("default", false));
-    EXPECT_EQ (manager.loadedPreset, manager.presets.front());
-    EXPECT_EQ (manager.selectedPreset, manager.presets.front());
+    EXPECT_EQ (manager.loadedPreset, manager.presets.front().get());
+    EXPECT_EQ (manager.selectedPreset, manager.presets.front().get());
     EXPECT_TRUE (manager.presetModified.load());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
 
@@ -172,7 +172,7 @@ TEST (PresetManager, FiltersByPackCategoryAndSearch)
     ManagerFixture fixture (buildArchive (entries));
     auto& manager = fixture.manager;
 
-    EXPECT_EQ (manager.getFilteredPresets(), manager.presets);
+    EXPECT_EQ (manager.getFilteredPresets(), viewOf (manager.presets));
     EXPECT_EQ (manager.presets.size(), 34u);
 
     manager.searchText = "oo";
@@ -185,9 +185,9 @@ TEST (PresetManager, FiltersByPackCategoryAndSearch)
     manager.searchText = {};
     PresetPack* extra = nullptr;
 
-    for (auto* pack : manager.packs)
+    for (const auto& pack : manager.packs)
         if (pack->name == "EXTRA")
-            extra = pack;
+            extra = pack.get();
 
     ASSERT_NE (extra, nullptr);
     manager.selectedPackName = &extra->name;
@@ -205,7 +205,7 @@ TEST (PresetManager, FiltersByPackCategoryAndSearch)
     manager.presets[3]->setFavourite (true);
     juce::String favourites ("FAVOURITES");
     manager.selectedPackName = &favourites;
-    EXPECT_EQ (manager.getFilteredPresets(), (std::vector<Preset*> { manager.presets[3] }));
+    EXPECT_EQ (manager.getFilteredPresets(), (std::vector<Preset*> { manager.presets[3].get() }));
 }
 
 TEST (PresetManager, SortOrders)
@@ -238,7 +238,7 @@ TEST (PresetManager, HousekeepingRunsOnceAtTheFirstPreparation)
     EXPECT_FALSE (manager.needsFirstSort.load());
     EXPECT_TRUE (manager.presetListChanged.load());
     EXPECT_TRUE (manager.hasReadFavourites());
-    EXPECT_TRUE (std::is_sorted (manager.presets.begin(), manager.presets.end(), comparePresets));
+    EXPECT_TRUE (isSorted (manager.presets));
 
     manager.presetListChanged = false;
     juce::AudioBuffer<float> buffer (4, 64);

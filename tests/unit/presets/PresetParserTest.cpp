@@ -47,7 +47,7 @@ struct TextParameterList : public ParameterList
     TextParameterList()
     {
         static const ParameterNamedEntryTable shapes { { "Sine" }, { "Saw" }, { "Square" } };
-        byId.resize (3, nullptr);
+        byId.resize (3);
 
         ParameterSpec rate;
         rate.minimum = 0.0f;
@@ -55,16 +55,16 @@ struct TextParameterList : public ParameterList
         rate.unitType = unitInteger;
         rate.flags = flagStoredAsText | flagUnsmoothed;
         rate.valueToText = stepsPerBeatToText;
-        registerParameter (new Parameter (0, "Rate", rate, 2.0f));
+        registerParameter (std::make_unique<Parameter> (0, "Rate", rate, 2.0f));
 
         ParameterSpec shape;
         shape.minimum = 0.0f;
         shape.maximum = 2.0f;
         shape.unitType = unitInteger;
         shape.namedEntries = &shapes;
-        registerParameter (new Parameter (1, "Shape", shape, 0.0f));
+        registerParameter (std::make_unique<Parameter> (1, "Shape", shape, 0.0f));
 
-        registerParameter (new Parameter (2, "Level", 0.0f, 1.0f, 0.5f, {}, 1.0f));
+        registerParameter (std::make_unique<Parameter> (2, "Level", 0.0f, 1.0f, 0.5f, std::vector<int> {}, 1.0f));
     }
 };
 } // namespace
@@ -272,7 +272,7 @@ TEST (PresetParser, MalformedPresetFilesNeverCrashAndGiveTheDocumentedResult)
         ASSERT_NE (preset, nullptr);
 
         // Start each case from DEFAULT with another value in effect.
-        manager.loadPreset (manager.presets.front());
+        manager.loadPreset (manager.presets.front().get());
         fixture.delegate.state.getChildWithProperty ("id", "KickTune").setProperty ("value", 99.0, nullptr);
         const auto loadsBefore = fixture.delegate.loads;
         const auto* loadedBefore = manager.loadedPreset;

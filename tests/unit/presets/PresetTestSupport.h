@@ -132,9 +132,9 @@ class FixtureProcessor : private ArchiveHolder, public EffectProcessor
 public:
     explicit FixtureProcessor (juce::MemoryBlock archiveData)
         : ArchiveHolder (std::move (archiveData)),
-          EffectProcessor (new TamrelKestroveDSPKernel(), "dovirizadaro",
-                           new PresetManager ("kvtpx", { archive.getData(), (int) archive.getSize() }, "Default",
-                                              new PresetParser()),
+          EffectProcessor (std::make_unique<TamrelKestroveDSPKernel>(), "dovirizadaro",
+                           std::make_unique<PresetManager> ("kvtpx", EmbeddedResource { archive.getData(), (int) archive.getSize() },
+                                                            "Default", std::make_unique<PresetParser>()),
                            buses())
     {
     }
@@ -184,9 +184,9 @@ inline void runFirstBlock (PluginProcessor& processor)
 
 inline Preset* findPreset (PresetManager& manager, const juce::String& name, int type)
 {
-    for (auto* preset : manager.presets)
+    for (const auto& preset : manager.presets)
         if (preset->name == name && preset->type == type)
-            return preset;
+            return preset.get();
 
     return nullptr;
 }
@@ -205,24 +205,35 @@ inline std::vector<juce::String> defaultThenSortedFactoryNames()
     return names;
 }
 
-inline std::vector<juce::String> namesOf (const std::vector<Preset*>& presets)
+/** The names of a list of presets or packs, owning or not. */
+template <typename Pointer>
+std::vector<juce::String> namesOf (const std::vector<Pointer>& objects)
 {
     std::vector<juce::String> names;
 
-    for (const auto* preset : presets)
-        names.push_back (preset->name);
+    for (const auto& object : objects)
+        names.push_back (object->name);
 
     return names;
 }
 
-inline std::vector<juce::String> namesOf (const std::vector<PresetPack*>& packs)
+/** Whether an owning preset list is in comparePresets order. */
+inline bool isSorted (const std::vector<std::unique_ptr<Preset>>& presets)
 {
-    std::vector<juce::String> names;
+    return std::is_sorted (presets.begin(), presets.end(),
+                           [] (const auto& a, const auto& b) { return comparePresets (a.get(), b.get()); });
+}
 
-    for (const auto* pack : packs)
-        names.push_back (pack->name);
+/** The records of an owning list, in order. */
+template <typename Record>
+std::vector<Record*> viewOf (const std::vector<std::unique_ptr<Record>>& records)
+{
+    std::vector<Record*> view;
 
-    return names;
+    for (const auto& record : records)
+        view.push_back (record.get());
+
+    return view;
 }
 
 //==============================================================================
@@ -324,7 +335,7 @@ struct ManagerFixture
 {
     explicit ManagerFixture (juce::MemoryBlock archiveData, int sourceMode = 3, juce::File packRoot = {})
         : archive (std::move (archiveData)),
-          manager ("kvtpx", { archive.getData(), (int) archive.getSize() }, "Default", new PresetParser())
+          manager ("kvtpx", { archive.getData(), (int) archive.getSize() }, "Default", std::make_unique<PresetParser>())
     {
         delegate.manager = &manager;
         manager.sourceMode = sourceMode;

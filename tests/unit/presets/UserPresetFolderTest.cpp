@@ -88,7 +88,7 @@ TEST (UserPresetFolder, FirstStartCreatesTheFoldersAndListsDefaultAndTheFactoryP
     EXPECT_TRUE (userPresetFolder().isDirectory());
     EXPECT_EQ (processor.presetManager->presets.size(), 31u);
 
-    for (const auto* preset : processor.presetManager->presets)
+    for (const auto& preset : processor.presetManager->presets)
         EXPECT_NE (preset->type, presetTypeUser);
 
     EXPECT_EQ (getUserPresetFolder ("Presets"), userPresetFolder());
@@ -132,7 +132,7 @@ TEST (UserPresetFolder, SavedPresetIsAValidFileListedAndLoadsInANewProcessor)
         EXPECT_EQ (saved->categories, (std::vector<juce::String> { "kick" }));
         EXPECT_EQ (manager.loadedPreset, saved);
         EXPECT_FALSE (manager.presetModified.load());
-        EXPECT_TRUE (std::is_sorted (manager.presets.begin(), manager.presets.end(), comparePresets));
+        EXPECT_TRUE (isSorted (manager.presets));
     }
 
     FixtureProcessor processor (factoryNamesArchive());
@@ -165,7 +165,7 @@ TEST (UserPresetFolder, SavingOverWritesTheSameFile)
 
     int listed = 0;
 
-    for (const auto* preset : manager.presets)
+    for (const auto& preset : manager.presets)
         listed += preset->name == "MY KICK" ? 1 : 0;
 
     EXPECT_EQ (listed, 1);
@@ -342,7 +342,7 @@ TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasANamesake)
 
     int twins = 0;
 
-    for (const auto* preset : manager.presets)
+    for (const auto& preset : manager.presets)
     {
         if (preset->name == "TWIN")
         {

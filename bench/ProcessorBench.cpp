@@ -1,5 +1,6 @@
 #include "engine/kernel/TamrelKestroveDSPKernel.h"
 #include "engine/processor/KestroveProcessor.h"
+#include "tests/support/EmptyProcessor.h"
 
 #include <malloc.h>
 
@@ -12,35 +13,6 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-
-class EmptyProcessor : public juce::AudioProcessor
-{
-public:
-    EmptyProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Main Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Main Output", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output 2", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
-    const juce::String getName() const override { return "Empty"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
 
 class PlayingHead : public juce::AudioPlayHead
 {
@@ -103,7 +75,7 @@ void BM_KestroveProcessBlock (benchmark::State& state)
 
 void BM_EmptyProcessBlock (benchmark::State& state)
 {
-    EmptyProcessor processor;
+    EmptyProcessor processor (EmptyProcessor::kestroveBuses());
     runProcessor (state, processor);
 }
 } // namespace

@@ -13,17 +13,6 @@
 
 namespace
 {
-juce::Colour halfBrightness (juce::Colour c)
-{
-    return juce::Colour (static_cast<juce::uint8> (c.getRed() * 0.5f), static_cast<juce::uint8> (c.getGreen() * 0.5f),
-                         static_cast<juce::uint8> (c.getBlue() * 0.5f), c.getAlpha());
-}
-
-float clampedOrLow (float value, float low, float high)
-{
-    return std::isnan (value) ? low : juce::jlimit (low, high, value);
-}
-
 // Pixel positions of absurd values stay far outside the view without overflowing an int.
 int toPixel (double position)
 {
@@ -204,10 +193,10 @@ juce::Path DoubleFilterView::buildResponsePath (float aFrequency, float aQuality
                                                 bool showInReadouts)
 {
     const auto maximum = static_cast<float> (filterresponse::maximumFrequency);
-    const float fA = clampedOrLow (aFrequency, minimumFrequency, maximum);
-    const float fB = clampedOrLow (bFrequency, minimumFrequency, maximum);
-    const float qA = clampedOrLow (aQualityDb, -24.0f, 24.0f);
-    const float qB = clampedOrLow (bQualityDb, -24.0f, 24.0f);
+    const float fA = filterresponse::clampedOrLow (aFrequency, minimumFrequency, maximum);
+    const float fB = filterresponse::clampedOrLow (bFrequency, minimumFrequency, maximum);
+    const float qA = filterresponse::clampedOrLow (aQualityDb, -24.0f, 24.0f);
+    const float qB = filterresponse::clampedOrLow (bQualityDb, -24.0f, 24.0f);
     if (showInReadouts)
     {
         updateReadout (true, fA, qA);
@@ -246,10 +235,10 @@ juce::Path DoubleFilterView::buildResponsePath (float aFrequency, float aQuality
 void DoubleFilterView::updateHandlePositions()
 {
     const auto maximum = filterresponse::maximumCutoff;
-    aHandleX.store (handleX (clampedOrLow (currentValue (aCutoff, minimumFrequency), minimumFrequency, maximum), getWidth()));
-    aHandleY.store (handleY (clampedOrLow (currentValue (aQuality, 0.0f), -24.0f, 24.0f), getHeight()));
-    bHandleX.store (handleX (clampedOrLow (currentValue (bCutoff, minimumFrequency), minimumFrequency, maximum), getWidth()));
-    bHandleY.store (handleY (clampedOrLow (currentValue (bQuality, 0.0f), -24.0f, 24.0f), getHeight()));
+    aHandleX.store (handleX (filterresponse::clampedOrLow (currentValue (aCutoff, minimumFrequency), minimumFrequency, maximum), getWidth()));
+    aHandleY.store (handleY (filterresponse::clampedOrLow (currentValue (aQuality, 0.0f), -24.0f, 24.0f), getHeight()));
+    bHandleX.store (handleX (filterresponse::clampedOrLow (currentValue (bCutoff, minimumFrequency), minimumFrequency, maximum), getWidth()));
+    bHandleY.store (handleY (filterresponse::clampedOrLow (currentValue (bQuality, 0.0f), -24.0f, 24.0f), getHeight()));
 }
 
 juce::Point<int> DoubleFilterView::getHandlePosition (bool forA) const
@@ -269,10 +258,10 @@ void DoubleFilterView::paint (juce::Graphics& g)
     if (responsePath.isEmpty())
     {
         const auto maximum = filterresponse::maximumCutoff;
-        const float fA = clampedOrLow (currentValue (aCutoff, minimumFrequency), minimumFrequency, maximum);
-        const float qA = clampedOrLow (currentValue (aQuality, 0.0f), -24.0f, 24.0f);
-        const float fB = clampedOrLow (currentValue (bCutoff, minimumFrequency), minimumFrequency, maximum);
-        const float qB = clampedOrLow (currentValue (bQuality, 0.0f), -24.0f, 24.0f);
+        const float fA = filterresponse::clampedOrLow (currentValue (aCutoff, minimumFrequency), minimumFrequency, maximum);
+        const float qA = filterresponse::clampedOrLow (currentValue (aQuality, 0.0f), -24.0f, 24.0f);
+        const float fB = filterresponse::clampedOrLow (currentValue (bCutoff, minimumFrequency), minimumFrequency, maximum);
+        const float qB = filterresponse::clampedOrLow (currentValue (bQuality, 0.0f), -24.0f, 24.0f);
         updateReadout (true, fA, qA);
         updateReadout (false, fB, qB);
 
@@ -309,34 +298,15 @@ void DoubleFilterView::paint (juce::Graphics& g)
                                                   midiNoteToHz (lastLiveValues[2]), lastLiveValues[3], false);
     }
 
-    if (showLive)
-    {
-        g.setColour (halfBrightness (colour).withAlpha (static_cast<juce::uint8> (0x66)));
-        g.fillPath (liveResponsePath);
-    }
-
     const bool faint = dimmed || (! withA && ! withB);
-    const auto top = faint ? colour.withAlpha (static_cast<juce::uint8> (0x66)) : colour;
-    const auto bottom = colour.withAlpha (static_cast<juce::uint8> (faint ? 0x1a : 0x66));
-    g.setGradientFill (juce::ColourGradient (top, 0.0f, h / 2.0f, bottom, 0.0f, h, false));
-    g.fillPath (responsePath);
-
-    const juce::PathStrokeType stroke (t, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-
-    if (showLive)
-    {
-        g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x80)));
-        g.strokePath (liveResponsePath, stroke);
-    }
-
-    g.setColour (juce::Colours::white);
-    g.strokePath (responsePath, stroke);
+    filterresponse::paint (g, responsePath, showLive ? &liveResponsePath : nullptr, colour, faint, t, h);
 
     g.setColour (aColour);
     g.fillPath (aHandlePath);
     g.setColour (bColour);
     g.fillPath (bHandlePath);
     g.setColour (juce::Colours::white);
+    const juce::PathStrokeType stroke (t, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     g.strokePath (aHandlePath, stroke);
     g.strokePath (bHandlePath, stroke);
 

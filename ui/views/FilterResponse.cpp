@@ -48,4 +48,38 @@ float onPitchScale (float proportion, float minimum, float maximum)
     const float highest = hzToMidiNote (maximum);
     return midiNoteToHz (lowest + (highest - lowest) * proportion);
 }
+float clampedOrLow (float value, float low, float high)
+{
+    return std::isnan (value) ? low : juce::jlimit (low, high, value);
+}
+
+void paint (juce::Graphics& g, const juce::Path& response, const juce::Path* live, juce::Colour colour, bool faint,
+            float thickness, float height)
+{
+    const auto halfBright = juce::Colour (static_cast<juce::uint8> (colour.getRed() * 0.5f),
+                                          static_cast<juce::uint8> (colour.getGreen() * 0.5f),
+                                          static_cast<juce::uint8> (colour.getBlue() * 0.5f), colour.getAlpha());
+
+    if (live != nullptr)
+    {
+        g.setColour (halfBright.withAlpha (static_cast<juce::uint8> (0x66)));
+        g.fillPath (*live);
+    }
+
+    const auto top = faint ? colour.withAlpha (static_cast<juce::uint8> (0x66)) : colour;
+    const auto bottom = colour.withAlpha (static_cast<juce::uint8> (faint ? 0x1a : 0x66));
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, height / 2.0f, bottom, 0.0f, height, false));
+    g.fillPath (response);
+
+    const juce::PathStrokeType stroke (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    if (live != nullptr)
+    {
+        g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x80)));
+        g.strokePath (*live, stroke);
+    }
+
+    g.setColour (juce::Colours::white);
+    g.strokePath (response, stroke);
+}
 } // namespace filterresponse

@@ -2,6 +2,8 @@
 
 #include "engine/dsp/BiquadState.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <cstdint>
 
 /**
@@ -30,4 +32,14 @@ float magnitude (const BiquadCoefficients& coefficients, float frequency);
 
 /** The frequency at a proportion of the pitch scale from minimum to maximum (in Hz). */
 float onPitchScale (float proportion, float minimum, float maximum);
+
+/** A value within low ... high; one that is not a number draws as the lower end rather than as
+    nothing at all. */
+float clampedOrLow (float value, float low, float high);
+
+/** Draws a response as the filter views do: the live response (when given) filled at half
+    brightness, the response filled with a gradient down to the bottom (fainter when faint), then
+    both outlined in white. */
+void paint (juce::Graphics& g, const juce::Path& response, const juce::Path* live, juce::Colour colour, bool faint,
+            float thickness, float height);
 } // namespace filterresponse

@@ -10,21 +10,6 @@
 #include <iomanip>
 #include <sstream>
 
-namespace
-{
-juce::Colour halfBrightness (juce::Colour c)
-{
-    return juce::Colour (static_cast<juce::uint8> (c.getRed() * 0.5f), static_cast<juce::uint8> (c.getGreen() * 0.5f),
-                         static_cast<juce::uint8> (c.getBlue() * 0.5f), c.getAlpha());
-}
-
-// A value that is not a number draws as the lower end rather than as nothing at all.
-float clampedOrLow (float value, float low, float high)
-{
-    return std::isnan (value) ? low : juce::jlimit (low, high, value);
-}
-} // namespace
-
 FilterView::FilterView()
 {
     latching = true;
@@ -75,8 +60,8 @@ juce::Path FilterView::buildResponsePath (float frequency, float qualityDb) cons
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
 
-    const float f = clampedOrLow (frequency, minimumFrequency, static_cast<float> (filterresponse::maximumFrequency));
-    const float q = clampedOrLow (qualityDb, -24.0f, 24.0f);
+    const float f = filterresponse::clampedOrLow (frequency, minimumFrequency, static_cast<float> (filterresponse::maximumFrequency));
+    const float q = filterresponse::clampedOrLow (qualityDb, -24.0f, 24.0f);
     const auto coefficients = filterresponse::design (f, q, static_cast<unsigned> (filterType));
 
     juce::Path path;
@@ -119,8 +104,8 @@ void FilterView::paint (juce::Graphics& g)
     {
         const float frequency = xHostParameter != nullptr ? hostaccess::value (xHostParameter) : minimumFrequency;
         const float quality = yHostParameter != nullptr ? hostaccess::value (yHostParameter) : 0.0f;
-        updateReadout (clampedOrLow (frequency, minimumFrequency, filterresponse::maximumCutoff),
-                       clampedOrLow (quality, -24.0f, 24.0f));
+        updateReadout (filterresponse::clampedOrLow (frequency, minimumFrequency, filterresponse::maximumCutoff),
+                       filterresponse::clampedOrLow (quality, -24.0f, 24.0f));
         responsePath = buildResponsePath (frequency, quality);
 
         // The engine's live cutoff is a note number.
@@ -128,27 +113,7 @@ void FilterView::paint (juce::Graphics& g)
             liveResponsePath = buildResponsePath (midiNoteToHz (lastXLiveValue), lastYLiveValue);
     }
 
-    if (showLive)
-    {
-        g.setColour (halfBrightness (colour).withAlpha (static_cast<juce::uint8> (0x66)));
-        g.fillPath (liveResponsePath);
-    }
-
-    const auto top = dimmed ? colour.withAlpha (static_cast<juce::uint8> (0x66)) : colour;
-    const auto bottom = colour.withAlpha (static_cast<juce::uint8> (dimmed ? 0x1a : 0x66));
-    g.setGradientFill (juce::ColourGradient (top, 0.0f, h / 2.0f, bottom, 0.0f, h, false));
-    g.fillPath (responsePath);
-
-    const juce::PathStrokeType stroke (t, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-
-    if (showLive)
-    {
-        g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x80)));
-        g.strokePath (liveResponsePath, stroke);
-    }
-
-    g.setColour (juce::Colours::white);
-    g.strokePath (responsePath, stroke);
+    filterresponse::paint (g, responsePath, showLive ? &liveResponsePath : nullptr, colour, dimmed, t, h);
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, w, h), 0.5f * t);
 }
 

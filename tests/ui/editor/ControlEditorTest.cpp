@@ -1,4 +1,5 @@
 #include "support/EditorHarness.h"
+#include "support/EmptyProcessor.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/overlays/ControlEditorOverlay.h"
@@ -250,27 +251,6 @@ TEST (ControlEditor, TwoDescriptionsShareThePanel)
     EXPECT_FALSE (e.row (1).isVisible());
 }
 
-/** A processor that only holds parameters, for rows bound outside the product. */
-struct ParameterHolder : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "holder"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 TEST (ControlEditor, RatesAreTypedAsPeriodsAndUnitsFollowTheUnitType)
 {
     ParameterSpec rateSpec;
@@ -279,7 +259,8 @@ TEST (ControlEditor, RatesAreTypedAsPeriodsAndUnitsFollowTheUnitType)
     rateSpec.unitType = unitRate;
     Parameter rate (0, "Rate", rateSpec, 4.0f);
 
-    ParameterHolder holder;
+    // A processor that only holds parameters, for rows bound outside the product.
+    EmptyProcessor holder;
     auto* hostRate = new juce::AudioParameterFloat (juce::ParameterID ("Rate", 1), "Rate",
                                                     juce::NormalisableRange<float> (0.0625f, 40.0f), 4.0f);
     holder.addParameter (hostRate);

@@ -31,21 +31,6 @@ double sectionMagnitude (bool highPass, double cutoff, double qualityDb, double 
     return std::abs (numerator / denominator);
 }
 
-std::map<int, float> columnYs (const juce::Path& path)
-{
-    // One line to each column's point, then one back down to the bottom-right corner.
-    std::vector<juce::Point<float>> points;
-    juce::Path::Iterator it (path);
-    while (it.next())
-        if (it.elementType == juce::Path::Iterator::lineTo)
-            points.emplace_back (it.x1, it.y1);
-
-    std::map<int, float> ys;
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        ys.emplace (static_cast<int> (points[i].x), points[i].y);
-    return ys;
-}
-
 // A is the low-pass on "Cutoff"/"Resonance"/"Enabled", B the high-pass on the "High" ones.
 class DoubleFilter : public ::testing::Test
 {
@@ -100,7 +85,7 @@ TEST_F (DoubleFilter, TheCurveIsTheProductOfTheEnabledSections)
     {
         set ("Enabled", c.a ? 1.0f : 0.0f);
         set ("HighEnabled", c.b ? 1.0f : 0.0f);
-        const auto ys = columnYs (view().buildResponsePath (4000.0f, 6.0f, 100.0f, -3.0f));
+        const auto ys = uitest::columnYs (view().buildResponsePath (4000.0f, 6.0f, 100.0f, -3.0f));
 
         for (int column : { 0, 60, 150, 250, 330, 400, 439 })
         {
@@ -148,7 +133,7 @@ TEST_F (DoubleFilter, WithBothOffTheCurveIsFlatAndFaintAndPressesDoNothing)
     set ("Enabled", 0.0f);
     set ("HighEnabled", 0.0f);
     const auto picture = paint ("double-filter-both-off");
-    for (const auto& [column, y] : columnYs (view().buildResponsePath (1000.0f, 0.0f, 100.0f, 0.0f)))
+    for (const auto& [column, y] : uitest::columnYs (view().buildResponsePath (1000.0f, 0.0f, 100.0f, 0.0f)))
         ASSERT_NEAR (y, static_cast<float> (view().getHeight()) / 2.0f, 1e-3f) << column;
 
     // The faint gradient starts at alpha 0x66 (over the live curve's own 0x66 fill, together

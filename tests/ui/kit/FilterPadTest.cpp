@@ -42,22 +42,6 @@ double yOfDecibels (double decibels, double h)
     return h - h / 48.0 * (24.0 + std::min (decibels, 24.0));
 }
 
-// The y of each column's point of a response path.
-std::map<int, float> columnYs (const juce::Path& path)
-{
-    // One line to each column's point, then one back down to the bottom-right corner.
-    std::vector<juce::Point<float>> points;
-    juce::Path::Iterator it (path);
-    while (it.next())
-        if (it.elementType == juce::Path::Iterator::lineTo)
-            points.emplace_back (it.x1, it.y1);
-
-    std::map<int, float> ys;
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        ys.emplace (static_cast<int> (points[i].x), points[i].y);
-    return ys;
-}
-
 class FilterPad : public ::testing::Test
 {
 protected:
@@ -98,7 +82,7 @@ TEST_F (FilterPad, TheCurveIsTheBilinearLowPassResponse)
 
     for (const auto& setting : { std::pair<float, float> { 1000.0f, 0.0f }, { 200.0f, 12.0f }, { 8000.0f, -6.0f } })
     {
-        const auto ys = columnYs (view().buildResponsePath (setting.first, setting.second));
+        const auto ys = uitest::columnYs (view().buildResponsePath (setting.first, setting.second));
         ASSERT_EQ (ys.size(), static_cast<size_t> (view().getWidth()));
 
         for (int column : { 0, 40, 150, 230, 300, 380, view().getWidth() - 1 })
@@ -110,7 +94,7 @@ TEST_F (FilterPad, TheCurveIsTheBilinearLowPassResponse)
     }
 
     // Settings beyond what the pad shows are drawn at its limits.
-    auto sameCurve = [] (const juce::Path& a, const juce::Path& b) { return columnYs (a) == columnYs (b); };
+    auto sameCurve = [] (const juce::Path& a, const juce::Path& b) { return uitest::columnYs (a) == uitest::columnYs (b); };
     EXPECT_TRUE (sameCurve (view().buildResponsePath (5.0f, 0.0f), view().buildResponsePath (12.0f, 0.0f)));
     EXPECT_TRUE (sameCurve (view().buildResponsePath (30000.0f, 0.0f), view().buildResponsePath (21940.2988f, 0.0f)));
     EXPECT_TRUE (sameCurve (view().buildResponsePath (1000.0f, 30.0f), view().buildResponsePath (1000.0f, 24.0f)));

@@ -163,4 +163,19 @@ void pumpMessages (int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+std::map<int, float> columnYs (const juce::Path& path)
+{
+    // One line to each column's point, then one back down to the bottom-right corner.
+    std::vector<juce::Point<float>> points;
+    juce::Path::Iterator it (path);
+    while (it.next())
+        if (it.elementType == juce::Path::Iterator::lineTo)
+            points.emplace_back (it.x1, it.y1);
+
+    std::map<int, float> ys;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        ys.emplace (static_cast<int> (points[i].x), points[i].y);
+    return ys;
+}
 } // namespace uitest

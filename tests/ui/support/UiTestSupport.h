@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
 #include <string>
 
 namespace uitest
@@ -74,4 +75,8 @@ int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> region, juce::u
 
 /** Pumps the message loop for a while (asynchronous updates, button clicks). */
 void pumpMessages (int milliseconds = 20);
+
+/** The y of each pixel column's point of a filter view's response path (a line to each column's
+    point, then one back down to the bottom-right corner). */
+std::map<int, float> columnYs (const juce::Path& path);
 } // namespace uitest

@@ -51,24 +51,6 @@ testhost::RenderRequest request (juce::int64 numSamples, double startPpq, bool p
     return r;
 }
 
-/** The samples where "Output 2" starts to sound after exact silence. */
-std::vector<juce::int64> onsets (const juce::AudioBuffer<float>& output2)
-{
-    std::vector<juce::int64> result;
-    const float* data = output2.getReadPointer (0);
-    bool silent = true;
-
-    for (int i = 0; i < output2.getNumSamples(); ++i)
-    {
-        if (silent && data[i] != 0.0f)
-            result.push_back (i);
-
-        silent = data[i] == 0.0f;
-    }
-
-    return result;
-}
-
 float peak (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
 {
     float p = 0.0f;
@@ -102,7 +84,7 @@ TEST (Engine, TheDefaultPatternPutsAKickOnEveryBeat)
 
     // Each kick on its beat's own sample.
     const auto result = plugin->render (request (8 * 22050 - 100, 0.0, true));
-    const auto starts = onsets (result.output2);
+    const auto starts = hosttest::onsets (result.output2);
 
     ASSERT_EQ (starts.size(), 8u);
 
@@ -141,7 +123,7 @@ TEST (Engine, GrooveDelaysOddStepsByHalfAStepFarIntoTheSong)
         ASSERT_TRUE (plugin->setParameter ("KickDecay", 200.0));
 
         const auto result = plugin->render (request (4 * 44100, c.startPpq, true));
-        const auto starts = onsets (result.output2);
+        const auto starts = hosttest::onsets (result.output2);
         ASSERT_GE (starts.size(), 14u) << c.what;
 
         for (size_t k = 0; k < starts.size(); ++k)
@@ -167,7 +149,7 @@ TEST (Engine, StraightStepsStayOnTheGridAfter25Minutes)
     ASSERT_TRUE (plugin->setParameter ("KickDecay", 200.0));
 
     const auto result = plugin->render (request (4 * 44100, 3000.0, true));
-    const auto starts = onsets (result.output2);
+    const auto starts = hosttest::onsets (result.output2);
     ASSERT_GE (starts.size(), 15u);
 
     for (size_t k = 0; k < starts.size(); ++k)
@@ -204,7 +186,7 @@ TEST (Engine, EveryStepFiresAtTripletAndSextupletRates)
             block.transport.playing = true;
         };
 
-        EXPECT_EQ (onsets (plugin->render (r).output2).size(), c.hitsIn8Beats) << c.stepsPerBeatIndex;
+        EXPECT_EQ (hosttest::onsets (plugin->render (r).output2).size(), c.hitsIn8Beats) << c.stepsPerBeatIndex;
     }
 }
 
@@ -267,7 +249,7 @@ TEST (Engine, TriggerFiresOnEachRiseToOne)
     };
 
     const auto result = plugin->render (r);
-    const auto starts = onsets (result.output2);
+    const auto starts = hosttest::onsets (result.output2);
 
     ASSERT_EQ (starts.size(), 2u);
     EXPECT_EQ (starts[0], 0);
@@ -446,7 +428,7 @@ TEST (Engine, NonsenseTemposDoNotStopThePattern)
     EXPECT_EQ (hosttest::countImplausible (result.main), 0);
     EXPECT_EQ (hosttest::countImplausible (result.output2), 0);
 
-    const auto starts = onsets (result.output2);
+    const auto starts = hosttest::onsets (result.output2);
     ASSERT_FALSE (starts.empty());
     EXPECT_NEAR ((double) starts.back(), 5 * 22050.0, 2.0);
 }

@@ -69,4 +69,21 @@ juce::AudioBuffer<float> renderInput (const testhost::InputSignal& input, int nu
     input.fill (buffer, 0, numChannels, 0, (int) numSamples, sampleRate);
     return buffer;
 }
+
+std::vector<juce::int64> onsets (const juce::AudioBuffer<float>& output2)
+{
+    std::vector<juce::int64> result;
+    const float* data = output2.getReadPointer (0);
+    bool silent = true;
+
+    for (int i = 0; i < output2.getNumSamples(); ++i)
+    {
+        if (silent && data[i] != 0.0f)
+            result.push_back (i);
+
+        silent = data[i] == 0.0f;
+    }
+
+    return result;
+}
 } // namespace hosttest

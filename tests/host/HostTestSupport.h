@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hosttest
 {
@@ -52,4 +53,6 @@ float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
 /** The input signal rendered by itself, as the main bus would carry it unprocessed. */
 juce::AudioBuffer<float> renderInput (const testhost::InputSignal& input, int numChannels,
                                       juce::int64 numSamples, double sampleRate);
+/** The samples where a bus (channel 0) starts to sound after exact silence. */
+std::vector<juce::int64> onsets (const juce::AudioBuffer<float>& output2);
 } // namespace hosttest

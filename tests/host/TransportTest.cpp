@@ -35,24 +35,6 @@ void setSteps (testhost::HostedPlugin& plugin, const std::map<int, double>& valu
     }
 }
 
-/** The samples where "Output 2" starts to sound after exact silence. */
-std::vector<juce::int64> onsets (const juce::AudioBuffer<float>& output2)
-{
-    std::vector<juce::int64> result;
-    const float* data = output2.getReadPointer (0);
-    bool silent = true;
-
-    for (int i = 0; i < output2.getNumSamples(); ++i)
-    {
-        if (silent && data[i] != 0.0f)
-            result.push_back (i);
-
-        silent = data[i] == 0.0f;
-    }
-
-    return result;
-}
-
 float peak (const juce::AudioBuffer<float>& buffer, int channel, juce::int64 start, juce::int64 length)
 {
     float p = 0.0f;
@@ -132,7 +114,7 @@ TEST (LoopedTransport, EveryPassStartsWithTheLoopsFirstStep)
                 for (const auto& kick : c.kicks)
                     expected.push_back (pass * passSamples + kick.beatOfPass * samplesPerBeat);
 
-            const auto starts = onsets (result.output2);
+            const auto starts = hosttest::onsets (result.output2);
             EXPECT_EQ (starts, expected);
 
             if (starts != expected)
@@ -188,7 +170,7 @@ TEST (StalledTransport, FiresNoStepsOfItsOwn)
         };
 
         const auto result = plugin->render (request);
-        EXPECT_EQ (onsets (result.output2), c.expected);
+        EXPECT_EQ (hosttest::onsets (result.output2), c.expected);
     }
 }
 

@@ -81,6 +81,6 @@ public:
 class WaveformKnobContainer : public KnobContainer
 {
 public:
-    /** The specification is "waveform" followed by the shape names, e.g. "waveform|sin|tri". */
+    /** The picture is named by "waveform" followed by the shape names, e.g. "waveform|sin|tri". */
     WaveformKnobContainer (Parameter* parameter, std::string label, std::string waveformSpecification);
 };

@@ -1,12 +1,12 @@
 // kestrove_bench's main: the benchmarks run in a temporary home of their own.
 
-#include "TemporaryHome.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 
 int main (int argc, char** argv)
 {
-    const benchsupport::TemporaryHome home;
+    const TemporaryHome home;
 
     if (! home.isValid())
         return 1;

@@ -1,4 +1,4 @@
-#include "TemporaryHome.h"
+#include "tests/support/TemporaryHome.h"
 
 #include "editor/KestroveEditor.h"
 #include "engine/processor/KestroveProcessor.h"
@@ -115,7 +115,7 @@ int main (int argc, char** argv)
     // Editors opened here ask no web server for updates, unless the caller names one.
     ::setenv ("KESTROVE_WEBSITE", "", 0);
 
-    const benchsupport::TemporaryHome home;
+    const TemporaryHome home;
 
     if (! home.isValid())
         return 1;

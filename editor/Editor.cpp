@@ -332,8 +332,13 @@ float Editor::getParameterValue (int index) const
 
 bool Editor::isParameterNamed (const juce::String& id, int index) const
 {
-    const auto* parameter = parameterList().byId.at ((size_t) index).get();
-    return parameter != nullptr && id == juce::String (parameter->name);
+    // Called from the audio thread (parameterChanged): no string is built and nothing throws.
+    const auto& slots = parameterList().byId;
+
+    if (index < 0 || (size_t) index >= slots.size() || slots[(size_t) index] == nullptr)
+        return false;
+
+    return id == slots[(size_t) index]->name.c_str();
 }
 
 void Editor::initialiseRules()

@@ -212,6 +212,8 @@ TEST_P (HostilePresetFile, InstantiationNeitherCrashesNorStallsAndChangesNothing
     const auto referenceState = reference->getProcessorState();
 
     const auto file = presetFolder().getChildFile ("Hostile.kvtpx");
+    // The host tests share one home: the file goes even when an assertion ends the test early.
+    const struct RemoveOnExit { juce::File f; ~RemoveOnExit() { f.deleteFile(); } } removeOnExit { file };
     ASSERT_TRUE (presetFolder().createDirectory().wasOk());
     {
         juce::FileOutputStream out (file);
@@ -228,7 +230,7 @@ TEST_P (HostilePresetFile, InstantiationNeitherCrashesNorStallsAndChangesNothing
     {
         juce::String output;
         EXPECT_TRUE (runWithSmallStack ({ "info", hosttest::bundle().getFullPathName() }, output)) << output;
-        EXPECT_TRUE (output.contains ("name: TAMREL Kestrove")) << output;
+        EXPECT_TRUE (output.contains ("name: " KESTROVE_PLUGIN_NAME)) << output;
     }
     else
     {
@@ -249,7 +251,6 @@ TEST_P (HostilePresetFile, InstantiationNeitherCrashesNorStallsAndChangesNothing
 
     EXPECT_EQ (file.getSize(), size);
     EXPECT_EQ (file.getLastModificationTime(), modified);
-    file.deleteFile();
 }
 
 // A project state of the row's content, restored through the VST3 client: nothing changes (the

@@ -4,6 +4,7 @@
 // restore is serialised with the message thread, so such a race cannot show there.)
 
 #include "engine/processor/KestroveProcessor.h"
+#include "support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <thread>
 
-#include <unistd.h>
-
-namespace juce
-{
-// JUCE's Linux message loop step (juce_linux_Messaging.cpp), not declared in its headers.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -53,17 +45,6 @@ juce::String savedPresetName (KestroveProcessor& processor)
         return xml->getStringAttribute ("PresetName");
 
     return {};
-}
-
-// The processor's library is built without modal loops, so runDispatchLoopUntil is not there;
-// this is the step that loop repeats on Linux.
-void dispatchMessagesFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
 }
 
 void renderOneBlock (KestroveProcessor& processor, int blockSize)
@@ -99,11 +80,11 @@ TEST (StressInProcess, StateRestoredOnTheHostsThreadRightAfterTheFirstBlock)
 
         // This thread is JUCE's message thread: it runs what the first block set off meanwhile.
         while (finished.load() < 2)
-            dispatchMessagesFor (1);
+            testprocess::pumpMessages (1);
 
         audio.join();
         host.join();
-        dispatchMessagesFor (5);
+        testprocess::pumpMessages (5);
 
         EXPECT_EQ (savedPresetName (*processor), name);
         processor->releaseResources();
@@ -113,22 +94,5 @@ TEST (StressInProcess, StateRestoredOnTheHostsThreadRightAfterTheFirstBlock)
 
 int main (int argc, char** argv)
 {
-    // A home of its own: the processors create the preset folders and the settings file there.
-    char pattern[] = "/tmp/kestrove-stress-XXXXXX";
-    const char* home = ::mkdtemp (pattern);
-
-    if (home == nullptr)
-        return 1;
-
-    ::setenv ("HOME", home, 1);
-    ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
-
-    ::testing::InitGoogleTest (&argc, argv);
-    int result = 1;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-    juce::File (home).deleteRecursively();
-    return result;
+    return testprocess::runAllTests (argc, argv);
 }

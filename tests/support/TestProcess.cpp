@@ -1,15 +1,19 @@
 #include "support/TestProcess.h"
 
 #include "support/JuceAssertions.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-#include <string>
+#include <memory>
 
-#include <unistd.h>
+namespace juce
+{
+// JUCE's own message dispatch step (juce_events, Linux), not declared in its headers.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace testprocess
 {
@@ -20,32 +24,16 @@ class FreshHomePerTest : public ::testing::EmptyTestEventListener
 public:
     void OnTestStart (const ::testing::TestInfo&) override
     {
-        char pattern[] = "/tmp/kestrove-test-XXXXXX";
+        home = std::make_unique<TemporaryHome>();
 
-        if (const char* folder = ::mkdtemp (pattern))
-        {
-            home = folder;
-            ::setenv ("HOME", home.c_str(), 1);
-            ::setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-            ::setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-            ::setenv ("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-        }
-        else
-        {
+        if (! home->isValid())
             ADD_FAILURE() << "cannot create a temporary home folder";
-        }
     }
 
-    void OnTestEnd (const ::testing::TestInfo&) override
-    {
-        if (! home.empty())
-            juce::File (home).deleteRecursively();
-
-        home.clear();
-    }
+    void OnTestEnd (const ::testing::TestInfo&) override { home.reset(); }
 
 private:
-    std::string home;
+    std::unique_ptr<TemporaryHome> home;
 };
 } // namespace
 
@@ -60,5 +48,14 @@ int runAllTests (int& argc, char** argv)
     const auto result = RUN_ALL_TESTS();
     juce::Logger::setCurrentLogger (nullptr);
     return result;
+}
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 }
 } // namespace testprocess

@@ -10,4 +10,8 @@
 namespace testprocess
 {
 int runAllTests (int& argc, char** argv);
+
+/** Runs JUCE's message loop on this thread for a while. Our JUCE builds have no modal loops, so
+    runDispatchLoopUntil is not there; this is the step that loop repeats on Linux. */
+void pumpMessages (int milliseconds = 20);
 } // namespace testprocess

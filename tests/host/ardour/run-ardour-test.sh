@@ -34,8 +34,8 @@ fi
 # A fresh home, configuration and cache for every run: Ardour keeps a plug-in cache and the
 # plug-in its settings, and neither may come from an earlier run or reach the real home.
 rm -rf "$work"
-mkdir -p "$work/home/.vst3" "$work/config/ardour7/export" "$work/cache" "$work/export"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$work/home/.vst3" "$work/config/ardour7/export" "$work/cache" "$work/data" "$work/export"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 # Headless: without DISPLAY, the plug-in's JUCE would try the X server ":0.0", whatever runs
 # there, and Xlib ends the process when that server goes; this display has no server.
 export DISPLAY=:65535

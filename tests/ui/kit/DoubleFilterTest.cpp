@@ -133,7 +133,9 @@ TEST_F (DoubleFilter, WithBothOffTheCurveIsFlatAndFaintAndPressesDoNothing)
     set ("Enabled", 0.0f);
     set ("HighEnabled", 0.0f);
     const auto picture = paint ("double-filter-both-off");
-    for (const auto& [column, y] : uitest::columnYs (view().buildResponsePath (1000.0f, 0.0f, 100.0f, 0.0f)))
+    const auto ys = uitest::columnYs (view().buildResponsePath (1000.0f, 0.0f, 100.0f, 0.0f));
+    ASSERT_EQ (ys.size(), static_cast<size_t> (view().getWidth()));
+    for (const auto& [column, y] : ys)
         ASSERT_NEAR (y, static_cast<float> (view().getHeight()) / 2.0f, 1e-3f) << column;
 
     // The faint gradient starts at alpha 0x66 (over the live curve's own 0x66 fill, together

@@ -1,33 +1,7 @@
 #include "support/UiTestSupport.h"
 
-namespace juce
-{
-// JUCE's own message dispatch step (juce_events, Linux).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace uitest
 {
-TemporaryHome::TemporaryHome()
-    : previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
-      previousConfig (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
-{
-    home = juce::File::createTempFile ("kestrove-ui-home");
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-}
-
-TemporaryHome::~TemporaryHome()
-{
-    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
-    if (previousConfig.isEmpty())
-        ::unsetenv ("XDG_CONFIG_HOME");
-    else
-        ::setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
-    home.deleteRecursively();
-}
-
 juce::File snapshotFolder()
 {
     return juce::File (KESTROVE_UI_SNAPSHOT_DIR);
@@ -152,16 +126,6 @@ bool looksLike (juce::uint32 actual, juce::uint32 expected, int tolerance)
         if (std::abs (static_cast<int> ((actual >> shift) & 0xff) - static_cast<int> ((expected >> shift) & 0xff)) > tolerance)
             return false;
     return true;
-}
-
-void pumpMessages (int milliseconds)
-{
-    // The plug-in is built without modal loops, so runDispatchLoopUntil is not there; this is
-    // the step that loop repeats on Linux.
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
 }
 
 std::map<int, float> columnYs (const juce::Path& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestProcess.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
@@ -7,21 +9,6 @@
 
 namespace uitest
 {
-/** Points HOME and XDG_CONFIG_HOME at a new temporary folder; restores them and removes the
-    folder when destroyed. */
-class TemporaryHome
-{
-public:
-    TemporaryHome();
-    ~TemporaryHome();
-
-    const juce::File& folder() const noexcept { return home; }
-
-private:
-    juce::File home;
-    juce::String previousHome, previousConfig;
-};
-
 /** Renders a component with the software renderer and keeps it as
     <build>/tests/ui/snapshots/<name>.png, on the editor's dark ground, for people to look at.
     The returned image is the transparent rendering itself. */
@@ -74,7 +61,7 @@ bool looksLike (juce::uint32 actual, juce::uint32 expected, int tolerance = 0x20
 int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> region, juce::uint32 colour, int tolerance = 0x40);
 
 /** Pumps the message loop for a while (asynchronous updates, button clicks). */
-void pumpMessages (int milliseconds = 20);
+using testprocess::pumpMessages;
 
 /** The y of each pixel column's point of a filter view's response path (a line to each column's
     point, then one back down to the bottom-right corner). */

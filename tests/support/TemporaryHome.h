@@ -1,8 +1,6 @@
 #pragma once
 
-// Benchmarks construct processors, and every processor creates the preset folders and the settings
-// file under HOME: a temporary home of their own keeps the user's real presets and favourites out
-// of reach. It is deleted when the benchmarks end.
+// Header-only, so that the benchmarks and the test mains share it without a library.
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,14 +8,17 @@
 
 #include <unistd.h>
 
-namespace benchsupport
-{
+/**
+    Points HOME and the XDG folders at a new temporary folder for as long as it lives, so that
+    nothing run meanwhile reads or writes the user's real presets, favourites or settings. The
+    folder is deleted when it goes.
+*/
 class TemporaryHome
 {
 public:
     TemporaryHome()
     {
-        char pattern[] = "/tmp/kestrove-bench-XXXXXX";
+        char pattern[] = "/tmp/kestrove-home-XXXXXX";
 
         if (const char* made = ::mkdtemp (pattern))
         {
@@ -45,4 +46,3 @@ public:
 private:
     std::string folder;
 };
-} // namespace benchsupport

@@ -6,16 +6,12 @@
 #   3. tsan:    a debug build with ThreadSanitizer of the bundle, the test host and the concurrency
 #               stress only, which must report no race.
 # Usage: test.sh [stage ...]   (default: all three, in this order)
+# Every stage runs even when an earlier one failed; the run ends with one line per stage and exits
+# non-zero when any stage failed. KESTROVE_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
-stages=("$@")
-if [ ${#stages[@]} -eq 0 ]; then
-    stages=(release asan tsan)
-fi
-
-"$root/scripts/install-deps.sh" test
+jobs="${KESTROVE_JOBS:-$(nproc)}"
 
 # A build folder is configured when it has no generated build files (also after a configure that
 # failed) or when it was configured with other settings; otherwise it reconfigures itself when
@@ -48,11 +44,10 @@ configure() {
 # time of full debug information.
 debug_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1")
 
-timings=()
+# One stage; the run below starts each in a process of its own (--stage), so that a failure ends
+# that stage only.
 run_stage() {
     local stage="$1"
-    local start=$SECONDS
-    echo "==== stage $stage"
 
     case "$stage" in
         release)
@@ -81,18 +76,48 @@ run_stage() {
             cmake --build "$build" -j "$jobs" --target kestrove_stress kestrove_stress_inprocess
             ctest --test-dir "$build" --output-on-failure -L stress
             ;;
-        *)
-            echo "unknown stage $stage (release, asan, tsan)" >&2
-            exit 2
-            ;;
     esac
-
-    timings+=("$stage: $((SECONDS - start)) s")
 }
 
+if [ "${1:-}" = "--stage" ]; then
+    run_stage "$2"
+    exit 0
+fi
+
+stages=("$@")
+if [ ${#stages[@]} -eq 0 ]; then
+    stages=(release asan tsan)
+fi
+
 for stage in "${stages[@]}"; do
-    run_stage "$stage"
+    case "$stage" in
+        release|asan|tsan) ;;
+        *) echo "unknown stage $stage (release, asan, tsan)" >&2; exit 2 ;;
+    esac
 done
 
-echo "==== every stage passed"
-printf '  %s\n' "${timings[@]}"
+"$root/scripts/install-deps.sh" test
+
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+summary=()
+failed=0
+
+for stage in "${stages[@]}"; do
+    echo "==== stage $stage"
+    start=$SECONDS
+    status=passed
+    # ctest's output goes to the terminal and to the stage's log, which gives the summary its count.
+    "$root/scripts/test.sh" --stage "$stage" 2>&1 | tee "$logs/$stage.log" || status=failed
+    minutes="$(awk -v s=$((SECONDS - start)) 'BEGIN { printf "%.1f", s / 60 }')"
+    # ctest's own count, e.g. "100% tests passed, 0 tests failed out of 649".
+    tests="$(grep -oE 'tests failed out of [0-9]+' "$logs/$stage.log" | tail -n 1 | grep -oE '[0-9]+$' || true)"
+    if [ "$status" = failed ]; then
+        failed=1
+    fi
+    summary+=("$(printf '%-8s %-7s %5s tests  %5s min' "$stage" "$status" "${tests:-0}" "$minutes")")
+done
+
+echo "==== summary"
+printf '%s\n' "${summary[@]}"
+exit "$failed"

@@ -106,6 +106,8 @@ ControlEditorParameter::ControlEditorParameter()
 
     okButton.onClick = [this] { applyText(); };
     valueEditor.onReturnKey = [this] { applyText(); };
+    // The field keeps Escape from the editor: it leaves the box as the editor would.
+    valueEditor.onEscapeKey = [this] { finish(); };
 
     defaultButton.onClick = [this] { resetToDefault(); };
 }
@@ -290,6 +292,20 @@ ControlEditorOverlay::ControlEditorOverlay() : Overlay (0.85f)
         row->setVisible (false);
         row->delegate = this;
     }
+}
+
+void ControlEditorOverlay::confirm()
+{
+    for (auto& row : rows)
+    {
+        if (row->isVisible() && row->hasKeyboardFocus (true))
+        {
+            row->applyText();
+            return;
+        }
+    }
+
+    rows.front()->applyText();
 }
 
 void ControlEditorOverlay::resized()

@@ -110,6 +110,10 @@ public:
 
     ControlEditorParameter& getRow (int index) { return *rows[(size_t) index]; }
 
+    /** Writes what was typed in the row that holds the keyboard focus, else in the first row
+        (Return anywhere in the box). */
+    void confirm();
+
     /** A row finished editing: the box hides. */
     void editingFinished() override { setVisible (false); }
 

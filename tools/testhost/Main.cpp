@@ -33,6 +33,8 @@ void printUsage()
         "                                          writes what the screen shows; options, applied in order:\n"
         "      --size WxH        resize the editor    --click X,Y  left click (xdotool)\n"
         "      --right-click X,Y right click          --reopen     close and open it again\n"
+        "      --press X,Y       press and drag 10 px up, holding the button\n"
+        "      --close           close the editor     --release    let go of the button\n"
         "  editor-stress <bundle> [count]          opens and closes the editor count times (200) while\n"
         "                                          another thread plays audio and automates parameters"
         "\n"

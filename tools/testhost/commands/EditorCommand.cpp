@@ -1,5 +1,5 @@
 // editor <bundle> <out.png> [options]: opens the editor in a window, applies the options in order
-// and writes what the screen shows.
+// and writes what the screen shows, then reports the parameters and their change gestures.
 
 #include "CommandSupport.h"
 #include "Commands.h"
@@ -7,12 +7,68 @@
 #include "PluginState.h"
 
 #include <iostream>
+#include <map>
+#include <vector>
 
 namespace testhost::commands
 {
 namespace
 {
-void printEditorReport (HostedPlugin& plugin, const juce::Rectangle<int>& bounds)
+/** Counts the change gestures (the plug-in's beginEdit and endEdit) of each parameter, as a DAW's
+    touch automation follows them. */
+class GestureCounter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCounter (HostedPlugin& plugin) : parameters (plugin.getPluginParameters())
+    {
+        for (auto* parameter : parameters)
+            parameter->addListener (this);
+    }
+
+    ~GestureCounter() override
+    {
+        for (auto* parameter : parameters)
+            parameter->removeListener (this);
+    }
+
+    /** One line per parameter that had a gesture, then whether every begun gesture ended. */
+    void print() const
+    {
+        int begunInAll = 0, endedInAll = 0;
+
+        for (auto* parameter : parameters)
+        {
+            const auto it = counts.find (parameter->getParameterIndex());
+
+            if (it == counts.end())
+                continue;
+
+            const auto& [begun, ended] = it->second;
+            begunInAll += begun;
+            endedInAll += ended;
+
+            std::cout << "gestures " << parameter->getName (64) << ": " << begun << " begun, " << ended << " ended"
+                      << (begun != ended ? " (unbalanced)" : "") << "\n";
+        }
+
+        std::cout << "gestures: " << begunInAll << " begun, " << endedInAll << " ended\n";
+    }
+
+private:
+    void parameterValueChanged (int, float) override {}
+
+    // The plug-in calls beginEdit and endEdit from its editor, on the message thread.
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        auto& [begun, ended] = counts[index];
+        ++(starting ? begun : ended);
+    }
+
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    std::map<int, std::pair<int, int>> counts;
+};
+
+void printEditorReport (HostedPlugin& plugin, const juce::Rectangle<int>& bounds, const GestureCounter& gestures)
 {
     std::cout << "editor: " << bounds.getWidth() << "x" << bounds.getHeight() << "\n";
 
@@ -24,6 +80,8 @@ void printEditorReport (HostedPlugin& plugin, const juce::Rectangle<int>& bounds
     if (auto xml = state::xmlFromProcessorBytes (plugin.getProcessorState()))
         std::cout << "preset: " << xml->getStringAttribute ("PresetName")
                   << ", modified: " << (xml->getBoolAttribute ("HasPresetBeenModified") ? "yes" : "no") << "\n";
+
+    gestures.print();
 }
 
 bool parsePair (const juce::String& text, juce::String separator, int& a, int& b)
@@ -52,6 +110,7 @@ int runEditor (const juce::StringArray& args)
         return exitFailure;
 
     plugin->prepare (48000.0, 512);
+    GestureCounter gestures (*plugin);
     auto window = std::make_unique<EditorWindow> (*plugin);
 
     if (! window->isOpen())
@@ -70,6 +129,23 @@ int runEditor (const juce::StringArray& args)
             window.reset();
             window = std::make_unique<EditorWindow> (*plugin);
         }
+        else if (option == "--close")
+        {
+            window.reset();
+        }
+        else if (option == "--release")
+        {
+            if (! releaseMouseButton())
+            {
+                reportError ("xdotool could not release the button");
+                return exitFailure;
+            }
+        }
+        else if (window == nullptr)
+        {
+            reportError ("the editor is closed: " + option + " needs it open (--reopen)");
+            return exitUsage;
+        }
         else if (i + 1 < args.size() && option == "--size" && parsePair (args[i + 1], "x", a, b))
         {
             window->resize (a, b);
@@ -84,12 +160,25 @@ int runEditor (const juce::StringArray& args)
             }
             ++i;
         }
+        else if (i + 1 < args.size() && option == "--press" && parsePair (args[i + 1], ",", a, b))
+        {
+            if (! window->press ({ a, b }))
+            {
+                reportError ("xdotool could not press");
+                return exitFailure;
+            }
+            ++i;
+        }
         else
         {
             reportError ("unknown editor option " + option);
             return exitUsage;
         }
     }
+
+    // The picture shows the editor as it opens again after a close.
+    if (window == nullptr)
+        window = std::make_unique<EditorWindow> (*plugin);
 
     const auto image = window->grab();
     const auto output = argumentFile (args[1]);
@@ -102,7 +191,7 @@ int runEditor (const juce::StringArray& args)
         return exitFailure;
     }
 
-    printEditorReport (*plugin, window->getBounds());
+    printEditorReport (*plugin, window->getBounds(), gestures);
     window.reset();
     plugin->release();
     return 0;

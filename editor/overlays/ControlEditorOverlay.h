@@ -62,12 +62,11 @@ public:
     /** Not owned; opened as one undo step per write when set. */
     juce::UndoManager* undoManager = nullptr;
 
+private:
     /** The number a typed text stands for in the unit the row shows: followed by a unit of the
         same kind ("1.2 s" where the row shows ms, "0.06 kHz" where it shows Hz; any case, with or
         without a space) it is converted; otherwise it is the leading number, 0 without one. */
     float typedNumber (const juce::String& text) const;
-
-private:
     /** The value to write for a typed number, or NaN when it is not a value. */
     float valueForText (float typed) const;
     void assign (float value);

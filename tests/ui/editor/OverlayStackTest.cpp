@@ -28,6 +28,13 @@ struct Session
 
     void rightPressTune() { press (*h.editor->getContainer (tuneId), juce::ModifierKeys::rightButtonModifier); }
 
+    /** What a right press on TUNE hands over, wherever the page lies. */
+    void describeTune()
+    {
+        auto* tune = dynamic_cast<Parameter*> (h.processor.kernel->getParameterList()->byId.at (tuneId).get());
+        h.editor->containerRightClicked ({ ControlDescription ("TUNE", tune) });
+    }
+
     /** A key as the window receives it: to the focused component, then up to the editor. */
     void key (int code)
     {
@@ -89,13 +96,13 @@ TEST (OverlayStack, TheOverlayOnTopTakesTheClick)
     s.rightPressTune();
     s.press (s.header().getProductNameButton());
     EXPECT_EQ (s.shown(), "about");
-    s.h.editor->containerRightClicked ({ ControlDescription ("TUNE", dynamic_cast<Parameter*> (
-                                                                         s.h.processor.kernel->getParameterList()->byId.at (tuneId).get())) });
+    s.describeTune();
     EXPECT_EQ (s.shown(), "control editor");
 
     // A dialog of the browser closes the control editor too.
-    s.browser().setVisible (true);
-    s.rightPressTune();
+    s.press (s.header().getPresetNameButton());
+    s.describeTune();
+    ASSERT_EQ (s.shown(), "control editor+browser");
     s.browser().getSaveAsDialog().setVisible (true);
     EXPECT_EQ (s.shown(), "browser");
 }

@@ -147,10 +147,16 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     setInitialSize();
     refreshPresetLists();
     sizeTracking = true;
+
+    for (auto* overlay : watchedOverlays())
+        overlay->addComponentListener (&overlayWatcher);
 }
 
 Editor::~Editor()
 {
+    for (auto* overlay : watchedOverlays())
+        overlay->removeComponentListener (&overlayWatcher);
+
     stopTimer();
     stopListening();
     containers.clear();
@@ -268,6 +274,91 @@ void Editor::resized()
         pluginProcessor.editorWidth = W;
         pluginProcessor.editorHeight = H;
     }
+}
+
+//==============================================================================
+std::vector<juce::Component*> Editor::watchedOverlays()
+{
+    auto& browser = getHeader().getPresetBrowser();
+    return { controlEditor.get(), &browser, &getHeader().getAboutBox(), &browser.getConfirmDialog(),
+             &browser.getSaveAsDialog() };
+}
+
+void Editor::OverlayWatcher::componentVisibilityChanged (juce::Component& component)
+{
+    if (! component.isVisible())
+        return;
+
+    auto& header = editor.getHeader();
+
+    for (juce::Component* closing : { static_cast<juce::Component*> (editor.controlEditor.get()),
+                                      static_cast<juce::Component*> (&header.getAboutBox()) })
+        if (closing != &component)
+            closing->setVisible (false);
+}
+
+juce::Component* Editor::getTopmostOverlay()
+{
+    auto& browser = getHeader().getPresetBrowser();
+    auto& about = getHeader().getAboutBox();
+
+    // Children are painted and hit in order: the last one shown is on top.
+    for (int i = getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = getChildComponent (i);
+
+        if (! child->isVisible())
+            continue;
+
+        if (child == &browser)
+        {
+            for (int j = browser.getNumChildComponents(); --j >= 0;)
+            {
+                auto* inner = browser.getChildComponent (j);
+
+                if (inner->isVisible() && (inner == &browser.getConfirmDialog() || inner == &browser.getSaveAsDialog()))
+                    return inner;
+            }
+
+            return child;
+        }
+
+        if (child == controlEditor.get() || child == &about)
+            return child;
+    }
+
+    return nullptr;
+}
+
+bool Editor::keyPressed (const juce::KeyPress& key)
+{
+    auto* topmost = getTopmostOverlay();
+
+    if (topmost == nullptr)
+        return false;
+
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        topmost->setVisible (false);
+        return true;
+    }
+
+    if (key.isKeyCode (juce::KeyPress::returnKey))
+    {
+        if (topmost == controlEditor.get())
+        {
+            controlEditor->confirm();
+            return true;
+        }
+
+        if (auto& saveAs = getHeader().getPresetBrowser().getSaveAsDialog(); topmost == &saveAs)
+        {
+            saveAs.save();
+            return true;
+        }
+    }
+
+    return false;
 }
 
 //==============================================================================

@@ -141,6 +141,8 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate) : delegate (di
     cancelButton.onClick = [this] { setVisible (false); };
     saveButton.onClick = [this] { save(); };
     nameField.onReturnKey = [this] { save(); };
+    // The field keeps Escape from the editor: it cancels as the editor would.
+    nameField.onEscapeKey = [this] { setVisible (false); };
     // The manager's own rule: a name it would refuse cannot be saved from here.
     nameField.onTextChange = [this] { saveButton.setEnabled (isValidPresetName (nameField.getText())); };
     saveButton.setEnabled (false);

@@ -55,6 +55,8 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> designCategories, bool w
         if (delegate != nullptr)
             delegate->searchTextChanged (searchField.getText());
     };
+    // The field keeps Escape from the editor: it closes the browser as the editor would.
+    searchField.onEscapeKey = [this] { setVisible (false); };
 
     for (auto* list : { &packList, &presetList })
     {

@@ -123,15 +123,13 @@ juce::Image EditorWindow::grab() const
     return image;
 }
 
-bool EditorWindow::click (juce::Point<int> position, int button)
+namespace
 {
-    if (editor == nullptr)
-        return false;
-
-    const auto onScreen = editor->localPointToGlobal (position);
+bool runXdotool (const juce::StringArray& arguments)
+{
     juce::ChildProcess xdotool;
-    const juce::StringArray command { "xdotool", "mousemove", "--sync", juce::String (onScreen.x),
-                                      juce::String (onScreen.y), "click", juce::String (button) };
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
 
     if (! xdotool.start (command))
         return false;
@@ -142,5 +140,32 @@ bool EditorWindow::click (juce::Point<int> position, int button)
 
     pumpMessages (200);
     return xdotool.getExitCode() == 0;
+}
+} // namespace
+
+bool EditorWindow::click (juce::Point<int> position, int button)
+{
+    if (editor == nullptr)
+        return false;
+
+    const auto onScreen = editor->localPointToGlobal (position);
+    return runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y), "click",
+                         juce::String (button) });
+}
+
+bool EditorWindow::press (juce::Point<int> position, int button)
+{
+    if (editor == nullptr)
+        return false;
+
+    const auto onScreen = editor->localPointToGlobal (position);
+    return runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y), "mousedown",
+                         juce::String (button) })
+           && runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y - 10) });
+}
+
+bool releaseMouseButton (int button)
+{
+    return runXdotool ({ "mouseup", juce::String (button) });
 }
 } // namespace testhost

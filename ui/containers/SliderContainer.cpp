@@ -2,6 +2,38 @@
 
 #include "engine/parameters/Parameter.h"
 #include "engine/processor/PluginProcessor.h"
+#include "ui/core/HostParameterAccess.h"
+
+namespace
+{
+/** The framework's slider attachment, with the drag's host gesture held the kit's way: a slider
+    destroyed mid-drag (the editor closing) still ends it. */
+class SliderAttachment : public juce::SliderParameterAttachment
+{
+public:
+    SliderAttachment (juce::RangedAudioParameter& parameterToControl, juce::Slider& slider, juce::UndoManager* undo)
+        : juce::SliderParameterAttachment (parameterToControl, slider, undo), parameter (parameterToControl),
+          undoManager (undo)
+    {
+    }
+
+private:
+    // In place of the framework's own: one drag, one undo step and one gesture.
+    void sliderDragStarted (juce::Slider*) override
+    {
+        if (undoManager != nullptr)
+            undoManager->beginNewTransaction();
+
+        gesture.begin (&parameter);
+    }
+
+    void sliderDragEnded (juce::Slider*) override { gesture.end(); }
+
+    juce::RangedAudioParameter& parameter;
+    juce::UndoManager* undoManager;
+    hostaccess::Gesture gesture;
+};
+} // namespace
 
 void CustomSlider::mouseDown (const juce::MouseEvent& event)
 {
@@ -59,7 +91,7 @@ void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
         return;
 
     if (auto* hostParameter = state.getParameter (juce::String::fromUTF8 (parameter->name.c_str())))
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*hostParameter, slider, state.undoManager);
+        attachment = std::make_unique<SliderAttachment> (*hostParameter, slider, state.undoManager);
 
     processor = dynamic_cast<PluginProcessor*> (&state.processor);
     findLiveEntries();

@@ -1,7 +1,5 @@
 #include "ui/containers/StepSequencerContainer.h"
 
-#include "ui/core/HostParameterAccess.h"
-
 #include "engine/parameters/Parameter.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
@@ -106,13 +104,12 @@ void StepSequencerStep::mouseDown (const juce::MouseEvent& event)
     if (! pressIsOurs)
         return;
 
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
 
     dragging = false;
     const auto& range = hostParameter->getNormalisableRange();
     wasOn = range.convertFrom0to1 (hostParameter->getValue()) > range.start;
-    hostParameter->beginChangeGesture();
+    gesture.begin (hostParameter);
 }
 
 void StepSequencerStep::mouseDrag (const juce::MouseEvent& event)
@@ -143,7 +140,7 @@ void StepSequencerStep::mouseUp (const juce::MouseEvent&)
         assign (wasOn ? range.start : range.end);
     }
 
-    hostParameter->endChangeGesture();
+    gesture.end();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/HostParameterAccess.h"
 #include "ui/core/UIContainer.h"
 
 #include <atomic>
@@ -64,6 +65,8 @@ private:
     float flashLevel = 0.0f;
     float flashLength = 10.0f;
     std::atomic<bool> valueChanged { false };
+    /** The press's host gesture; a step destroyed mid-press still ends it. */
+    hostaccess::Gesture gesture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerStep)
 };

@@ -1,6 +1,7 @@
 #include "ui/views/SampleView.h"
 
 #include "ui/lookandfeel/Palette.h"
+#include "ui/views/SampleViewFileCheck.h"
 
 #include <cmath>
 #include <filesystem>
@@ -64,7 +65,26 @@ std::unique_ptr<juce::AudioFormatReader> SampleView::createSaneReader (const juc
     if (file == juce::File() || ! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
         return nullptr;
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    // As the format manager would, but the file's structure is checked before a reader sees it,
+    // and a file that fails the check for the format it claims to be is refused outright.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+
+    for (auto* format : formats)
+    {
+        if (! format->canHandleFile (file))
+            continue;
+
+        if (! samplefilecheck::isSound (file, *format))
+            return nullptr;
+
+        auto stream = file.createInputStream();
+        if (stream == nullptr)
+            return nullptr;
+
+        reader.reset (format->createReaderFor (stream.release(), true));
+        if (reader != nullptr)
+            break;
+    }
 
     if (reader == nullptr)
         return nullptr;

@@ -41,7 +41,8 @@ public:
     void setReversed (bool reversed);
     /** Linear gain of the waveforms. */
     void setGain (float gain);
-    /** Marker positions, 0 to 1 along the whole sample. */
+    /** Marker positions, 0 to 1 along the whole sample. The markers show them in order: the end
+        no earlier than the start, the loop start between the two. */
     void setStart (float position);
     void setEnd (float position);
     void setLoopStart (float position);
@@ -76,7 +77,11 @@ public:
     SampleLoaderDelegate* loaderDelegate = nullptr;
 
 private:
+    void showMarkers();
+
     SampleWindow window;
     juce::AudioFormatManager formats;
     bool dragOver = false;
+    /** The marker positions as set; the markers may show them moved into order. */
+    float start = 0.0f, end = 1.0f, loopStart = 0.0f;
 };

@@ -946,6 +946,83 @@ TEST_F (SampleViewOnTree, DraggingTheStartMarkerToTheMiddleSetsFiftyAsOneUndoSte
     EXPECT_FLOAT_EQ (uitest::plainValue (processor, "SampleEnd"), 100.0f);
 }
 
+TEST_F (SampleViewOnTree, MarkersShowTheStartNoLaterThanTheEndAndTheLoopBetweenWhateverTheHostSets)
+{
+    struct Case
+    {
+        float start, end, loopStart; // as set, in this order, percent
+        float shownStart, shownEnd, shownLoop;
+    };
+    const Case cases[] { { 40, 70, 50, 0.4f, 0.7f, 0.5f }, { 80, 30, 50, 0.8f, 0.8f, 0.8f },
+                         { 20, 60, 10, 0.2f, 0.6f, 0.2f }, { 20, 60, 90, 0.2f, 0.6f, 0.6f },
+                         { 90, 10, 95, 0.9f, 0.9f, 0.9f }, { 30, 30, 30, 0.3f, 0.3f, 0.3f } };
+
+    set ("LoopSwitch", 1.0f);
+    set ("Crossfade", 50.0f);
+
+    for (const auto& c : cases)
+    {
+        // Both orders: the values cross each other on the way.
+        for (bool endFirst : { false, true })
+        {
+            set (endFirst ? "SampleEnd" : "SampleStart", endFirst ? c.end : c.start);
+            set (endFirst ? "SampleStart" : "SampleEnd", endFirst ? c.start : c.end);
+            set ("LoopStart", c.loopStart);
+
+            const auto where = juce::String (c.start) + " " + juce::String (c.end) + " " + juce::String (c.loopStart);
+            EXPECT_FLOAT_EQ (markers().getCursor (0).position, c.shownStart) << where;
+            EXPECT_FLOAT_EQ (markers().getCursor (1).position, c.shownEnd) << where;
+            EXPECT_FLOAT_EQ (markers().getCursor (2).position, c.shownLoop) << where;
+
+            for (auto& waveform : view().getWindow().waveforms)
+            {
+                EXPECT_FLOAT_EQ (waveform->getHighlightStart(), c.shownStart) << where;
+                EXPECT_FLOAT_EQ (waveform->getHighlightEnd(), c.shownEnd) << where;
+            }
+
+            // A highlight or loop region turned inside out fails a framework check when painted.
+            uitest::snapshot (view(), "sample-view-crossed-markers");
+        }
+    }
+}
+
+TEST_F (SampleViewOnTree, DraggedMarkersStopAtEachOtherAndKeepTheLoopStartBetween)
+{
+    struct Case
+    {
+        int marker;
+        float to; // fraction of the window's width
+        float start, end, loopStart; // the parameters after the drag, percent
+        float shownLoop;
+    };
+    const Case cases[] { { 0, 0.9f, 60, 60, 40, 0.6f }, { 1, 0.1f, 20, 20, 40, 0.2f },
+                         { 2, 0.95f, 20, 60, 60, 0.6f }, { 2, 0.05f, 20, 60, 20, 0.2f },
+                         { 0, 0.5f, 50, 60, 40, 0.5f } };
+
+    uitest::OnDesktop window (host);
+
+    for (const auto& c : cases)
+    {
+        set ("SampleStart", 20.0f);
+        set ("SampleEnd", 60.0f);
+        set ("LoopStart", 40.0f);
+        set ("LoopSwitch", 1.0f);
+
+        const auto from = markers().getCursor (c.marker).getBounds().getCentre().toFloat();
+        uitest::drag (markers(), from, { static_cast<float> (markers().getWidth()) * c.to, from.y });
+        container->refresh();
+
+        const auto where = juce::String (c.marker) + " to " + juce::String (c.to);
+        EXPECT_NEAR (uitest::plainValue (processor, "SampleStart"), c.start, 0.5f) << where;
+        EXPECT_NEAR (uitest::plainValue (processor, "SampleEnd"), c.end, 0.5f) << where;
+        EXPECT_NEAR (uitest::plainValue (processor, "LoopStart"), c.loopStart, 0.5f) << where;
+        EXPECT_NEAR (markers().getCursor (2).position, c.shownLoop, 0.005f) << where;
+        EXPECT_LE (markers().getCursor (0).position, markers().getCursor (1).position) << where;
+
+        uitest::snapshot (view(), "sample-view-dragged-markers");
+    }
+}
+
 TEST_F (SampleViewOnTree, HostChangesReachTheViewAtTheNextRefreshOnly)
 {
     auto& waveform = *view().getWindow().waveforms[0];

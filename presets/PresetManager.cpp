@@ -1,8 +1,24 @@
 #include "presets/PresetManager.h"
 
 #include "engine/xml/XmlSafety.h"
+#include "presets/PresetNames.h"
 
 #include <algorithm>
+
+namespace
+{
+// Earlier versions upper-cased only ASCII letters, so a name they stored holds no ASCII lower
+// case but may hold other lower-case letters ("USER/BäSS"): it names the preset "BÄSS". Any other
+// name is taken as it stands.
+juce::String storedNameToPresetName (const juce::String& stored)
+{
+    for (auto c : stored)
+        if (c >= 'a' && c <= 'z')
+            return stored;
+
+    return upperCasePresetName (stored);
+}
+} // namespace
 
 bool comparePresetPacks (const PresetPack* a, const PresetPack* b)
 {
@@ -164,7 +180,7 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
 {
     const juce::ScopedLock lock (listLock);
 
-    const auto wanted = presetName.toUpperCase();
+    const auto wanted = upperCasePresetName (presetName);
 
     for (const auto& owned : presets)
     {
@@ -194,7 +210,8 @@ std::vector<Preset*> PresetManager::getFilteredPresets() const
     const juce::ScopedLock lock (listLock);
 
     const juce::String packName = selectedPackName != nullptr ? *selectedPackName : juce::String ("ALL");
-    const auto search = searchText.toLowerCase();
+    // Names are upper case already; comparing in upper case matches every cased letter.
+    const auto search = upperCasePresetName (searchText);
     std::vector<Preset*> result;
 
     for (const auto& owned : presets)
@@ -218,7 +235,7 @@ std::vector<Preset*> PresetManager::getFilteredPresets() const
                 continue;
         }
 
-        if (search.isNotEmpty() && ! preset->name.toLowerCase().contains (search))
+        if (search.isNotEmpty() && ! preset->name.contains (search))
             continue;
 
         result.push_back (preset);
@@ -297,7 +314,7 @@ void PresetManager::setFavourites (juce::String text)
         parts.addTokens (line, "/", "\"");
 
         if (parts.size() == 2)
-            pairs.push_back ({ parts[0], parts[1] });
+            pairs.push_back ({ parts[0], storedNameToPresetName (parts[1]) });
     }
 
     for (const auto& preset : presets)

@@ -103,7 +103,7 @@ public:
     void addUserPreset (const juce::File& path, const juce::String& presetName);
 
     /** Saves the current state as a user preset and loads it; false (with nothing touched) for a
-        name that cannot be a file name or when the file cannot be written. */
+        name that the name rule refuses (checkPresetName) or when the file cannot be written. */
     bool savePreset (const juce::String& presetName, const std::vector<juce::String>& categories);
 
     /** The file a save under that name writes: the file of an existing user preset of that
@@ -112,6 +112,9 @@ public:
 
     /** Deletes a user preset's file; false for any other preset, or when the file stays. */
     bool deletePreset (Preset* preset);
+
+    /** The names of DEFAULT and the factory presets, which no user preset may take. */
+    juce::StringArray readOnlyPresetNames() const;
 
     /** Removes the preset files of that name directly in the product folder. */
     void deleteRootLevelPreset (const juce::String& presetName);

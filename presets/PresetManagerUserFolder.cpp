@@ -108,7 +108,7 @@ juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
 {
     const juce::ScopedLock lock (listLock);
 
-    if (! isValidPresetName (presetName))
+    if (! isValidPresetName (presetName, readOnlyPresetNames()))
         return {};
 
     const auto presetsFolder = getUserPresetFolder ("Presets");
@@ -117,7 +117,7 @@ juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
         return {};
 
     // Saving over a user preset writes its own file, whatever the case of its name on disk.
-    const auto upperName = presetName.toUpperCase();
+    const auto upperName = upperCasePresetName (presetName);
 
     for (const auto& preset : presets)
     {
@@ -197,9 +197,21 @@ bool PresetManager::deletePreset (Preset* preset)
     return true;
 }
 
+juce::StringArray PresetManager::readOnlyPresetNames() const
+{
+    const juce::ScopedLock lock (listLock);
+    juce::StringArray names;
+
+    for (const auto& preset : presets)
+        if (preset->type != presetTypeUser)
+            names.addIfNotAlreadyThere (preset->name);
+
+    return names;
+}
+
 void PresetManager::deleteRootLevelPreset (const juce::String& presetName)
 {
-    const auto upperName = presetName.toUpperCase();
+    const auto upperName = upperCasePresetName (presetName);
 
     for (auto& file : presetFilesIn (getUserPresetFolder ({}), fileExtension))
         if (presetNameOfFile (file) == upperName)

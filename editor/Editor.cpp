@@ -3,6 +3,7 @@
 #include "editor/Section.h"
 #include "engine/processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetNames.h"
 #include "ui/lookandfeel/Palette.h"
 
 #include <algorithm>
@@ -142,6 +143,8 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
         packs.push_back (pack.get());
 
     header.getPresetBrowser().setPacks (std::move (packs));
+    // DEFAULT and the factory presets never change while the editor is open.
+    header.getPresetBrowser().getSaveAsDialog().setReadOnlyNames (presetManager->readOnlyPresetNames());
     header.setPresetList (presetManager->getFilteredPresets());
     initialiseRules();
     setInitialSize();
@@ -505,7 +508,7 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
 
     // The manager has loaded the user preset it wrote; selecting by name could find a factory
     // preset or DEFAULT of the same name first.
-    const auto upperName = name.toUpperCase();
+    const auto upperName = upperCasePresetName (name);
     auto* saved = presetManager->selectedPreset;
     const bool savedIsCurrent = saved != nullptr && saved->type == presetTypeUser && saved->name == upperName
                                 && saved == presetManager->loadedPreset;

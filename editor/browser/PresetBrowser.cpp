@@ -1,5 +1,6 @@
 #include "editor/browser/PresetBrowser.h"
 
+#include "presets/PresetNames.h"
 #include "presets/PresetRecords.h"
 #include "ui/lookandfeel/KitFonts.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
@@ -165,7 +166,8 @@ void PresetBrowser::setCurrentPreset (Preset* preset)
     if (preset->type == presetTypeDefault)
         return;
 
-    saveAsDialog.getNameField().setText (preset->name, juce::sendNotification);
+    // A name from another system may hold what a new name may not: the field starts without it.
+    saveAsDialog.getNameField().setText (withoutRefusedCharacters (preset->name), juce::sendNotification);
     saveAsDialog.getCategorySelector().setSelectedCategories (preset->categories);
 }
 
@@ -248,7 +250,8 @@ void PresetBrowser::resized()
     place (packList, A.getX() + f, A.getY() + f, A.getWidth() - P - e, C - f);
     place (presetList, A.getX() + A.getWidth() - P + f, A.getY() + f, P - e, B - f);
     place (searchField, A.getX() + f, A.getY() + C + f, A.getWidth() - P - e, 0.11f * B - f);
-    searchField.setFont (kitFontOfHeight (0.11f * B * 0.75f));
+    // Also the text already typed, or it keeps the size it had before the editor was resized.
+    searchField.applyFontToAllText (kitFontOfHeight (0.11f * B * 0.75f), true);
     place (categorySelector, A.getX() + f, A.getY() + (o + 0.11f) * B + f, A.getWidth() - P - e,
            std::max (0.0f, (1.0f - (o + 0.11f)) * B - f));
 

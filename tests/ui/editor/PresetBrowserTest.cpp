@@ -4,6 +4,7 @@
 #include "editor/browser/PresetBrowser.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetNames.h"
 
 #include <gtest/gtest.h>
 
@@ -309,7 +310,8 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
     const juce::String refused[] = {
         "", "   ", "/", "..", "../evil", "a/b", "a\\b", "tab\there", juce::String::charToString (0x7f), "dot.",
         "CON", juce::String::repeatedString ("k", maximumPresetNameBytes + 1),
-        juce::String::repeatedString ("x", 200000),
+        juce::String::repeatedString ("x", 200000), "c1" + juce::String::charToString (0x9b),
+        "gnp." + juce::String::charToString (0x202e) + "kick",
     };
 
     const auto documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Documents");
@@ -320,6 +322,9 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
         dialog.getNameField().setText (name);
         uitest::pumpMessages (20);
         EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+        // Why, for every name but the empty one (whose field shows its hint).
+        EXPECT_EQ (dialog.getReasonLine().isVisible(), name.isNotEmpty());
+        EXPECT_EQ (dialog.getReasonLine().getText().isNotEmpty(), name.isNotEmpty());
         EXPECT_FALSE (isValidPresetName (name)); // the manager's own rule
         EXPECT_FALSE (s.manager().savePreset (name, {}));
 
@@ -336,6 +341,7 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
     dialog.getNameField().setText (longest);
     uitest::pumpMessages (20);
     EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+    EXPECT_FALSE (dialog.getReasonLine().isVisible());
     dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     uitest::pumpMessages (30);
     EXPECT_FALSE (dialog.isVisible());
@@ -343,28 +349,109 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
     EXPECT_EQ (s.selectedName(), longest.toUpperCase());
 }
 
-TEST (PresetBrowser, SaveAsUnderAFactoryNameSelectsTheUserPreset)
+TEST (PresetBrowser, SaveAsUnderAFactoryNameIsRefusedWithItsReason)
 {
-    for (const auto* name : { "Deep", "default" })
+    // The plug-in state keeps only the name: such a preset would reopen as the factory one.
+    BrowserSession s;
+    auto& dialog = s.browser().getSaveAsDialog();
+    s.press (s.browser().getSaveAsButton());
+
+    for (const auto* name : { "Deep", "default", "IS THAT TOO MUCH?" })
     {
         SCOPED_TRACE (name);
-        BrowserSession s;
-        s.press (s.browser().getSaveAsButton());
-        BrowserSession::type (s.browser().getSaveAsDialog().getNameField(), name);
-        s.press (s.browser().getSaveAsDialog().getSaveButton());
-
-        const auto upper = juce::String (name).toUpperCase();
-        auto* selected = s.manager().selectedPreset;
-        ASSERT_NE (selected, nullptr);
-        EXPECT_EQ (selected->name, upper);
-        EXPECT_EQ (selected->type, (int) presetTypeUser);
-        EXPECT_EQ (s.manager().loadedPreset, selected);
-
-        const int row = s.browser().getPresetList().getSelectedRow();
-        ASSERT_GE (row, 0);
-        EXPECT_EQ (s.presets().getItems()[(size_t) row], selected);
-        EXPECT_TRUE (s.browser().getDeleteButton().isEnabled());
+        BrowserSession::type (dialog.getNameField(), name);
+        EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+        EXPECT_TRUE (dialog.getReasonLine().isVisible());
+        dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pumpMessages (30);
+        EXPECT_TRUE (dialog.isVisible());
+        EXPECT_EQ (s.manager().loadedPreset->type, (int) presetTypeDefault);
     }
+
+    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::refusedCharacter));
+    BrowserSession::type (dialog.getNameField(), "Deep");
+    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::readOnlyName));
+    EXPECT_FALSE (userPresetFolder().exists() && userPresetFolder().getNumberOfChildFiles (juce::File::findFiles) > 0);
+
+    BrowserSession::type (dialog.getNameField(), "Deep 2");
+    EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+    EXPECT_FALSE (dialog.getReasonLine().isVisible());
+}
+
+TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotHold)
+{
+    BrowserSession s;
+    auto& dialog = s.browser().getSaveAsDialog();
+
+    // The factory preset's own name holds "?": the field starts without it, ready to save.
+    s.clickRow (s.browser().getPresetList(), s.rowOf ("IS THAT TOO MUCH?"));
+    ASSERT_EQ (s.manager().loadedPreset->name, "IS THAT TOO MUCH?");
+    s.press (s.browser().getSaveAsButton());
+    ASSERT_TRUE (dialog.isVisible());
+    EXPECT_EQ (dialog.getNameField().getText(), "IS THAT TOO MUCH");
+    EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+    EXPECT_FALSE (dialog.getReasonLine().isVisible());
+
+    // A refused name: SAVE goes grey and a red line says why, the same for control characters.
+    BrowserSession::type (dialog.getNameField(), "Kick?");
+    EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+    ASSERT_TRUE (dialog.getReasonLine().isVisible());
+    const auto reason = dialog.getReasonLine().getText();
+    EXPECT_EQ (reason, describePresetNameProblem (PresetNameProblem::refusedCharacter));
+    {
+        const auto picture = uitest::snapshot (s.browser(), "browser-save-as-refused");
+        uitest::snapshot (s.browser(), "browser-save-as-refused-x2", 2.0f);
+        const auto line = dialog.getReasonLine().getBounds() + dialog.getPosition();
+        int red = 0;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < line.getRight(); ++x)
+                red += uitest::looksLike (uitest::argbAt (picture, x, y), 0xffff6759u, 0x30) ? 1 : 0;
+        EXPECT_GT (red, 100);
+        // Inside the dialog's panel, below the field and above the buttons.
+        EXPECT_GE (line.getY(), dialog.getNameField().getBottom() + dialog.getY());
+        EXPECT_LE (line.getBottom(), dialog.getSaveButton().getY() + dialog.getY());
+    }
+
+    BrowserSession::type (dialog.getNameField(), "Kick" + juce::String::charToString (0x202e) + "2");
+    EXPECT_EQ (dialog.getReasonLine().getText(), reason);
+    BrowserSession::type (dialog.getNameField(), "Kick" + juce::String::charToString (0x85));
+    EXPECT_EQ (dialog.getReasonLine().getText(), reason);
+    BrowserSession::type (dialog.getNameField(), "Trail ");
+    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::trailingSpaceOrDot));
+
+    // Mended, it saves under that name.
+    BrowserSession::type (dialog.getNameField(), "IS THAT TOO MUCH");
+    EXPECT_FALSE (dialog.getReasonLine().isVisible());
+    s.press (dialog.getSaveButton());
+    EXPECT_FALSE (dialog.isVisible());
+    ASSERT_NE (s.manager().loadedPreset, nullptr);
+    EXPECT_EQ (s.manager().loadedPreset->name, "IS THAT TOO MUCH");
+    EXPECT_EQ (s.manager().loadedPreset->type, (int) presetTypeUser);
+    EXPECT_EQ (s.selectedName(), "IS THAT TOO MUCH");
+}
+
+TEST (PresetBrowser, TypedTextFollowsTheEditorsSize)
+{
+    BrowserSession s;
+    auto& search = s.browser().getSearchField();
+    auto& name = s.browser().getSaveAsDialog().getNameField();
+    const auto textHeight = [] (juce::TextEditor& field)
+    { return (float) field.getTextBounds ({ 0, field.getTotalNumChars() }).getBounds().getHeight(); };
+
+    BrowserSession::type (search, "DEEP");
+    s.press (s.browser().getSaveAsButton());
+    BrowserSession::type (name, "MY KICK");
+    const float searchBefore = textHeight (search), nameBefore = textHeight (name);
+    ASSERT_GT (searchBefore, 0.0f);
+    ASSERT_GT (nameBefore, 0.0f);
+
+    s.h.editor->setSize (1185, 495);
+    uitest::pumpMessages (20);
+    uitest::snapshot (*s.h.editor, "editor-1185-save-as-typed");
+
+    // Everything in the browser grew by half; the text already typed with it.
+    EXPECT_NEAR (textHeight (search) / searchBefore, 1.5f, 0.15f);
+    EXPECT_NEAR (textHeight (name) / nameBefore, 1.5f, 0.15f);
 }
 
 TEST (PresetBrowser, AStarMarksAFavouriteThatANewEditorShows)

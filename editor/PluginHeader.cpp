@@ -92,7 +92,8 @@ PluginHeader::PluginHeader (const juce::XmlElement* productLogo, juce::Image app
     newVersionButton.setButtonText ("NEW VERSION AVAILABLE!");
     setColours (newVersionButton, palette::red, palette::red, palette::dark);
 
-    presetNameButton.setLookAndFeel (&lookAndFeel);
+    presetNameLookAndFeel.setSingleLineText (true);
+    presetNameButton.setLookAndFeel (&presetNameLookAndFeel);
     presetNameButton.setButtonText (shownPresetName);
     setColours (presetNameButton, palette::dark, palette::midGrey, palette::dark);
 

@@ -106,8 +106,9 @@ private:
     void createOverlays (const juce::XmlElement* productLogo, juce::Image aboutImage,
                         std::vector<juce::String> categories, bool hasPresetPacks);
 
-    // Declared first: it outlives the buttons that use it.
-    PresetButtonLookAndFeel lookAndFeel;
+    // Declared first: they outlive the buttons that use them. The preset's name keeps the
+    // header's font size on one line, however long it is.
+    PresetButtonLookAndFeel lookAndFeel, presetNameLookAndFeel;
     std::unique_ptr<PresetBrowser> presetBrowser;
     std::unique_ptr<AboutOverlay> aboutBox;
     juce::Image appImage;

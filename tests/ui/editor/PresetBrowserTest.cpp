@@ -435,13 +435,14 @@ TEST (PresetBrowser, TypedTextFollowsTheEditorsSize)
     BrowserSession s;
     auto& search = s.browser().getSearchField();
     auto& name = s.browser().getSaveAsDialog().getNameField();
-    const auto textHeight = [] (juce::TextEditor& field)
-    { return (float) field.getTextBounds ({ 0, field.getTotalNumChars() }).getBounds().getHeight(); };
+    // The width of what is typed follows the font it is laid out in.
+    const auto textWidth = [] (juce::TextEditor& field)
+    { return (float) field.getTextBounds ({ 0, field.getTotalNumChars() }).getBounds().getWidth(); };
 
     BrowserSession::type (search, "DEEP");
     s.press (s.browser().getSaveAsButton());
     BrowserSession::type (name, "MY KICK");
-    const float searchBefore = textHeight (search), nameBefore = textHeight (name);
+    const float searchBefore = textWidth (search), nameBefore = textWidth (name);
     ASSERT_GT (searchBefore, 0.0f);
     ASSERT_GT (nameBefore, 0.0f);
 
@@ -450,8 +451,8 @@ TEST (PresetBrowser, TypedTextFollowsTheEditorsSize)
     uitest::snapshot (*s.h.editor, "editor-1185-save-as-typed");
 
     // Everything in the browser grew by half; the text already typed with it.
-    EXPECT_NEAR (textHeight (search) / searchBefore, 1.5f, 0.15f);
-    EXPECT_NEAR (textHeight (name) / nameBefore, 1.5f, 0.15f);
+    EXPECT_NEAR (textWidth (search) / searchBefore, 1.5f, 0.15f);
+    EXPECT_NEAR (textWidth (name) / nameBefore, 1.5f, 0.15f);
 }
 
 TEST (PresetBrowser, AStarMarksAFavouriteThatANewEditorShows)

@@ -386,3 +386,62 @@ TEST (UserPresetFolder, FileNamesGivePresetNames)
     for (const auto& c : cases)
         EXPECT_EQ (presetNameOfFile (userPresetFolder().getChildFile (c.file)), c.name) << c.file;
 }
+
+// A preset copied in from another machine may carry a name that this one would refuse for a new
+// preset: saving over it writes its own file, and a save that cannot land marks nothing as saved.
+TEST (UserPresetFolder, SavingOverAPresetWhoseNameANewOneCouldNotHave)
+{
+    const char* fileNames[] = { "Kick?", "Trail ", "Dots.", "a:b", "CON", "say \"hi\"" };
+
+    for (const auto* fileName : fileNames)
+        writeFile (userPresetFolder().getChildFile (juce::String (fileName) + ".kvtpx"),
+                   presetDocument ({ { "KickTune", "33" } }, { "Old" }));
+
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    const auto namesBefore = fileNamesIn (userPresetFolder());
+
+    for (const auto* fileName : fileNames)
+    {
+        const auto name = juce::String (fileName).toUpperCase();
+        SCOPED_TRACE (name);
+        auto* preset = findPreset (manager, name, presetTypeUser);
+        ASSERT_NE (preset, nullptr);
+        ASSERT_FALSE (isValidPresetName (name));
+        ASSERT_TRUE (manager.loadPreset (preset));
+
+        setValue (processor, "KickTune", 61.0f);
+        ASSERT_TRUE (manager.presetModified.load());
+        EXPECT_EQ (manager.getUserPresetFile (name), juce::File (preset->filePath));
+        EXPECT_EQ (manager.savePreset (name, manager.getCategories (preset)), PresetSaveResult::saved);
+
+        const auto text = juce::File (preset->filePath).loadFileAsString();
+        EXPECT_TRUE (text.contains ("<real>61</real>"));
+        EXPECT_TRUE (text.contains ("<string>old</string>"));
+        EXPECT_EQ (manager.getLoadedPreset(), preset);
+        EXPECT_FALSE (manager.presetModified.load());
+    }
+
+    EXPECT_EQ (fileNamesIn (userPresetFolder()), namesBefore);
+
+    // A new preset still may not take such a name.
+    EXPECT_EQ (manager.savePreset ("Other?", {}), PresetSaveResult::nameRefused);
+
+    // Where the write cannot land, the preset stays modified and its file as it was.
+    auto* kick = findPreset (manager, "KICK?", presetTypeUser);
+    ASSERT_TRUE (manager.loadPreset (kick));
+    setValue (processor, "KickTune", 72.0f);
+    const auto before = snapshot (productFolder());
+    {
+        ReadOnlyFolder readOnly (userPresetFolder());
+
+        if (! readOnly.isEffective())
+            GTEST_SKIP() << "cannot drop privileges to make a folder read-only";
+
+        EXPECT_EQ (manager.savePreset ("KICK?", {}), PresetSaveResult::cannotWrite);
+    }
+
+    EXPECT_EQ (snapshot (productFolder()), before);
+    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_EQ (manager.getLoadedPreset(), kick);
+}

@@ -21,7 +21,7 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
 
     presetManager = pluginProcessor.presetManager.get();
     design->buildHeader (pluginProcessor.productIdentifier);
-    getHeader().getPresetBrowser().getCategorySelector().setSelectedCategories (presetManager->selectedCategories);
+    getHeader().getPresetBrowser().getCategorySelector().setSelectedCategories (presetManager->getSelectedCategories());
     dimRules = design->getDimRules();
     switchRules = design->getSwitchRules();
 
@@ -138,11 +138,7 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     addChildComponent (header.getPresetBrowser());
     addChildComponent (header.getAboutBox());
 
-    std::vector<PresetPack*> packs;
-    for (const auto& pack : presetManager->packs)
-        packs.push_back (pack.get());
-
-    header.getPresetBrowser().setPacks (std::move (packs));
+    header.getPresetBrowser().setPacks (presetManager->getPacks());
     // DEFAULT and the factory presets never change while the editor is open.
     header.getPresetBrowser().getSaveAsDialog().setReadOnlyNames (presetManager->readOnlyPresetNames());
     header.setPresetList (presetManager->getFilteredPresets());
@@ -306,8 +302,8 @@ void Editor::timerCallback()
         refreshPresetLists();
 
     if (presetManager->presetNameChanged.exchange (false))
-        if (presetManager->loadedPreset != nullptr)
-            getHeader().updatePresetName (presetManager->loadedPreset->name);
+        if (auto* loaded = presetManager->getLoadedPreset())
+            getHeader().updatePresetName (loaded->name);
 
     getHeader().getUndoButton().setEnabled (pluginProcessor.undoManager.canUndo());
     getHeader().getRedoButton().setEnabled (pluginProcessor.undoManager.canRedo());
@@ -424,8 +420,8 @@ void Editor::refreshPresetLists()
 {
     getHeader().setPresetList (presetManager->getFilteredPresets());
 
-    if (presetManager->selectedPreset != nullptr)
-        getHeader().setCurrentPreset (presetManager->selectedPreset);
+    if (auto* selected = presetManager->getSelectedPreset())
+        getHeader().setCurrentPreset (selected);
 }
 
 //==============================================================================
@@ -478,14 +474,15 @@ void Editor::containerRightClicked (std::vector<ControlDescription> descriptions
 
 void Editor::packSelected (PresetObject* pack)
 {
-    presetManager->selectedPackName = pack != nullptr ? &pack->name : nullptr;
+    presetManager->setSelectedPackName (pack != nullptr ? pack->name : juce::String());
     refreshPresetLists();
 }
 
 void Editor::presetSelected (Preset* preset)
 {
-    if (presetManager->loadPreset (preset) && presetManager->selectedPreset != nullptr)
-        getHeader().setCurrentPreset (presetManager->selectedPreset);
+    if (presetManager->loadPreset (preset))
+        if (auto* selected = presetManager->getSelectedPreset())
+            getHeader().setCurrentPreset (selected);
 }
 
 void Editor::savePreset (Preset* preset)
@@ -495,13 +492,13 @@ void Editor::savePreset (Preset* preset)
 
     // Copies: saving rescans the user presets, which deletes the record they come from.
     juce::String name = preset->name;
-    std::vector<juce::String> categories = preset->categories;
+    std::vector<juce::String> categories = presetManager->getCategories (preset);
     static_cast<PluginHeaderDelegate*> (this)->savePresetAs (std::move (name), std::move (categories));
 }
 
 void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
-    if (! presetManager->savePreset (name, categories))
+    if (presetManager->savePreset (name, categories) != PresetSaveResult::saved)
         return;
 
     getHeader().setPresetList (presetManager->getFilteredPresets());
@@ -509,13 +506,13 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
     // The manager has loaded the user preset it wrote; selecting by name could find a factory
     // preset or DEFAULT of the same name first.
     const auto upperName = upperCasePresetName (name);
-    auto* saved = presetManager->selectedPreset;
+    auto* saved = presetManager->getSelectedPreset();
     const bool savedIsCurrent = saved != nullptr && saved->type == presetTypeUser && saved->name == upperName
-                                && saved == presetManager->loadedPreset;
+                                && saved == presetManager->getLoadedPreset();
 
     if (savedIsCurrent || presetManager->selectPresetByName (upperName, true))
-        if (presetManager->selectedPreset != nullptr)
-            getHeader().setCurrentPreset (presetManager->selectedPreset);
+        if (auto* selected = presetManager->getSelectedPreset())
+            getHeader().setCurrentPreset (selected);
 }
 
 void Editor::deletePreset (Preset* preset)
@@ -529,13 +526,13 @@ void Editor::deletePreset (Preset* preset)
 
 void Editor::categoriesChanged (std::vector<juce::String> categories)
 {
-    presetManager->selectedCategories = std::move (categories);
+    presetManager->setSelectedCategories (std::move (categories));
     refreshPresetLists();
 }
 
 void Editor::searchTextChanged (juce::String text)
 {
-    presetManager->searchText = std::move (text);
+    presetManager->setSearchText (std::move (text));
     refreshPresetLists();
 }
 

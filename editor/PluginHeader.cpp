@@ -178,8 +178,9 @@ void PluginHeader::setCurrentPreset (Preset* preset)
     if (preset != nullptr)
         presetBrowser->setCurrentPreset (preset);
 
-    if (presetManager != nullptr && presetManager->loadedPreset != nullptr)
-        updatePresetName (presetManager->loadedPreset->name);
+    if (presetManager != nullptr)
+        if (auto* loaded = presetManager->getLoadedPreset())
+            updatePresetName (loaded->name);
 }
 
 void PluginHeader::updatePresetName (juce::String name)
@@ -191,10 +192,12 @@ void PluginHeader::updatePresetName (juce::String name)
 
 int PluginHeader::selectedRow() const
 {
-    if (presetManager == nullptr || presetManager->selectedPreset == nullptr)
+    auto* selected = presetManager != nullptr ? presetManager->getSelectedPreset() : nullptr;
+
+    if (selected == nullptr)
         return -1;
 
-    const auto found = std::find (presetList.begin(), presetList.end(), presetManager->selectedPreset);
+    const auto found = std::find (presetList.begin(), presetList.end(), selected);
     return found != presetList.end() ? (int) std::distance (presetList.begin(), found) : -1;
 }
 
@@ -301,7 +304,7 @@ void PluginHeader::packSelected (PresetObject* pack)
     delegate->packSelected (pack);
 
     // The editor refreshed the lists: the selected preset stays selected when the pack holds it.
-    auto* selected = presetManager != nullptr ? presetManager->selectedPreset : nullptr;
+    auto* selected = presetManager != nullptr ? presetManager->getSelectedPreset() : nullptr;
 
     if (selected == nullptr)
         return;
@@ -327,10 +330,10 @@ void PluginHeader::saveCurrentPreset()
     if (delegate == nullptr || presetManager == nullptr)
         return;
 
-    if (presetManager->loadedPreset != nullptr)
-        delegate->savePreset (presetManager->loadedPreset);
+    if (auto* loaded = presetManager->getLoadedPreset())
+        delegate->savePreset (loaded);
     else
-        delegate->savePresetAs (shownPresetName, presetManager->selectedCategories);
+        delegate->savePresetAs (shownPresetName, presetManager->getSelectedCategories());
 }
 
 void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> categories)
@@ -343,8 +346,11 @@ void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> ca
 
 void PluginHeader::deleteCurrentPreset()
 {
-    if (delegate != nullptr && presetManager != nullptr && presetManager->loadedPreset != nullptr)
-        delegate->deletePreset (presetManager->loadedPreset);
+    if (delegate == nullptr || presetManager == nullptr)
+        return;
+
+    if (auto* loaded = presetManager->getLoadedPreset())
+        delegate->deletePreset (loaded);
 }
 
 void PluginHeader::categoriesChanged (std::vector<juce::String> categories)

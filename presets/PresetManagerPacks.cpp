@@ -93,17 +93,22 @@ void PresetManager::scanFactoryArchive()
 void PresetManager::addArchivePreset (int entryIndex, PresetPack* pack, const juce::String& presetName,
                                       std::vector<Preset*>& packPresets, juce::ZipFile& archive)
 {
+    const juce::ScopedLock lock (listLock);
+
     const auto document = xmlsafety::parse (readArchiveEntry (archive, entryIndex));
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
     auto preset = std::make_unique<Preset> (entryIndex, presetName, pack, std::vector<juce::String> { pack->name },
                                             std::move (categories));
+    preset->unreadable = document == nullptr;
     packPresets.push_back (preset.get());
     presets.push_back (std::move (preset));
 }
 
 void PresetManager::applyPackInfo (PresetPack* pack, const juce::XmlElement* document)
 {
+    const juce::ScopedLock lock (listLock);
+
     if (pack == nullptr || parser == nullptr)
         return;
 
@@ -158,11 +163,14 @@ void PresetManager::scanPackFolders()
 
 void PresetManager::addFolderPreset (const juce::File& path, PresetPack* pack, std::vector<Preset*>& packPresets)
 {
+    const juce::ScopedLock lock (listLock);
+
     const auto document = xmlsafety::parseFile (path);
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
     auto preset = std::make_unique<Preset> (path.getFullPathName(), presetNameOfFile (path), pack,
                                             std::vector<juce::String> { pack->name }, std::move (categories));
+    preset->unreadable = document == nullptr;
     packPresets.push_back (preset.get());
     presets.push_back (std::move (preset));
 }

@@ -153,10 +153,12 @@ void PresetBrowser::setCurrentPreset (Preset* preset)
     saveButton.setEnabled (isUserPreset);
     deleteButton.setEnabled (isUserPreset);
 
+    const auto categories = preset->getCategories();
+
     for (const auto& toggle : categorySelector.getToggles())
     {
         const auto text = toggle->getButtonText().toLowerCase();
-        const bool ofPreset = std::find (preset->categories.begin(), preset->categories.end(), text) != preset->categories.end();
+        const bool ofPreset = std::find (categories.begin(), categories.end(), text) != categories.end();
         toggle->setColour (juce::TextButton::textColourOffId, juce::Colour (ofPreset ? palette::white : 0x00000000u));
     }
 
@@ -168,7 +170,7 @@ void PresetBrowser::setCurrentPreset (Preset* preset)
 
     // A name from another system may hold what a new name may not: the field starts without it.
     saveAsDialog.getNameField().setText (withoutRefusedCharacters (preset->name), juce::sendNotification);
-    saveAsDialog.getCategorySelector().setSelectedCategories (preset->categories);
+    saveAsDialog.getCategorySelector().setSelectedCategories (categories);
 }
 
 //==============================================================================

@@ -130,8 +130,7 @@ TEST (BrowserRows, RowsAlternateStarsToggleFavouritesAndPackIconsPassClicks)
     ASSERT_NE (row0, nullptr);
     uitest::click (row0->getButton(), row0->getButton().getLocalBounds().getCentre().toFloat());
     EXPECT_TRUE (b.records.presets[0]->favourite);
-    EXPECT_NE (std::find (b.records.presets[0]->packNames.begin(), b.records.presets[0]->packNames.end(), "FAVOURITES"),
-               b.records.presets[0]->packNames.end());
+    EXPECT_TRUE (b.records.presets[0]->isInPack ("FAVOURITES"));
     EXPECT_EQ (b.reports.favouriteReports, 1);
     EXPECT_EQ (list.getSelectedRow(), 2);
     EXPECT_EQ (b.reports.presets.size(), 1u);

@@ -281,9 +281,9 @@ TEST (PluginHeader, PreviousAndNextStepThroughTheListAndWrap)
     ASSERT_EQ (names[0], "DEFAULT");
     ASSERT_EQ (names[1], "DEEP") << names.joinIntoString (", ");
     ASSERT_EQ (names[names.size() - 1], "ZAP") << names.joinIntoString (", ");
-    ASSERT_EQ (manager.selectedPreset->name, "DEFAULT");
+    ASSERT_EQ (manager.getSelectedPreset()->name, "DEFAULT");
 
-    auto loaded = [&] { return manager.loadedPreset != nullptr ? manager.loadedPreset->name : juce::String(); };
+    auto loaded = [&] { return manager.getLoadedPreset() != nullptr ? manager.getLoadedPreset()->name : juce::String(); };
 
     clickCentre (header.getNextButton());
     EXPECT_EQ (loaded(), "DEEP");
@@ -303,7 +303,7 @@ TEST (PluginHeader, PreviousAndNextStepThroughTheListAndWrap)
     header.setPresetList ({ deep, zap });
     header.selectNextPreset();
     EXPECT_EQ (loaded(), "DEEP");
-    manager.loadPreset (manager.presets.front().get()); // DEFAULT again, not in the list
+    manager.loadPreset (manager.getPresets().front()); // DEFAULT again, not in the list
     header.selectPreviousPreset();
     EXPECT_EQ (loaded(), "ZAP");
 

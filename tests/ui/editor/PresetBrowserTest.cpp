@@ -191,7 +191,7 @@ TEST (PresetBrowser, SearchAndPacksFilterTheList)
 
     // Choosing the pack that holds the current preset keeps it selected.
     s.clickRow (browser.getPresetList(), s.rowOf ("DEEP"));
-    ASSERT_EQ (s.manager().loadedPreset->name, "DEEP");
+    ASSERT_EQ (s.manager().getLoadedPreset()->name, "DEEP");
     s.clickRow (browser.getPackList(), 0); // ALL
     EXPECT_EQ (s.selectedName(), "DEEP");
     EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "DEEP");
@@ -204,16 +204,16 @@ TEST (PresetBrowser, ClicksAndArrowKeysLoadPresets)
 
     s.clickRow (list, 3);
     const auto third = s.presets().getItems()[3]->name;
-    ASSERT_NE (s.manager().loadedPreset, nullptr);
-    EXPECT_EQ (s.manager().loadedPreset->name, third);
+    ASSERT_NE (s.manager().getLoadedPreset(), nullptr);
+    EXPECT_EQ (s.manager().getLoadedPreset()->name, third);
     EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), third);
     EXPECT_FALSE (s.manager().presetModified.load());
 
     list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    EXPECT_EQ (s.manager().loadedPreset->name, s.presets().getItems()[4]->name);
+    EXPECT_EQ (s.manager().getLoadedPreset()->name, s.presets().getItems()[4]->name);
     list.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
     list.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
-    EXPECT_EQ (s.manager().loadedPreset->name, s.presets().getItems()[2]->name);
+    EXPECT_EQ (s.manager().getLoadedPreset()->name, s.presets().getItems()[2]->name);
     EXPECT_EQ (s.selectedName(), s.presets().getItems()[2]->name);
 }
 
@@ -250,8 +250,8 @@ TEST (PresetBrowser, SaveAsSaveOverAndDeleteAUserPreset)
     const auto file = userPresetFolder().getChildFile ("My Kick.kvtpx");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (s.selectedName(), "MY KICK");
-    EXPECT_EQ (s.manager().loadedPreset->name, "MY KICK");
-    EXPECT_EQ (s.manager().loadedPreset->type, (int) presetTypeUser);
+    EXPECT_EQ (s.manager().getLoadedPreset()->name, "MY KICK");
+    EXPECT_EQ (s.manager().getLoadedPreset()->type, (int) presetTypeUser);
     EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "MY KICK");
     EXPECT_TRUE (browser.getSaveButton().isEnabled());
     EXPECT_TRUE (browser.getDeleteButton().isEnabled());
@@ -298,7 +298,7 @@ TEST (PresetBrowser, SaveAsSaveOverAndDeleteAUserPreset)
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (s.rowOf ("MY KICK"), -1);
     EXPECT_EQ (browser.getPresetList().getSelectedRow(), -1);
-    EXPECT_EQ (s.manager().loadedPreset, nullptr);
+    EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
 }
 
 TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
@@ -326,7 +326,7 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
         EXPECT_EQ (dialog.getReasonLine().isVisible(), name.isNotEmpty());
         EXPECT_EQ (dialog.getReasonLine().getText().isNotEmpty(), name.isNotEmpty());
         EXPECT_FALSE (isValidPresetName (name)); // the manager's own rule
-        EXPECT_FALSE (s.manager().savePreset (name, {}));
+        EXPECT_EQ (s.manager().savePreset (name, {}), PresetSaveResult::nameRefused);
 
         dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         uitest::pumpMessages (30);
@@ -365,7 +365,7 @@ TEST (PresetBrowser, SaveAsUnderAFactoryNameIsRefusedWithItsReason)
         dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         uitest::pumpMessages (30);
         EXPECT_TRUE (dialog.isVisible());
-        EXPECT_EQ (s.manager().loadedPreset->type, (int) presetTypeDefault);
+        EXPECT_EQ (s.manager().getLoadedPreset()->type, (int) presetTypeDefault);
     }
 
     EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::refusedCharacter));
@@ -385,7 +385,7 @@ TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotH
 
     // The factory preset's own name holds "?": the field starts without it, ready to save.
     s.clickRow (s.browser().getPresetList(), s.rowOf ("IS THAT TOO MUCH?"));
-    ASSERT_EQ (s.manager().loadedPreset->name, "IS THAT TOO MUCH?");
+    ASSERT_EQ (s.manager().getLoadedPreset()->name, "IS THAT TOO MUCH?");
     s.press (s.browser().getSaveAsButton());
     ASSERT_TRUE (dialog.isVisible());
     EXPECT_EQ (dialog.getNameField().getText(), "IS THAT TOO MUCH");
@@ -424,9 +424,9 @@ TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotH
     EXPECT_FALSE (dialog.getReasonLine().isVisible());
     s.press (dialog.getSaveButton());
     EXPECT_FALSE (dialog.isVisible());
-    ASSERT_NE (s.manager().loadedPreset, nullptr);
-    EXPECT_EQ (s.manager().loadedPreset->name, "IS THAT TOO MUCH");
-    EXPECT_EQ (s.manager().loadedPreset->type, (int) presetTypeUser);
+    ASSERT_NE (s.manager().getLoadedPreset(), nullptr);
+    EXPECT_EQ (s.manager().getLoadedPreset()->name, "IS THAT TOO MUCH");
+    EXPECT_EQ (s.manager().getLoadedPreset()->type, (int) presetTypeUser);
     EXPECT_EQ (s.selectedName(), "IS THAT TOO MUCH");
 }
 
@@ -463,12 +463,12 @@ TEST (PresetBrowser, AStarMarksAFavouriteThatANewEditorShows)
         ASSERT_GE (deep, 0);
         auto* row = s.rowComponent (deep);
         ASSERT_NE (row, nullptr);
-        auto* loadedBefore = s.manager().loadedPreset;
+        auto* loadedBefore = s.manager().getLoadedPreset();
 
         s.press (row->getButton());
         EXPECT_TRUE (static_cast<Preset*> (s.presets().getItems()[(size_t) s.rowOf ("DEEP")])->favourite);
         EXPECT_EQ (storedFavourites(), "FACTORY/DEEP\n");
-        EXPECT_EQ (s.manager().loadedPreset, loadedBefore); // the star loads nothing
+        EXPECT_EQ (s.manager().getLoadedPreset(), loadedBefore); // the star loads nothing
         EXPECT_EQ (s.selectedName(), "DEFAULT");
 
         s.clickRow (s.browser().getPackList(), 2); // FAVOURITES

@@ -481,8 +481,25 @@ void Editor::packSelected (PresetObject* pack)
 void Editor::presetSelected (Preset* preset)
 {
     if (presetManager->loadPreset (preset))
+    {
         if (auto* selected = presetManager->getSelectedPreset())
             getHeader().setCurrentPreset (selected);
+
+        return;
+    }
+
+    // A preset that cannot be read stays unloaded: its row says so, and the list's highlight goes
+    // back to the preset the header shows.
+    if (presetManager->isUnreadable (preset))
+    {
+        auto& browser = getHeader().getPresetBrowser();
+        browser.refreshLists();
+
+        if (auto* selected = presetManager->getSelectedPreset())
+            browser.setCurrentPreset (selected);
+        else
+            browser.getPresetList().deselectAllRows();
+    }
 }
 
 void Editor::savePreset (Preset* preset)
@@ -498,8 +515,21 @@ void Editor::savePreset (Preset* preset)
 
 void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
-    if (presetManager->savePreset (name, categories) != PresetSaveResult::saved)
+    const auto result = presetManager->savePreset (name, categories);
+
+    // Nothing was written or marked as saved (the header keeps its "*"): the user is told why.
+    if (result == PresetSaveResult::nameRefused)
+    {
+        const auto problem = checkPresetName (name, presetManager->readOnlyPresetNames());
+        getHeader().getPresetBrowser().showSaveFailure (describePresetNameProblem (problem));
         return;
+    }
+
+    if (result != PresetSaveResult::saved)
+    {
+        getHeader().getPresetBrowser().showSaveFailure ("Not saved: the preset folder cannot be written.");
+        return;
+    }
 
     getHeader().setPresetList (presetManager->getFilteredPresets());
 

@@ -203,16 +203,33 @@ int PluginHeader::selectedRow() const
 
 void PluginHeader::selectNextPreset()
 {
-    const int n = (int) presetList.size();
-    const int row = selectedRow() + 1;
-    selectRow (row < n ? row : 0);
+    stepThroughList (1);
 }
 
 void PluginHeader::selectPreviousPreset()
 {
+    stepThroughList (-1);
+}
+
+void PluginHeader::stepThroughList (int direction)
+{
     const int n = (int) presetList.size();
-    const int row = selectedRow() - 1;
-    selectRow (row >= 0 && row < n ? row : n - 1);
+    int row = selectedRow();
+
+    // A preset that cannot be read does not load and leaves the selection where it was: go on to
+    // the next one that loads, at most once round the list.
+    for (int tried = 0; tried < n; ++tried)
+    {
+        if (direction > 0)
+            row = row + 1 < n ? row + 1 : 0;
+        else
+            row = row - 1 >= 0 && row - 1 < n ? row - 1 : n - 1;
+
+        selectRow (row);
+
+        if (presetManager == nullptr || ! presetManager->isUnreadable (presetList[(size_t) row]))
+            return;
+    }
 }
 
 void PluginHeader::selectRow (int row)

@@ -54,11 +54,21 @@ ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate) : delegate 
     cancelButton.onClick = [this] { setVisible (false); };
     confirmButton.onClick = [this]
     {
+        if (mode == noticeMode)
+        {
+            setVisible (false);
+            return;
+        }
+
         if (delegate == nullptr)
             return;
 
-        delegate->confirmed (mode);
-        setVisible (false);
+        // What was confirmed may come back as a notice in this same box: that one stays.
+        const int confirmedMode = mode;
+        delegate->confirmed (confirmedMode);
+
+        if (mode == confirmedMode)
+            setVisible (false);
     };
 }
 
@@ -69,9 +79,21 @@ ConfirmDialog::~ConfirmDialog()
     cancelButton.setLookAndFeel (nullptr);
 }
 
+void ConfirmDialog::showNotice (const juce::String& text)
+{
+    mode = noticeMode;
+    confirmButton.setButtonText ("OK");
+    confirmButton.setColour (juce::TextButton::textColourOnId, juce::Colour (palette::accentBlue));
+    question.setText (text, juce::dontSendNotification);
+    cancelButton.setVisible (false);
+    resized();
+}
+
 void ConfirmDialog::setMode (int newMode)
 {
     mode = newMode;
+    cancelButton.setVisible (true);
+    resized();
 
     if (mode == 1)
     {
@@ -97,7 +119,9 @@ void ConfirmDialog::resized()
     { c.setBounds ((int) x, (int) y, (int) w, (int) h); };
 
     place (question, box.getX(), box.getY(), box.getWidth(), e - g);
-    place (confirmButton, box.getX(), box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
+    // A notice's OK stands alone in the middle.
+    const float confirmX = mode == noticeMode ? box.getX() + 0.25f * box.getWidth() + 0.5f * g : box.getX();
+    place (confirmButton, confirmX, box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
     place (cancelButton, box.getX() + 0.5f * box.getWidth() + g, box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
 }
 

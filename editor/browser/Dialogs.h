@@ -28,15 +28,21 @@ public:
     virtual void confirmed (int mode) = 0;
 };
 
-/** Asks before the current preset is deleted (mode 0) or overwritten (mode 1). */
+/** Asks before the current preset is deleted (mode 0) or overwritten (mode 1), or tells the
+    user something with OK alone (noticeMode). */
 class ConfirmDialog : public Dialog
 {
 public:
     explicit ConfirmDialog (ConfirmDialogDelegate* dialogDelegate);
     ~ConfirmDialog() override;
 
+    /** Shows a text with OK alone; confirming it asks nothing of the delegate. */
+    static constexpr int noticeMode = 2;
+
     /** 0: delete; 1: overwrite. */
     void setMode (int newMode);
+    /** noticeMode with this text. */
+    void showNotice (const juce::String& text);
     int getMode() const noexcept { return mode; }
 
     void resized() override;

@@ -134,6 +134,13 @@ void PresetBrowser::refreshLists()
     presetList.repaint();
 }
 
+void PresetBrowser::showSaveFailure (const juce::String& reason)
+{
+    saveAsDialog.setVisible (false);
+    confirmDialog.showNotice (reason);
+    confirmDialog.setVisible (true);
+}
+
 void PresetBrowser::setCurrentPreset (Preset* preset)
 {
     if (preset == nullptr)

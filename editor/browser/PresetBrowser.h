@@ -37,6 +37,8 @@ public:
     void setCurrentPreset (Preset* preset);
     /** Both lists update their content. */
     void refreshLists();
+    /** Tells the user that a save did not happen, and why, in a box with OK. */
+    void showSaveFailure (const juce::String& reason);
 
     void rowSelected (BrowserListBoxModel* model, PresetObject* entry) override;
     void favouriteChanged() override;

@@ -130,8 +130,14 @@ bool EditorWindow::click (juce::Point<int> position, int button)
 
     const auto onScreen = editor->localPointToGlobal (position);
     juce::ChildProcess xdotool;
-    const juce::StringArray command { "xdotool", "mousemove", "--sync", juce::String (onScreen.x),
-                                      juce::String (onScreen.y), "click", juce::String (button) };
+    juce::StringArray command { "xdotool" };
+
+    // A move to where the pointer already is never completes: xdotool waits for it until its
+    // time-out. A second click on the same spot clicks without moving.
+    if (juce::Desktop::getMousePosition() != onScreen)
+        command.addArray ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y) });
+
+    command.addArray ({ "click", juce::String (button) });
 
     if (! xdotool.start (command))
         return false;

@@ -33,6 +33,8 @@ void printUsage()
         "                                          writes what the screen shows; options, applied in order:\n"
         "      --size WxH        resize the editor    --click X,Y  left click (xdotool)\n"
         "      --right-click X,Y right click          --reopen     close and open it again\n"
+        "      --user-preset FILE NAME  FILE copied into the user presets as NAME before the plug-in starts\n"
+        "      --read-only-presets      the user preset folder read-only from then on\n"
         "  editor-stress <bundle> [count]          opens and closes the editor count times (200) while\n"
         "                                          another thread plays audio and automates parameters"
         "\n"

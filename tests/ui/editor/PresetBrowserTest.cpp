@@ -455,6 +455,131 @@ TEST (PresetBrowser, TypedTextFollowsTheEditorsSize)
     EXPECT_NEAR (textWidth (name) / nameBefore, 1.5f, 0.15f);
 }
 
+/** A user preset file as another machine may have written it. */
+juce::File writeUserPreset (const juce::String& fileName, const juce::String& content)
+{
+    auto file = userPresetFolder().getChildFile (fileName);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (content);
+    return file;
+}
+
+const juce::String kickDocument ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                 "<key>KickTune</key><real>33</real></dict></plist>\n");
+
+TEST (PresetBrowser, ASaveThatCannotLandSaysSoAndMarksNothingSaved)
+{
+    const auto file = writeUserPreset ("Kick?.kvtpx", kickDocument);
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& confirm = browser.getConfirmDialog();
+
+    s.clickRow (browser.getPresetList(), s.rowOf ("KICK?"));
+    ASSERT_EQ (s.manager().getLoadedPresetName(), "KICK?");
+    s.h.setParameter ("KickTune", 50.0f);
+    s.h.tick();
+    ASSERT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
+
+    // The file cannot be replaced (a folder took its place, as a locked disk would refuse it).
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (file.getChildFile ("inside.txt").create().wasOk());
+
+    s.press (browser.getSaveButton());
+    s.press (confirm.getConfirmButton());
+    ASSERT_TRUE (confirm.isVisible());
+    EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+    EXPECT_EQ (confirm.getQuestion().getText(), "Not saved: the preset folder cannot be written.");
+    EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "OK");
+    EXPECT_FALSE (confirm.getCancelButton().isVisible());
+    {
+        const auto picture = uitest::snapshot (browser, "browser-save-failed");
+        const auto question = confirm.getQuestion().getBounds() + confirm.getPosition();
+        EXPECT_GT (uitest::pixelsUnlike (picture, question, 0xff003d52u), 100);
+    }
+
+    // Nothing is marked as saved.
+    s.h.tick();
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
+    EXPECT_TRUE (s.manager().presetModified.load());
+    EXPECT_EQ (s.manager().getLoadedPresetName(), "KICK?");
+
+    s.press (confirm.getConfirmButton());
+    EXPECT_FALSE (confirm.isVisible());
+
+    // Saving as a new preset that cannot be written says so too, and the dialog is gone.
+    userPresetFolder().getChildFile ("Blocked.kvtpx").getChildFile ("inside.txt").create();
+    s.press (browser.getSaveAsButton());
+    BrowserSession::type (browser.getSaveAsDialog().getNameField(), "Blocked");
+    s.press (browser.getSaveAsDialog().getSaveButton());
+    EXPECT_FALSE (browser.getSaveAsDialog().isVisible());
+    EXPECT_TRUE (confirm.isVisible());
+    EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+    s.h.tick();
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
+
+    // The next question is a question again.
+    s.press (confirm.getConfirmButton());
+    s.press (browser.getDeleteButton());
+    EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "DELETE");
+    EXPECT_TRUE (confirm.getCancelButton().isVisible());
+}
+
+TEST (PresetBrowser, AnUnreadablePresetIsSteppedPastAndItsRowSaysSo)
+{
+    writeUserPreset ("AAA.kvtpx", "not a preset <plist><dict>");
+    writeUserPreset ("DEEQ.kvtpx", "<plist><dict><key>KickTune");
+    BrowserSession s;
+    auto& header = s.header();
+    auto& list = s.browser().getPresetList();
+    const auto loaded = [&s] { return s.manager().getLoadedPresetName(); };
+
+    // DEFAULT, AAA, DEEP, DEEQ, DISTORTION, ...: next and previous go past what cannot be read.
+    ASSERT_EQ (s.rowOf ("AAA"), 1);
+    ASSERT_EQ (s.rowOf ("DEEQ"), 3);
+    const char* expected[] = { "DEEP", "DISTORTION", "DUNVARROW" };
+
+    for (const auto* name : expected)
+    {
+        s.press (header.getNextButton());
+        EXPECT_EQ (loaded(), name);
+        EXPECT_EQ (s.selectedName(), name);
+    }
+
+    for (const auto* name : { "DISTORTION", "DEEP", "DEFAULT" })
+    {
+        s.press (header.getPreviousButton());
+        EXPECT_EQ (loaded(), name);
+        EXPECT_EQ (s.selectedName(), name);
+    }
+
+    EXPECT_TRUE (s.manager().isUnreadable (static_cast<Preset*> (s.presets().getItems()[(size_t) s.rowOf ("AAA")])));
+
+    // A click on such a row leaves the highlight on the preset the header shows, and the row says why.
+    s.clickRow (list, s.rowOf ("DEEQ"));
+    EXPECT_EQ (loaded(), "DEFAULT");
+    EXPECT_EQ (s.selectedName(), "DEFAULT");
+    EXPECT_EQ (header.getPresetNameButton().getButtonText(), "DEFAULT");
+
+    const auto picture = uitest::snapshot (s.browser(), "browser-unreadable-rows");
+    const auto rowArea = [&list] (int r) { return list.getRowPosition (r, true) + list.getPosition(); };
+    const auto area = rowArea (s.rowOf ("DEEQ"));
+    // The name is dimmed: no full-white text pixels in its row, while a readable row has them.
+    const auto whitePixels = [&picture] (juce::Rectangle<int> r)
+    {
+        int n = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                n += picture.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
+        return n;
+    };
+    const auto deepRow = rowArea (s.rowOf ("DEEP"));
+    EXPECT_GT (whitePixels (deepRow.withTrimmedLeft (deepRow.getHeight())), 30);
+    EXPECT_LT (whitePixels (area.withTrimmedLeft (area.getHeight())), 5);
+    // "cannot be read" at the row's right.
+    const auto ground = BrowserListBoxModel::rowColour (s.rowOf ("DEEQ"), false).getARGB();
+    EXPECT_GT (uitest::pixelsUnlike (picture, area.withTrimmedLeft (area.getWidth() * 2 / 3).reduced (0, 2), ground, 0x30), 40);
+}
+
 TEST (PresetBrowser, AStarMarksAFavouriteThatANewEditorShows)
 {
     {

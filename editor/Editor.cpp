@@ -488,18 +488,9 @@ void Editor::presetSelected (Preset* preset)
         return;
     }
 
-    // A preset that cannot be read stays unloaded: its row says so, and the list's highlight goes
-    // back to the preset the header shows.
+    // A preset that cannot be read stays unloaded, and its row says so.
     if (presetManager->isUnreadable (preset))
-    {
-        auto& browser = getHeader().getPresetBrowser();
-        browser.refreshLists();
-
-        if (auto* selected = presetManager->getSelectedPreset())
-            browser.setCurrentPreset (selected);
-        else
-            browser.getPresetList().deselectAllRows();
-    }
+        getHeader().getPresetBrowser().presetNotLoaded (preset, presetManager->getSelectedPreset());
 }
 
 void Editor::savePreset (Preset* preset)

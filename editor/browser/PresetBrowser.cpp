@@ -141,6 +141,31 @@ void PresetBrowser::showSaveFailure (const juce::String& reason)
     confirmDialog.setVisible (true);
 }
 
+void PresetBrowser::presetNotLoaded (Preset* preset, Preset* current)
+{
+    refreshLists();
+
+    const int failedRow = presetListModel.indexOf (preset);
+    const int currentRow = presetListModel.indexOf (current);
+
+    // The arrow keys go on in the direction they were going, to the next preset that loads.
+    if (selectingByKeys && failedRow >= 0 && currentRow >= 0 && failedRow != currentRow)
+    {
+        const int next = failedRow + (failedRow > currentRow ? 1 : -1);
+
+        if (next >= 0 && next < presetListModel.getNumRows())
+        {
+            presetList.selectRow (next);
+            return;
+        }
+    }
+
+    if (current != nullptr)
+        setCurrentPreset (current);
+    else
+        presetList.deselectAllRows();
+}
+
 void PresetBrowser::setCurrentPreset (Preset* preset)
 {
     if (preset == nullptr)
@@ -192,6 +217,10 @@ void PresetBrowser::rowSelected (BrowserListBoxModel* model, PresetObject* entry
     }
     else if (model == &presetListModel)
     {
+        // A click selects while its button is down; the arrow keys without one.
+        const juce::ScopedValueSetter<bool> byKeys (selectingByKeys,
+                                                    juce::Desktop::getInstance().getNumDraggingMouseSources() == 0);
+
         if (delegate != nullptr)
             delegate->presetSelected (entry != nullptr && entry->objectType == 0 ? static_cast<Preset*> (entry) : nullptr);
     }

@@ -38,8 +38,8 @@ FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr primaryTypeface, juce::S
 
 juce::StringArray FallbackTypeface::defaultFallbackFamilies()
 {
-    // Wide-coverage sans-serif faces first, then those for CJK and symbols; the platform's own
-    // default sans-serif last.
+    // Wide-coverage sans-serif faces first, then those for CJK and symbols (loadFallbacks adds the
+    // platform's default sans-serif last).
 #if JUCE_WINDOWS
     juce::StringArray families { "Segoe UI", "Segoe UI Symbol", "Microsoft YaHei", "Yu Gothic", "Malgun Gothic",
                                  "Microsoft JhengHei", "Nirmala UI", "Arial Unicode MS" };
@@ -51,7 +51,6 @@ juce::StringArray FallbackTypeface::defaultFallbackFamilies()
     juce::StringArray families { "DejaVu Sans", "Noto Sans", "Droid Sans Fallback", "Noto Sans Symbols2",
                                  "FreeSans", "FreeSerif" };
 #endif
-    families.add (juce::Font::getDefaultSansSerifFontName());
     return families;
 }
 
@@ -71,20 +70,22 @@ void FallbackTypeface::loadFallbacks()
 {
     fallbacksLoaded = true;
 
+    const auto add = [this] (juce::Typeface::Ptr typeface)
+    {
+        if (typeface != nullptr && typeface != primary
+            && std::none_of (fallbacks.begin(), fallbacks.end(),
+                             [&typeface] (const auto& f) { return f->getName() == typeface->getName(); }))
+            fallbacks.push_back (std::move (typeface));
+    };
+
     const auto installed = juce::Font::findAllTypefaceNames();
 
+    // The plain style where a family has one, else its first.
     for (const auto& family : families)
-    {
-        if (! installed.contains (family))
-            continue;
+        if (installed.contains (family))
+            add (juce::Font (family, 10.0f, juce::Font::plain).getTypefacePtr());
 
-        // The plain style where the family has one, else its first.
-        auto typeface = juce::Font (family, 10.0f, juce::Font::plain).getTypefacePtr();
-
-        if (typeface != nullptr && typeface != primary
-            && std::none_of (fallbacks.begin(), fallbacks.end(), [&] (const auto& f) { return f->getName() == family; }))
-            fallbacks.push_back (std::move (typeface));
-    }
+    add (juce::Font (juce::Font::getDefaultSansSerifFontName(), 10.0f, juce::Font::plain).getTypefacePtr());
 }
 
 int FallbackTypeface::faceIndexFor (juce::juce_wchar character)

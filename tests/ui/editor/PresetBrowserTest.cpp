@@ -554,6 +554,19 @@ TEST (PresetBrowser, AnUnreadablePresetIsSteppedPastAndItsRowSaysSo)
 
     EXPECT_TRUE (s.manager().isUnreadable (static_cast<Preset*> (s.presets().getItems()[(size_t) s.rowOf ("AAA")])));
 
+    // The list's arrow keys go past them too.
+    list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    uitest::pumpMessages (20);
+    EXPECT_EQ (loaded(), "DEEP");
+    list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    uitest::pumpMessages (20);
+    EXPECT_EQ (loaded(), "DISTORTION");
+    list.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    list.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    uitest::pumpMessages (20);
+    EXPECT_EQ (loaded(), "DEFAULT");
+    EXPECT_EQ (s.selectedName(), "DEFAULT");
+
     // A click on such a row leaves the highlight on the preset the header shows, and the row says why.
     s.clickRow (list, s.rowOf ("DEEQ"));
     EXPECT_EQ (loaded(), "DEFAULT");

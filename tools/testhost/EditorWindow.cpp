@@ -71,6 +71,9 @@ EditorWindow::~EditorWindow()
 {
     if (editor != nullptr)
     {
+        // JUCE's X embedding of the plug-in's view answers a resize with a call it posts holding a
+        // plain pointer to itself: let such calls run while the view is still there.
+        pumpMessages (100);
         editor->removeFromDesktop();
         editor.reset();
         pumpMessages (50);

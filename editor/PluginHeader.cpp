@@ -2,6 +2,7 @@
 
 #include "editor/WebPages.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetNames.h"
 #include "ui/icons/IconPath.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 #include "ui/lookandfeel/Palette.h"
@@ -355,10 +356,15 @@ void PluginHeader::saveCurrentPreset()
 
 void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
+    const auto shownBefore = shownPresetName;
     shownPresetName = name;
 
     if (delegate != nullptr)
-        delegate->savePresetAs (std::move (name), std::move (categories));
+        delegate->savePresetAs (name, std::move (categories));
+
+    // A save that did not happen leaves the name the header showed (a later SAVE falls back to it).
+    if (presetManager != nullptr && presetManager->getLoadedPresetName() != upperCasePresetName (name))
+        shownPresetName = shownBefore;
 }
 
 void PluginHeader::deleteCurrentPreset()

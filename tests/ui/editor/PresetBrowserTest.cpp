@@ -516,6 +516,7 @@ TEST (PresetBrowser, ASaveThatCannotLandSaysSoAndMarksNothingSaved)
     EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
     s.h.tick();
     EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
+    EXPECT_EQ (s.header().getShownPresetName(), "KICK?");
 
     // The next question is a question again.
     s.press (confirm.getConfirmButton());

@@ -193,6 +193,8 @@ int runEditor (const juce::StringArray& args)
         }
     }
 
+    // X events keep their order, so only the last click can still be on its way: let it land.
+    pumpMessages (500);
     const auto image = window->grab();
     readOnly.reset(); // the rights back, to write the picture
     const auto output = argumentFile (args[1]);

@@ -35,6 +35,7 @@ void printUsage()
         "      --right-click X,Y right click          --reopen     close and open it again\n"
         "      --user-preset FILE NAME  FILE copied into the user presets as NAME before the plug-in starts\n"
         "      --read-only-presets      the user preset folder read-only from then on\n"
+        "      --wait MS                let the editor run for MS milliseconds\n"
         "  editor-stress <bundle> [count]          opens and closes the editor count times (200) while\n"
         "                                          another thread plays audio and automates parameters"
         "\n"

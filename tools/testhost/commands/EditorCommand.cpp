@@ -167,6 +167,12 @@ int runEditor (const juce::StringArray& args)
                 return exitFailure;
             }
         }
+        else if (i + 1 < args.size() && option == "--wait" && args[i + 1].containsOnly ("0123456789")
+                 && args[i + 1].isNotEmpty())
+        {
+            pumpMessages (args[i + 1].getIntValue());
+            ++i;
+        }
         else if (option == "--reopen")
         {
             window.reset();

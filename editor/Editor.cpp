@@ -3,6 +3,7 @@
 #include "editor/Section.h"
 #include "engine/processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetNames.h"
 #include "ui/lookandfeel/Palette.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
 
     presetManager = pluginProcessor.presetManager.get();
     design->buildHeader (pluginProcessor.productIdentifier);
-    getHeader().getPresetBrowser().getCategorySelector().setSelectedCategories (presetManager->selectedCategories);
+    getHeader().getPresetBrowser().getCategorySelector().setSelectedCategories (presetManager->getSelectedCategories());
     dimRules = design->getDimRules();
     switchRules = design->getSwitchRules();
 
@@ -137,11 +138,9 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     addChildComponent (header.getPresetBrowser());
     addChildComponent (header.getAboutBox());
 
-    std::vector<PresetPack*> packs;
-    for (const auto& pack : presetManager->packs)
-        packs.push_back (pack.get());
-
-    header.getPresetBrowser().setPacks (std::move (packs));
+    header.getPresetBrowser().setPacks (presetManager->getPacks());
+    // DEFAULT and the factory presets never change while the editor is open.
+    header.getPresetBrowser().getSaveAsDialog().setReadOnlyNames (presetManager->readOnlyPresetNames());
     header.setPresetList (presetManager->getFilteredPresets());
     initialiseRules();
     setInitialSize();
@@ -394,8 +393,8 @@ void Editor::timerCallback()
         refreshPresetLists();
 
     if (presetManager->presetNameChanged.exchange (false))
-        if (presetManager->loadedPreset != nullptr)
-            getHeader().updatePresetName (presetManager->loadedPreset->name);
+        if (auto* loaded = presetManager->getLoadedPreset())
+            getHeader().updatePresetName (loaded->name);
 
     getHeader().getUndoButton().setEnabled (pluginProcessor.undoManager.canUndo());
     getHeader().getRedoButton().setEnabled (pluginProcessor.undoManager.canRedo());
@@ -512,8 +511,8 @@ void Editor::refreshPresetLists()
 {
     getHeader().setPresetList (presetManager->getFilteredPresets());
 
-    if (presetManager->selectedPreset != nullptr)
-        getHeader().setCurrentPreset (presetManager->selectedPreset);
+    if (auto* selected = presetManager->getSelectedPreset())
+        getHeader().setCurrentPreset (selected);
 }
 
 //==============================================================================
@@ -566,14 +565,23 @@ void Editor::containerRightClicked (std::vector<ControlDescription> descriptions
 
 void Editor::packSelected (PresetObject* pack)
 {
-    presetManager->selectedPackName = pack != nullptr ? &pack->name : nullptr;
+    presetManager->setSelectedPackName (pack != nullptr ? pack->name : juce::String());
     refreshPresetLists();
 }
 
 void Editor::presetSelected (Preset* preset)
 {
-    if (presetManager->loadPreset (preset) && presetManager->selectedPreset != nullptr)
-        getHeader().setCurrentPreset (presetManager->selectedPreset);
+    if (presetManager->loadPreset (preset))
+    {
+        if (auto* selected = presetManager->getSelectedPreset())
+            getHeader().setCurrentPreset (selected);
+
+        return;
+    }
+
+    // A preset that cannot be read stays unloaded, and its row says so.
+    if (presetManager->isUnreadable (preset))
+        getHeader().getPresetBrowser().presetNotLoaded (preset, presetManager->getSelectedPreset());
 }
 
 void Editor::savePreset (Preset* preset)
@@ -583,27 +591,40 @@ void Editor::savePreset (Preset* preset)
 
     // Copies: saving rescans the user presets, which deletes the record they come from.
     juce::String name = preset->name;
-    std::vector<juce::String> categories = preset->categories;
+    std::vector<juce::String> categories = presetManager->getCategories (preset);
     static_cast<PluginHeaderDelegate*> (this)->savePresetAs (std::move (name), std::move (categories));
 }
 
 void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
-    if (! presetManager->savePreset (name, categories))
+    const auto result = presetManager->savePreset (name, categories);
+
+    // Nothing was written or marked as saved (the header keeps its "*"): the user is told why.
+    if (result == PresetSaveResult::nameRefused)
+    {
+        const auto problem = checkPresetName (name, presetManager->readOnlyPresetNames());
+        getHeader().getPresetBrowser().showSaveFailure (describePresetNameProblem (problem));
         return;
+    }
+
+    if (result != PresetSaveResult::saved)
+    {
+        getHeader().getPresetBrowser().showSaveFailure ("Not saved: the preset folder cannot be written.");
+        return;
+    }
 
     getHeader().setPresetList (presetManager->getFilteredPresets());
 
     // The manager has loaded the user preset it wrote; selecting by name could find a factory
     // preset or DEFAULT of the same name first.
-    const auto upperName = name.toUpperCase();
-    auto* saved = presetManager->selectedPreset;
+    const auto upperName = upperCasePresetName (name);
+    auto* saved = presetManager->getSelectedPreset();
     const bool savedIsCurrent = saved != nullptr && saved->type == presetTypeUser && saved->name == upperName
-                                && saved == presetManager->loadedPreset;
+                                && saved == presetManager->getLoadedPreset();
 
     if (savedIsCurrent || presetManager->selectPresetByName (upperName, true))
-        if (presetManager->selectedPreset != nullptr)
-            getHeader().setCurrentPreset (presetManager->selectedPreset);
+        if (auto* selected = presetManager->getSelectedPreset())
+            getHeader().setCurrentPreset (selected);
 }
 
 void Editor::deletePreset (Preset* preset)
@@ -617,13 +638,13 @@ void Editor::deletePreset (Preset* preset)
 
 void Editor::categoriesChanged (std::vector<juce::String> categories)
 {
-    presetManager->selectedCategories = std::move (categories);
+    presetManager->setSelectedCategories (std::move (categories));
     refreshPresetLists();
 }
 
 void Editor::searchTextChanged (juce::String text)
 {
-    presetManager->searchText = std::move (text);
+    presetManager->setSearchText (std::move (text));
     refreshPresetLists();
 }
 

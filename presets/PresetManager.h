@@ -7,8 +7,11 @@
 #include "resources/Resources.h"
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DSPKernel;
@@ -22,6 +25,19 @@ bool comparePresets (const Preset* a, const Preset* b);
 /** Sorts an owning preset list with comparePresets. */
 void sortPresets (std::vector<std::unique_ptr<Preset>>& presets);
 
+/** What became of a save. */
+enum class PresetSaveResult
+{
+    /** Written, listed and loaded. */
+    saved,
+    /** A new preset's name that the name rule refuses (checkPresetName): one that cannot be a
+        file name on every platform, or DEFAULT's or a factory preset's; nothing was touched. */
+    nameRefused,
+    /** The folder is missing or the file cannot be written (read-only, disk full); nothing was
+        touched and nothing is marked as saved. */
+    cannotWrite
+};
+
 /**
     The presets of one processor: builds the preset and pack lists from the factory archive and
     the user preset folder, loads a preset into the parameter state through the parser and the
@@ -29,9 +45,10 @@ void sortPresets (std::vector<std::unique_ptr<Preset>>& presets);
     favourites, the DEFAULT preset and the flags that the editor polls.
 
     The host's thread (construction, preparation, state save and restore), JUCE's message thread
-    and the editor all reach the lists: every operation on them holds listLock, and so must any
-    caller that reads the lists, the favourite flags, loadedPreset or selectedPreset directly. The
-    audio thread never takes it; it touches the four flags only.
+    and the editor all reach it. The lists, the loaded and selected presets, the filters and the
+    restored preset name are private behind one lock that every member function takes; readers
+    get copies of the lists and pointers to records that stay alive as long as the manager (see
+    Preset). The audio thread never takes the lock: it touches the four flags only.
 */
 class PresetManager
 {
@@ -47,8 +64,9 @@ public:
     /** Keeps the state as DEFAULT, builds the lists and loads the start-up preset. */
     void initialise (PresetManagerDelegate* newDelegate, DSPKernel* kernel, juce::ValueTree state);
 
-    /** Loads a preset on top of the DEFAULT state; false for none, for the loaded preset and for
-        a file or archive entry that cannot be read or parsed (then nothing changes). */
+    /** Loads a listed preset on top of the DEFAULT state; false for none, for the loaded preset
+        and for a file or archive entry that cannot be read or parsed (which is then marked
+        unreadable, and nothing else changes). */
     virtual bool loadPreset (Preset* preset);
 
     /** Hook at the start of initialise. */
@@ -67,9 +85,63 @@ public:
         no preset has the name. */
     bool selectPresetByName (juce::String presetName, bool load);
 
+    //==============================================================================
+    /** Every preset, DEFAULT first once the lists are built. */
+    std::vector<Preset*> getPresets() const;
+
+    /** Every pack, ALL first once the lists are built. */
+    std::vector<PresetPack*> getPacks() const;
+
+    /** The USER pack. */
+    PresetPack* getUserPack() const noexcept { return userPack; }
+
     /** The presets that pass the pack, category and search filters, in list order. */
     std::vector<Preset*> getFilteredPresets() const;
 
+    /** The preset whose state is in effect, or null. */
+    Preset* getLoadedPreset() const;
+
+    /** The preset last asked for, or null. */
+    Preset* getSelectedPreset() const;
+
+    /** The loaded preset's name; empty when none is loaded. */
+    juce::String getLoadedPresetName() const;
+
+    /** The preset name of the last restored state. */
+    juce::String getCurrentPresetName() const;
+
+    /** A preset's categories, read from its file first if they were not yet. */
+    std::vector<juce::String> getCategories (Preset* preset) const;
+
+    /** True when the preset cannot be read: a scan or a load found its file or entry unreadable,
+        unparsable, beyond the size bound or gone. A later load that succeeds clears it. */
+    bool isUnreadable (const Preset* preset) const;
+
+    //==============================================================================
+    /** The pack whose presets the filtered list shows, by its name; empty means "ALL". */
+    void setSelectedPackName (juce::String packName);
+    juce::String getSelectedPackName() const;
+
+    /** The category filter; empty lets every preset pass. */
+    void setSelectedCategories (std::vector<juce::String> categories);
+    std::vector<juce::String> getSelectedCategories() const;
+
+    /** The search filter; empty lets every preset pass. */
+    void setSearchText (juce::String text);
+    juce::String getSearchText() const;
+
+    //==============================================================================
+    /** Applies a restored plug-in state: runs replaceParameterState (which replaces the parameter
+        tree), then keeps the stored preset name, sets the modified flag and selects that preset
+        without loading it, with no load or save coming between. */
+    void applyRestoredState (const std::function<void()>& replaceParameterState, const juce::String& presetName,
+                             bool modified);
+
+    /** A copy of the parameter state (through the delegate) and the loaded preset's name (empty
+        when none), taken together. */
+    std::pair<juce::ValueTree, juce::String> copyStateWithPresetName() const;
+
+    //==============================================================================
     /** Sorts both lists and puts a new DEFAULT preset at the front of the presets. */
     void sortAndAddDefault();
 
@@ -78,7 +150,6 @@ public:
         nothing after the first time. */
     void runFirstHousekeeping();
 
-    //==============================================================================
     /** Scans the compiled-in archive: one pack per folder entry, one preset per preset entry. */
     void scanFactoryArchive();
 
@@ -96,22 +167,28 @@ public:
     void addFolderPreset (const juce::File& path, PresetPack* pack, std::vector<Preset*>& packPresets);
 
     //==============================================================================
-    /** Rebuilds the user presets from the user preset folder and the product folder. */
+    /** Brings the user presets in line with the user preset folder and the product folder, then
+        reads the favourites again. */
     void rescanUserPresets();
 
     /** Adds the user preset of a file. */
     void addUserPreset (const juce::File& path, const juce::String& presetName);
 
-    /** Saves the current state as a user preset and loads it; false (with nothing touched) for a
-        name that cannot be a file name or when the file cannot be written. */
-    bool savePreset (const juce::String& presetName, const std::vector<juce::String>& categories);
+    /** Saves the current state as a user preset and loads it. Over an existing user preset of
+        that name (in any case) it writes that preset's own file; a new name must pass the name
+        rule (checkPresetName, with DEFAULT's and the factory presets' names taken). */
+    PresetSaveResult savePreset (const juce::String& presetName, const std::vector<juce::String>& categories);
 
-    /** The file a save under that name writes: the file of an existing user preset of that
-        name, else a new one in the user preset folder; the empty path on failure. */
+    /** The file a save under that name writes: the file of an existing user preset of that name,
+        else a new one in the user preset folder; the empty path for a refused new name or without
+        a folder. */
     juce::File getUserPresetFile (const juce::String& presetName);
 
     /** Deletes a user preset's file; false for any other preset, or when the file stays. */
     bool deletePreset (Preset* preset);
+
+    /** The names of DEFAULT and the factory presets, which no user preset may take. */
+    juce::StringArray readOnlyPresetNames() const;
 
     /** Removes the preset files of that name directly in the product folder. */
     void deleteRootLevelPreset (const juce::String& presetName);
@@ -136,37 +213,13 @@ public:
     /** The one-time housekeeping is still due. */
     std::atomic<bool> needsFirstSort { true };
 
-    /** Guards the preset and pack lists, the favourite flags, loadedPreset and selectedPreset
-        across the host's thread, the message thread and the editor; never taken on the audio
-        thread. Recursive: operations call one another. */
-    juce::CriticalSection listLock;
+    //==============================================================================
+    // Set up before initialise and fixed afterwards.
 
-    /** The preset name restored from the plug-in state. */
-    juce::String currentPresetName;
-    /** The USER pack, held in packs. */
-    PresetPack* userPack = nullptr;
-    /** Every pack; ALL first once the lists are built. */
-    std::vector<std::unique_ptr<PresetPack>> packs;
-    /** Every preset; DEFAULT first once the lists are built. */
-    std::vector<std::unique_ptr<Preset>> presets;
-    /** Category filter, written by the editor. */
-    std::vector<juce::String> selectedCategories;
-    /** Search filter, written by the editor. */
-    juce::String searchText;
-    /** The preset whose state is in effect, or none. */
-    Preset* loadedPreset = nullptr;
-    /** The preset last asked for, or none. */
-    Preset* selectedPreset = nullptr;
-    /** Name of the pack chosen in the browser (a pack's own name); none means "ALL". */
-    const juce::String* selectedPackName = nullptr;
     /** Reads and writes the preset documents. */
     std::unique_ptr<PresetParser> parser;
     /** 3 the factory archive, 4 pack folders on disk. */
     int sourceMode = 3;
-    /** The processor side; not owned. */
-    PresetManagerDelegate* delegate = nullptr;
-    /** The state of DEFAULT and the base of every load. */
-    juce::ValueTree defaultState;
     /** The preset file extension without the dot ("kvtpx"). */
     std::string fileExtension;
     /** The preset that initialise loads ("Default"). */
@@ -179,9 +232,44 @@ public:
     juce::File packFolderRoot;
 
 private:
-    bool readPresetState (const Preset& preset, ParsedPreset& parsed);
+    bool loadListedPreset (Preset* preset, bool evenIfLoaded);
+    bool readPresetState (Preset& preset, ParsedPreset& parsed) const;
+    void readCategoriesIfNeeded (Preset& preset) const;
     juce::String readArchiveEntry (juce::ZipFile& archive, int entryIndex) const;
     bool isListed (const Preset* preset) const;
+    Preset* findUserPresetToSaveOver (const juce::String& presetName) const;
+    PresetSaveResult resolveSaveTarget (const juce::String& presetName, juce::File& target) const;
+    void retire (std::unique_ptr<Preset> preset);
+
+    /** Guards everything below; recursive, since operations call one another. Never taken on
+        the audio thread. */
+    mutable juce::CriticalSection listLock;
+
+    /** The preset name restored from the plug-in state. */
+    juce::String currentPresetName;
+    /** The USER pack, held in packs. */
+    PresetPack* userPack = nullptr;
+    /** Every pack; ALL first once the lists are built. */
+    std::vector<std::unique_ptr<PresetPack>> packs;
+    /** Every preset; DEFAULT first once the lists are built. */
+    std::vector<std::unique_ptr<Preset>> presets;
+    /** Category filter. */
+    std::vector<juce::String> selectedCategories;
+    /** Search filter. */
+    juce::String searchText;
+    /** The preset whose state is in effect, or none. */
+    Preset* loadedPreset = nullptr;
+    /** The preset last asked for, or none. */
+    Preset* selectedPreset = nullptr;
+    /** Name of the pack chosen in the browser; empty means "ALL". */
+    juce::String selectedPackName;
+    /** The processor side; not owned. */
+    PresetManagerDelegate* delegate = nullptr;
+    /** The state of DEFAULT and the base of every load. */
+    juce::ValueTree defaultState;
+    /** User presets whose files went away, by path: kept alive for the pointers the editor may
+        still hold, and listed again should the file come back. */
+    std::multimap<juce::String, std::unique_ptr<Preset>> retired;
 
     std::atomic<bool> favouritesRead { false };
 };

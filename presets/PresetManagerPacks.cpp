@@ -47,7 +47,7 @@ void PresetManager::scanFactoryArchive()
             closePack (openPack, packPresets);
 
             // "Presets/Factory/" gives FACTORY, a folder inside it FACTORY/SUB.
-            const auto packName = afterFirstSlash (entryName.dropLastCharacters (1).toUpperCase());
+            const auto packName = afterFirstSlash (upperCasePresetName (entryName.dropLastCharacters (1)));
             auto pack = std::make_unique<PresetPack> (packName, packKindPack);
             openPack = pack.get();
             packs.push_back (std::move (pack));
@@ -59,7 +59,7 @@ void PresetManager::scanFactoryArchive()
                 continue;
 
             const auto stem = entryName.dropLastCharacters (extension.length() + 1);
-            const auto presetName = afterFirstSlash (afterFirstSlash (stem)).toUpperCase();
+            const auto presetName = upperCasePresetName (afterFirstSlash (afterFirstSlash (stem)));
             addArchivePreset (index, openPack, presetName, packPresets, archive);
         }
         else if (entryName.contains ("packInfo.plist"))
@@ -93,17 +93,22 @@ void PresetManager::scanFactoryArchive()
 void PresetManager::addArchivePreset (int entryIndex, PresetPack* pack, const juce::String& presetName,
                                       std::vector<Preset*>& packPresets, juce::ZipFile& archive)
 {
+    const juce::ScopedLock lock (listLock);
+
     const auto document = xmlsafety::parse (readArchiveEntry (archive, entryIndex));
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
     auto preset = std::make_unique<Preset> (entryIndex, presetName, pack, std::vector<juce::String> { pack->name },
                                             std::move (categories));
+    preset->unreadable = document == nullptr;
     packPresets.push_back (preset.get());
     presets.push_back (std::move (preset));
 }
 
 void PresetManager::applyPackInfo (PresetPack* pack, const juce::XmlElement* document)
 {
+    const juce::ScopedLock lock (listLock);
+
     if (pack == nullptr || parser == nullptr)
         return;
 
@@ -129,7 +134,7 @@ void PresetManager::scanPackFolders()
 
         for (const auto& folder : presetsFolder.findChildFiles (juce::File::findDirectories, false, "*"))
         {
-            packs.push_back (std::make_unique<PresetPack> (folder.getFileName().toUpperCase(), packKindPack));
+            packs.push_back (std::make_unique<PresetPack> (upperCasePresetName (folder.getFileName()), packKindPack));
             auto* pack = packs.back().get();
             std::vector<Preset*> packPresets;
 
@@ -158,11 +163,14 @@ void PresetManager::scanPackFolders()
 
 void PresetManager::addFolderPreset (const juce::File& path, PresetPack* pack, std::vector<Preset*>& packPresets)
 {
+    const juce::ScopedLock lock (listLock);
+
     const auto document = xmlsafety::parseFile (path);
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
     auto preset = std::make_unique<Preset> (path.getFullPathName(), presetNameOfFile (path), pack,
                                             std::vector<juce::String> { pack->name }, std::move (categories));
+    preset->unreadable = document == nullptr;
     packPresets.push_back (preset.get());
     presets.push_back (std::move (preset));
 }

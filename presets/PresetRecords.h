@@ -3,8 +3,10 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class PresetPack;
@@ -34,13 +36,22 @@ class PresetObject
 public:
     explicit PresetObject (juce::String objectName) : name (std::move (objectName)) {}
 
-    /** The name shown in the lists; upper case for everything the manager creates. */
+    /** The name shown in the lists; upper case for everything the manager creates. Never changes. */
     juce::String name;
     /** 0 a preset, 1 a pack. */
     int objectType = 0;
 };
 
-/** One preset of any origin: a user file, DEFAULT, a factory archive entry or a pack-folder file. */
+/**
+    One preset of any origin: a user file, DEFAULT, a factory archive entry or a pack-folder file.
+
+    The manager creates and keeps it; the editor, the header and the browser hold plain pointers
+    to it, on the message thread, while the host's thread may scan, load or save. So what they
+    read is safe from any thread: the name, type, pack, file path and archive index never change
+    once the record exists, and the favourite flag, the unreadable mark and the categories are
+    read and written whole. A record outlives its place in the list: the manager keeps it until it
+    goes itself, so a pointer the editor still holds never dangles.
+*/
 class Preset : public PresetObject
 {
 public:
@@ -49,6 +60,9 @@ public:
 
     /** A user file, in the USER pack. */
     Preset (juce::String path, juce::String presetName, PresetPack* userPack, std::vector<juce::String> presetCategories);
+
+    /** A user file whose categories are read later, when they are first needed. */
+    Preset (juce::String path, juce::String presetName, PresetPack* userPack);
 
     /** An entry of the factory archive. */
     Preset (int entryIndex, juce::String presetName, PresetPack* archivePack, std::vector<juce::String> extraPackNames,
@@ -60,23 +74,61 @@ public:
 
     virtual ~Preset() = default;
 
-    /** Marks or unmarks the preset as a favourite; the "FAVOURITES" pack name follows the flag. */
-    void setFavourite (bool on);
+    Preset (const Preset&) = delete;
+    Preset& operator= (const Preset&) = delete;
+
+    /** Marks or unmarks the preset as a favourite; the FAVOURITES pack follows the flag. */
+    void setFavourite (bool on) noexcept { favourite.store (on); }
+
+    /** The names of the packs whose list shows the preset: packNames, then "FAVOURITES" while it
+        is a favourite. */
+    std::vector<juce::String> getPackNames() const;
+
+    /** Whether the list of a pack of that name shows the preset. */
+    bool isInPack (const juce::String& packName) const;
+
+    /** The categories read from the preset's file, in file order and case; empty until they were
+        read (the manager reads them before it loads, selects or filters by them). */
+    std::vector<juce::String> getCategories() const;
+
+    /** True once the categories were read (or given). */
+    bool hasCategories() const;
+
+    /** Replaces the categories, as read from the file. */
+    void setCategories (std::vector<juce::String> newCategories);
+
+    /** The file changed: its categories are read again when next needed. */
+    void forgetCategories();
+
+    /** True when the last scan or load found the file or entry unreadable, unparsable, too large
+        or gone; a load that succeeds clears it. */
+    bool isUnreadable() const noexcept { return unreadable.load(); }
 
     /** A PresetType. */
     int type = presetTypeDefault;
     /** The pack the preset belongs to; not owned. */
     PresetPack* pack = nullptr;
     /** Marked as a favourite. */
-    bool favourite = false;
-    /** Names of the packs whose list shows the preset; always begins with "ALL". */
+    std::atomic<bool> favourite { false };
+    /** The fixed names of the packs whose list shows the preset; always begins with "ALL". The
+        FAVOURITES pack follows the favourite flag instead (getPackNames). */
     std::vector<juce::String> packNames { "ALL" };
-    /** As read from the preset's file, in file order and case. */
-    std::vector<juce::String> categories;
     /** Full path of the file (user and pack-folder presets); empty otherwise. */
     juce::String filePath;
     /** Entry of the factory archive (archive presets); -1 otherwise. */
     int archiveIndex = -1;
+
+private:
+    friend class PresetManager;
+
+    /** Null until read. */
+    std::shared_ptr<const std::vector<juce::String>> categories;
+    std::atomic<bool> unreadable { false };
+
+    // The manager's own bookkeeping, touched only under its lock: the file's size and time when
+    // it was last listed, to see whether it changed.
+    juce::int64 listedSize = -1;
+    juce::Time listedTime;
 };
 
 /** One entry of the pack list. */

@@ -361,16 +361,13 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    juce::String presetName ("Default");
+    // The tree and the preset's name together: a load or a restore on another thread cannot come
+    // between them.
+    auto [state, presetName] = presetManager->copyStateWithPresetName();
 
-    {
-        const juce::ScopedLock lock (presetManager->listLock);
+    if (presetName.isEmpty())
+        presetName = "Default";
 
-        if (const auto* loaded = presetManager->loadedPreset)
-            presetName = loaded->name;
-    }
-
-    auto state = parameterState.copyState();
     presetManager->parser->onSaveState (state);
     state.setProperty (presetNameAttribute, presetName, nullptr);
     state.setProperty (modifiedAttribute, presetManager->presetModified.load(), nullptr);
@@ -440,14 +437,17 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         restored.appendChild (child, nullptr);
     }
 
-    kernel->beforeStateChange();
-    parameterState.replaceState (restored);
-    settleAfterReplacingState();
-    presetManager->parser->onRestoreState (*xml);
-
-    presetManager->currentPresetName = xml->getStringAttribute (presetNameAttribute.toString());
-    presetManager->presetModified.store (xml->getBoolAttribute (modifiedAttribute.toString(), false));
-    presetManager->selectPresetByName (presetManager->currentPresetName, false);
+    // The tree, the preset's name and the modified flag change together: no load or save on
+    // another thread comes between them.
+    presetManager->applyRestoredState (
+        [this, &restored, &xml]
+        {
+            kernel->beforeStateChange();
+            parameterState.replaceState (restored);
+            settleAfterReplacingState();
+            presetManager->parser->onRestoreState (*xml);
+        },
+        xml->getStringAttribute (presetNameAttribute.toString()), xml->getBoolAttribute (modifiedAttribute.toString(), false));
 }
 
 //==============================================================================

@@ -71,6 +71,9 @@ EditorWindow::~EditorWindow()
 {
     if (editor != nullptr)
     {
+        // JUCE's X embedding of the plug-in's view answers a resize with a call it posts holding a
+        // plain pointer to itself: let such calls run while the view is still there.
+        pumpMessages (100);
         editor->removeFromDesktop();
         editor.reset();
         pumpMessages (50);
@@ -141,6 +144,16 @@ bool runXdotool (const juce::StringArray& arguments)
     pumpMessages (200);
     return xdotool.getExitCode() == 0;
 }
+
+// A move to where the pointer already is never completes: xdotool waits for it until its
+// time-out. A second action on the same spot acts without moving.
+juce::StringArray moveTo (juce::Point<int> onScreen)
+{
+    if (juce::Desktop::getMousePosition() == onScreen)
+        return {};
+
+    return { "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y) };
+}
 } // namespace
 
 bool EditorWindow::click (juce::Point<int> position, int button)
@@ -148,9 +161,9 @@ bool EditorWindow::click (juce::Point<int> position, int button)
     if (editor == nullptr)
         return false;
 
-    const auto onScreen = editor->localPointToGlobal (position);
-    return runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y), "click",
-                         juce::String (button) });
+    auto command = moveTo (editor->localPointToGlobal (position));
+    command.addArray ({ "click", juce::String (button) });
+    return runXdotool (command);
 }
 
 bool EditorWindow::press (juce::Point<int> position, int button)
@@ -159,8 +172,9 @@ bool EditorWindow::press (juce::Point<int> position, int button)
         return false;
 
     const auto onScreen = editor->localPointToGlobal (position);
-    return runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y), "mousedown",
-                         juce::String (button) })
+    auto command = moveTo (onScreen);
+    command.addArray ({ "mousedown", juce::String (button) });
+    return runXdotool (command)
            && runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y - 10) });
 }
 

@@ -272,7 +272,7 @@ TEST (State, NonFiniteAndMissingValuesKeepTheCurrentValue)
     EXPECT_NEAR (getPlainValue (processor, "KickBody"), -9.0f, 1.0e-3f);
     EXPECT_NEAR (getPlainValue (processor, "KickPunch"), 50.0f, 1.0e-3f);
     EXPECT_EQ (getPlainValue (processor, "Groove"), 60.0f);
-    EXPECT_EQ (processor.presetManager->currentPresetName, "X");
+    EXPECT_EQ (processor.presetManager->getCurrentPresetName(), "X");
 }
 
 TEST (State, FuzzedBlobsNeverCrashOrLeaveValuesOutOfRange)

@@ -11,19 +11,19 @@ TEST (FactoryPresets, ListIsDefaultThenTheThirtyFactoryPresetsInNameOrder)
     KestroveProcessor processor;
     auto& manager = *processor.presetManager;
 
-    EXPECT_EQ (namesOf (manager.packs), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "FACTORY" }));
-    EXPECT_EQ (manager.packs[3]->presetCount, 30u);
-    EXPECT_EQ (manager.userPack->displayName, "User Presets");
-    EXPECT_EQ (manager.userPack->description, "Your own amazing presets!");
-    EXPECT_FALSE (manager.userPack->image.isNull());
+    EXPECT_EQ (namesOf (manager.getPacks()), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "FACTORY" }));
+    EXPECT_EQ (manager.getPacks()[3]->presetCount, 30u);
+    EXPECT_EQ (manager.getUserPack()->displayName, "User Presets");
+    EXPECT_EQ (manager.getUserPack()->description, "Your own amazing presets!");
+    EXPECT_FALSE (manager.getUserPack()->image.isNull());
 
-    EXPECT_EQ (namesOf (manager.presets), defaultThenSortedFactoryNames());
+    EXPECT_EQ (namesOf (manager.getPresets()), defaultThenSortedFactoryNames());
 
-    for (size_t i = 1; i < manager.presets.size(); ++i)
+    for (size_t i = 1; i < manager.getPresets().size(); ++i)
     {
-        EXPECT_EQ (manager.presets[i]->type, presetTypeArchive);
-        EXPECT_EQ (manager.presets[i]->pack, manager.packs[3].get());
-        EXPECT_EQ (manager.presets[i]->packNames, (std::vector<juce::String> { "ALL", "FACTORY" }));
+        EXPECT_EQ (manager.getPresets()[i]->type, presetTypeArchive);
+        EXPECT_EQ (manager.getPresets()[i]->pack, manager.getPacks()[3]);
+        EXPECT_EQ (manager.getPresets()[i]->packNames, (std::vector<juce::String> { "ALL", "FACTORY" }));
     }
 }
 
@@ -33,7 +33,7 @@ TEST (FactoryPresets, EveryPresetLoadsWithFiniteInRangeValues)
     auto& manager = *processor.presetManager;
     auto* list = processor.getParameterList();
 
-    const auto presets = viewOf (manager.presets);
+    const auto presets = manager.getPresets();
 
     for (auto* preset : std::vector<Preset*> (presets.begin() + 1, presets.end()))
     {
@@ -71,6 +71,6 @@ TEST (FactoryPresets, TechnoLacksKickVolumeAndKeepsTheDefault)
 
     // Saving Techno as a user preset writes every key, "KickVolume" included.
     ASSERT_TRUE (manager.selectPresetByName ("Techno", true));
-    ASSERT_TRUE (manager.savePreset ("Techno Copy", {}));
+    ASSERT_EQ (manager.savePreset ("Techno Copy", {}), PresetSaveResult::saved);
     EXPECT_TRUE (userPresetFolder().getChildFile ("Techno Copy.kvtpx").loadFileAsString().contains ("<key>KickVolume</key>"));
 }

@@ -10,7 +10,7 @@ std::vector<juce::String> favouriteLines (PresetManager& manager)
 {
     std::vector<juce::String> lines;
 
-    for (const auto& preset : manager.presets)
+    for (const auto& preset : manager.getPresets())
         if (preset->favourite)
             lines.push_back (preset->pack->name + "/" + preset->name);
 
@@ -26,7 +26,7 @@ TEST (Favourites, MarkedPresetsSurviveTheProcessor)
         auto& manager = *processor.presetManager;
 
         findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (true);
-        manager.presets.front()->setFavourite (true);
+        manager.getPresets().front()->setFavourite (true);
         manager.saveFavourites();
         EXPECT_EQ (storedFavourites(), "ALL/DEFAULT\nFACTORY/TECHNO\n");
     }
@@ -38,8 +38,7 @@ TEST (Favourites, MarkedPresetsSurviveTheProcessor)
     auto& manager = *processor.presetManager;
     EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "ALL/DEFAULT", "FACTORY/TECHNO" }));
 
-    juce::String favourites ("FAVOURITES");
-    manager.selectedPackName = &favourites;
+    manager.setSelectedPackName ("FAVOURITES");
     EXPECT_EQ (namesOf (manager.getFilteredPresets()), (std::vector<juce::String> { "DEFAULT", "TECHNO" }));
 }
 
@@ -81,6 +80,7 @@ TEST (Favourites, AProcessorDestroyedBeforeItsFirstBlockLeavesThemAsTheyWere)
 TEST (Favourites, ReadingAFavouritesText)
 {
     writeFile (userPresetFolder().getChildFile ("Techno.kvtpx"), presetDocument ({}));
+    writeFile (userPresetFolder().getChildFile (juce::CharPointer_UTF8 ("Bäss.kvtpx")), presetDocument ({}));
     ManagerFixture fixture (factoryNamesArchive());
     auto& manager = fixture.manager;
     auto* factoryTechno = findPreset (manager, "TECHNO", presetTypeArchive);
@@ -104,6 +104,10 @@ TEST (Favourites, ReadingAFavouritesText)
         { "quoted line", "\"FACTORY/TECHNO\"\n", {} },
         { "punctuation", "FACTORY/IS THAT TOO MUCH?\nFACTORY/HIP HOP\n", { "FACTORY/HIP HOP", "FACTORY/IS THAT TOO MUCH?" } },
         { "unknown pairs dropped", "NOPE/NOTHING\n\nFACTORY/PUNCH", { "FACTORY/PUNCH" } },
+        // Earlier versions upper-cased ASCII letters only.
+        { "stored by an earlier version", juce::CharPointer_UTF8 ("USER/BäSS\n"), { juce::CharPointer_UTF8 ("USER/BÄSS") } },
+        { "as listed", juce::CharPointer_UTF8 ("USER/BÄSS\n"), { juce::CharPointer_UTF8 ("USER/BÄSS") } },
+        { "lower-case ASCII", juce::CharPointer_UTF8 ("USER/bäss\n"), {} },
     };
 
     for (const auto& c : cases)
@@ -115,9 +119,10 @@ TEST (Favourites, ReadingAFavouritesText)
         manager.setFavourites (c.text);
         EXPECT_EQ (favouriteLines (manager), c.marked);
 
-        for (const auto& preset : manager.presets)
+        for (const auto& preset : manager.getPresets())
         {
-            const auto count = std::count (preset->packNames.begin(), preset->packNames.end(), juce::String ("FAVOURITES"));
+            const auto packNames = preset->getPackNames();
+            const auto count = std::count (packNames.begin(), packNames.end(), juce::String ("FAVOURITES"));
             EXPECT_EQ (count, preset->favourite ? 1 : 0) << preset->name;
         }
     }
@@ -139,7 +144,7 @@ TEST (Favourites, WritingAFavouritesText)
 
     findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (true);
     findPreset (manager, "GONE", presetTypeUser)->setFavourite (true);
-    manager.presets.front()->setFavourite (true);
+    manager.getPresets().front()->setFavourite (true);
     manager.saveFavourites();
     EXPECT_EQ (saved.back(), "ALL/DEFAULT\nUSER/GONE\nFACTORY/TECHNO\n");
 
@@ -156,13 +161,18 @@ TEST (Favourites, PackNamesFollowTheFlag)
 {
     PresetPack user ("USER", packKindUser);
     Preset preset ("/tmp/x.kvtpx", "X", &user, {});
-    EXPECT_EQ (preset.packNames, (std::vector<juce::String> { "ALL", "USER" }));
+    EXPECT_EQ (preset.getPackNames(), (std::vector<juce::String> { "ALL", "USER" }));
+    EXPECT_FALSE (preset.isInPack ("FAVOURITES"));
 
     preset.setFavourite (true);
-    EXPECT_EQ (preset.packNames, (std::vector<juce::String> { "ALL", "USER", "FAVOURITES" }));
+    EXPECT_EQ (preset.getPackNames(), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES" }));
+    EXPECT_TRUE (preset.isInPack ("FAVOURITES"));
 
     preset.setFavourite (true);
+    EXPECT_EQ (preset.getPackNames(), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES" }));
+
     preset.setFavourite (false);
     EXPECT_FALSE (preset.favourite);
-    EXPECT_EQ (preset.packNames, (std::vector<juce::String> { "ALL", "USER" }));
+    EXPECT_EQ (preset.getPackNames(), (std::vector<juce::String> { "ALL", "USER" }));
+    EXPECT_FALSE (preset.isInPack ("FAVOURITES"));
 }

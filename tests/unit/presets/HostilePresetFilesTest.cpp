@@ -70,7 +70,7 @@ TEST (HostilePresetFiles, ACutAtAnyByteLoadsAsTheWholeFileOrChangesNothing)
 {
     FixtureProcessor processor (buildArchive ({}));
     auto& manager = *processor.presetManager;
-    auto* defaultPreset = manager.presets.front().get();
+    auto* defaultPreset = manager.getPresets().front();
 
     const std::pair<const char*, float> values[] = {
         { "KickTune", 44.0f }, { "KickDecay", 512.0f }, { "Step03", 99.0f }, { "GhostMode", 1.0f },
@@ -80,8 +80,8 @@ TEST (HostilePresetFiles, ACutAtAnyByteLoadsAsTheWholeFileOrChangesNothing)
     for (const auto& [id, value] : values)
         setValue (processor, id, value);
 
-    ASSERT_TRUE (manager.savePreset ("Whole", { "Kick", "Sub & Bass" }));
-    auto* whole = manager.loadedPreset;
+    ASSERT_EQ (manager.savePreset ("Whole", { "Kick", "Sub & Bass" }), PresetSaveResult::saved);
+    auto* whole = manager.getLoadedPreset();
     ASSERT_NE (whole, nullptr);
     const auto expected = allValues (processor);
     manager.loadPreset (defaultPreset);
@@ -106,7 +106,7 @@ TEST (HostilePresetFiles, ACutAtAnyByteLoadsAsTheWholeFileOrChangesNothing)
         {
             loadedCuts.push_back (length);
             EXPECT_EQ (allValues (processor), expected);
-            EXPECT_EQ (manager.loadedPreset, whole);
+            EXPECT_EQ (manager.getLoadedPreset(), whole);
             EXPECT_FALSE (manager.presetModified.load());
 
             manager.loadPreset (defaultPreset);
@@ -116,7 +116,7 @@ TEST (HostilePresetFiles, ACutAtAnyByteLoadsAsTheWholeFileOrChangesNothing)
         else
         {
             EXPECT_EQ (allValues (processor), before);
-            EXPECT_EQ (manager.loadedPreset, defaultPreset);
+            EXPECT_EQ (manager.getLoadedPreset(), defaultPreset);
             EXPECT_TRUE (manager.presetModified.load());
         }
     }
@@ -156,20 +156,21 @@ TEST (HostilePresetFiles, UnreadableFilesAreListedRefusedOnLoadAndLeftAlone)
 
     FixtureProcessor processor (buildArchive ({}));
     auto& manager = *processor.presetManager;
-    auto* defaultPreset = manager.presets.front().get();
+    auto* defaultPreset = manager.getPresets().front();
 
     for (const auto* name : { "NESTED", "UNCLOSED", "CROSSED", "CUT", "ENTITY", "NAMES", "HUGE" })
     {
         SCOPED_TRACE (name);
         auto* preset = findPreset (manager, name, presetTypeUser);
         ASSERT_NE (preset, nullptr);
-        EXPECT_TRUE (preset->categories.empty());
+        EXPECT_TRUE (manager.getCategories (preset).empty());
 
         setValue (processor, "KickTune", 66.0f);
         const auto before = allValues (processor);
         EXPECT_FALSE (manager.loadPreset (preset));
+        EXPECT_TRUE (manager.isUnreadable (preset));
         EXPECT_EQ (allValues (processor), before);
-        EXPECT_EQ (manager.loadedPreset, defaultPreset);
+        EXPECT_EQ (manager.getLoadedPreset(), defaultPreset);
     }
 
     for (const auto& [name, text] : files)
@@ -179,8 +180,9 @@ TEST (HostilePresetFiles, UnreadableFilesAreListedRefusedOnLoadAndLeftAlone)
 
     auto* good = findPreset (manager, "GOOD", presetTypeUser);
     ASSERT_NE (good, nullptr);
-    EXPECT_EQ (good->categories, (std::vector<juce::String> { "kick" }));
+    EXPECT_EQ (manager.getCategories (good), (std::vector<juce::String> { "kick" }));
     EXPECT_TRUE (manager.loadPreset (good));
+    EXPECT_FALSE (manager.isUnreadable (good));
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 50.0f);
 }
 
@@ -211,7 +213,7 @@ TEST (HostilePresetFiles, ValuesBeyondTheFloatRangeAreSavedAsTheLimitTheyGave)
     EXPECT_EQ (treeValue ("KickTune").getDoubleValue(), 100.0);
     EXPECT_EQ (treeValue ("KickDecay").getDoubleValue(), 200.0);
 
-    ASSERT_TRUE (manager.savePreset ("From State", {}));
+    ASSERT_EQ (manager.savePreset ("From State", {}), PresetSaveResult::saved);
     const auto fromState = userPresetFolder().getChildFile ("From State.kvtpx");
     EXPECT_EQ (fileValue (fromState, "KickTune"), "100");
     EXPECT_EQ (fileValue (fromState, "KickDecay"), "200");
@@ -229,7 +231,7 @@ TEST (HostilePresetFiles, ValuesBeyondTheFloatRangeAreSavedAsTheLimitTheyGave)
     EXPECT_EQ (treeValue ("KickTune").getDoubleValue(), 100.0);
     EXPECT_EQ (treeValue ("KickDecay").getDoubleValue(), 200.0);
 
-    ASSERT_TRUE (manager.savePreset ("From File", {}));
+    ASSERT_EQ (manager.savePreset ("From File", {}), PresetSaveResult::saved);
     const auto fromFile = userPresetFolder().getChildFile ("From File.kvtpx");
     EXPECT_EQ (fileValue (fromFile, "KickTune"), "100");
     EXPECT_EQ (fileValue (fromFile, "KickDecay"), "200");
@@ -291,22 +293,22 @@ TEST (HostilePresetFiles, EveryNameThatFitsTheFileSystemSaves)
 
     for (const auto& name : { ascii, umlauts })
     {
-        ASSERT_TRUE (manager.savePreset (name, {}));
+        ASSERT_EQ (manager.savePreset (name, {}), PresetSaveResult::saved);
         EXPECT_TRUE (userPresetFolder().getChildFile (name + ".kvtpx").existsAsFile());
-        ASSERT_NE (manager.loadedPreset, nullptr);
-        EXPECT_EQ (manager.loadedPreset->name, name.toUpperCase());
+        ASSERT_NE (manager.getLoadedPreset(), nullptr);
+        EXPECT_EQ (manager.getLoadedPreset()->name, name.toUpperCase());
         EXPECT_FALSE (manager.presetModified.load());
     }
 
     const auto before = snapshot (productFolder());
-    const auto presetsBefore = namesOf (manager.presets);
+    const auto presetsBefore = namesOf (manager.getPresets());
 
-    // Each failure takes JUCE's five attempts at the rename, 0.1 s apart.
+    // Longer names are refused before anything is written.
     for (const auto& name : { umlauts + "k", repeated ("k", 4000) })
     {
         SCOPED_TRACE (name.length());
-        EXPECT_FALSE (manager.savePreset (name, {}));
+        EXPECT_EQ (manager.savePreset (name, {}), PresetSaveResult::nameRefused);
         EXPECT_EQ (snapshot (productFolder()), before);
-        EXPECT_EQ (namesOf (manager.presets), presetsBefore);
+        EXPECT_EQ (namesOf (manager.getPresets()), presetsBefore);
     }
 }

@@ -22,9 +22,9 @@ juce::String packInfo (const juce::String& entries)
 
 PresetPack* packNamed (PresetManager& manager, const juce::String& name)
 {
-    for (const auto& pack : manager.packs)
+    for (const auto& pack : manager.getPacks())
         if (pack->name == name)
-            return pack.get();
+            return pack;
 
     return nullptr;
 }
@@ -35,20 +35,20 @@ TEST (PackScan, FactoryArchiveGivesOnePackAndThirtyPresetsInName)
     ManagerFixture fixture (factoryNamesArchive());
     auto& manager = fixture.manager;
 
-    EXPECT_EQ (namesOf (manager.packs), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "FACTORY" }));
-    auto* factory = manager.packs[3].get();
+    EXPECT_EQ (namesOf (manager.getPacks()), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "FACTORY" }));
+    auto* factory = manager.getPacks()[3];
     EXPECT_EQ (factory->kind, packKindPack);
     EXPECT_EQ (factory->presetCount, 30u);
     EXPECT_TRUE (factory->displayName.isEmpty());
     EXPECT_TRUE (factory->description.isEmpty());
     EXPECT_TRUE (factory->image.isNull());
 
-    ASSERT_EQ (manager.presets.size(), 31u);
-    EXPECT_EQ (manager.presets.front()->name, "DEFAULT");
-    EXPECT_EQ (manager.presets.front()->pack, manager.packs.front().get());
-    EXPECT_EQ (manager.presets.front()->packNames, (std::vector<juce::String> { "ALL" }));
+    ASSERT_EQ (manager.getPresets().size(), 31u);
+    EXPECT_EQ (manager.getPresets().front()->name, "DEFAULT");
+    EXPECT_EQ (manager.getPresets().front()->pack, manager.getPacks().front());
+    EXPECT_EQ (manager.getPresets().front()->packNames, (std::vector<juce::String> { "ALL" }));
 
-    EXPECT_EQ (namesOf (manager.presets), defaultThenSortedFactoryNames());
+    EXPECT_EQ (namesOf (manager.getPresets()), defaultThenSortedFactoryNames());
 
     // Archive indexes follow the entry order; the names keep their punctuation.
     for (size_t i = 0; i < factoryFileNames().size(); ++i)
@@ -99,7 +99,7 @@ TEST (PackScan, FoldersPackInformationAndImagesFromTheArchive)
     auto& manager = fixture.manager;
 
     // The maker pack sorts before every other archive pack whatever its name.
-    EXPECT_EQ (namesOf (manager.packs), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "ZETA", "ALPHA",
+    EXPECT_EQ (namesOf (manager.getPacks()), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "ZETA", "ALPHA",
                                                                       "ALPHA/SUB", "BROKEN", "EMPTY", "LOOSE" }));
 
     auto* zeta = packNamed (manager, "ZETA");
@@ -122,19 +122,19 @@ TEST (PackScan, FoldersPackInformationAndImagesFromTheArchive)
     EXPECT_TRUE (broken->image.isNull());
     EXPECT_EQ (broken->presetCount, 0u);
 
-    EXPECT_EQ (namesOf (manager.presets),
+    EXPECT_EQ (namesOf (manager.getPresets()),
                (std::vector<juce::String> { "DEFAULT", "A", "B", "KICK ONE", "SUB/KICK", "THING" }));
     EXPECT_EQ (findPreset (manager, "ORPHAN", presetTypeArchive), nullptr);
 
     auto* kickOne = findPreset (manager, "KICK ONE", presetTypeArchive);
     EXPECT_EQ (kickOne->pack, zeta);
     EXPECT_EQ (kickOne->packNames, (std::vector<juce::String> { "ALL", "ZETA" }));
-    EXPECT_EQ (kickOne->categories, (std::vector<juce::String> { "Kick" }));
+    EXPECT_EQ (kickOne->getCategories(), (std::vector<juce::String> { "Kick" }));
     EXPECT_EQ (kickOne->archiveIndex, 6);
     EXPECT_EQ (findPreset (manager, "SUB/KICK", presetTypeArchive)->pack, packNamed (manager, "ALPHA/SUB"));
 
     // The pack information files themselves are not presets.
-    EXPECT_EQ (manager.presets.size(), 6u);
+    EXPECT_EQ (manager.getPresets().size(), 6u);
 }
 
 TEST (PackScan, AnArchiveThatIsNotAZipLeavesOnlyDefault)
@@ -142,9 +142,9 @@ TEST (PackScan, AnArchiveThatIsNotAZipLeavesOnlyDefault)
     const std::string text ("PK\x03\x04 this is not a zip");
     juce::MemoryBlock junk (text.data(), text.size());
     ManagerFixture fixture (junk);
-    EXPECT_EQ (namesOf (fixture.manager.presets), (std::vector<juce::String> { "DEFAULT" }));
-    EXPECT_EQ (namesOf (fixture.manager.packs), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES" }));
-    EXPECT_EQ (fixture.manager.loadedPreset, fixture.manager.presets.front().get());
+    EXPECT_EQ (namesOf (fixture.manager.getPresets()), (std::vector<juce::String> { "DEFAULT" }));
+    EXPECT_EQ (namesOf (fixture.manager.getPacks()), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES" }));
+    EXPECT_EQ (fixture.manager.getLoadedPreset(), fixture.manager.getPresets().front());
 }
 
 TEST (PackScan, PackFoldersOnDisk)
@@ -163,7 +163,7 @@ TEST (PackScan, PackFoldersOnDisk)
     ManagerFixture fixture (buildArchive ({}), 4, root);
     auto& manager = fixture.manager;
 
-    EXPECT_EQ (namesOf (manager.packs), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "DRUMS", "EMPTY" }));
+    EXPECT_EQ (namesOf (manager.getPacks()), (std::vector<juce::String> { "ALL", "USER", "FAVOURITES", "DRUMS", "EMPTY" }));
     auto* drums = packNamed (manager, "DRUMS");
     EXPECT_EQ (drums->kind, packKindMaker);
     EXPECT_EQ (drums->description, "Kicks");
@@ -171,11 +171,11 @@ TEST (PackScan, PackFoldersOnDisk)
     EXPECT_EQ (drums->presetCount, 2u);
     EXPECT_EQ (packNamed (manager, "EMPTY")->presetCount, 0u);
 
-    EXPECT_EQ (namesOf (manager.presets), (std::vector<juce::String> { "DEFAULT", "BIG KICK", "SMALL" }));
+    EXPECT_EQ (namesOf (manager.getPresets()), (std::vector<juce::String> { "DEFAULT", "BIG KICK", "SMALL" }));
     auto* bigKick = findPreset (manager, "BIG KICK", presetTypePackFolder);
     ASSERT_NE (bigKick, nullptr);
     EXPECT_EQ (bigKick->packNames, (std::vector<juce::String> { "ALL", "DRUMS" }));
-    EXPECT_EQ (bigKick->categories, (std::vector<juce::String> { "Kick" }));
+    EXPECT_EQ (bigKick->getCategories(), (std::vector<juce::String> { "Kick" }));
 
     EXPECT_TRUE (manager.loadPreset (bigKick));
     EXPECT_DOUBLE_EQ (fixture.stateValue ("KickTune"), 44.0);
@@ -183,7 +183,7 @@ TEST (PackScan, PackFoldersOnDisk)
     // A pack file that went missing does not load.
     presets.getChildFile ("Drums/Small.kvtpx").deleteFile();
     EXPECT_FALSE (manager.loadPreset (findPreset (manager, "SMALL", presetTypePackFolder)));
-    EXPECT_EQ (manager.loadedPreset, bigKick);
+    EXPECT_EQ (manager.getLoadedPreset(), bigKick);
 }
 
 TEST (PackScan, PackFolderIsUnderTheCommonApplicationDataFolder)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace presettest;
 
 namespace
@@ -26,13 +28,13 @@ TEST (PresetManager, NewProcessorHasDefaultLoadedAndTheStateCarriesItsNameAndFla
     KestroveProcessor processor;
     auto& manager = *processor.presetManager;
 
-    ASSERT_FALSE (manager.presets.empty());
-    EXPECT_EQ (manager.presets.front()->type, presetTypeDefault);
-    EXPECT_EQ (manager.loadedPreset, manager.presets.front().get());
-    EXPECT_EQ (manager.selectedPreset, manager.presets.front().get());
+    ASSERT_FALSE (manager.getPresets().empty());
+    EXPECT_EQ (manager.getPresets().front()->type, presetTypeDefault);
+    EXPECT_EQ (manager.getLoadedPreset(), manager.getPresets().front());
+    EXPECT_EQ (manager.getSelectedPreset(), manager.getPresets().front());
     EXPECT_FALSE (manager.presetModified.load());
     EXPECT_TRUE (manager.presetNameChanged.load());
-    EXPECT_EQ (namesOf (manager.packs).front(), "ALL");
+    EXPECT_EQ (namesOf (manager.getPacks()).front(), "ALL");
 
     auto state = savedState (processor);
     ASSERT_NE (state, nullptr);
@@ -50,8 +52,8 @@ TEST (PresetManager, NewProcessorHasDefaultLoadedAndTheStateCarriesItsNameAndFla
     KestroveProcessor restored;
     restored.setStateInformation (modified.getData(), (int) modified.getSize());
     EXPECT_TRUE (restored.presetManager->presetModified.load());
-    ASSERT_NE (restored.presetManager->loadedPreset, nullptr);
-    EXPECT_EQ (restored.presetManager->loadedPreset->name, "DEFAULT");
+    ASSERT_NE (restored.presetManager->getLoadedPreset(), nullptr);
+    EXPECT_EQ (restored.presetManager->getLoadedPreset()->name, "DEFAULT");
     EXPECT_FLOAT_EQ (valueOf (restored, "KickTune"), 55.0f);
     EXPECT_EQ (savedState (restored)->getStringAttribute ("HasPresetBeenModified"), "1");
 }
@@ -76,7 +78,7 @@ TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
     auto* techno = findPreset (manager, "TECHNO", presetTypeArchive);
     ASSERT_NE (techno, nullptr);
     EXPECT_TRUE (manager.loadPreset (techno));
-    EXPECT_EQ (manager.loadedPreset, techno);
+    EXPECT_EQ (manager.getLoadedPreset(), techno);
     EXPECT_FALSE (manager.presetModified.load());
     EXPECT_FALSE (processor.undoManager.canUndo());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 36.91f);
@@ -103,8 +105,8 @@ TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
     // An archive entry that does not parse does not load, and changes nothing.
     setValue (processor, "KickTune", 61.0f);
     EXPECT_FALSE (manager.loadPreset (findPreset (manager, "BROKEN", presetTypeArchive)));
-    EXPECT_EQ (manager.loadedPreset, mine);
-    EXPECT_EQ (manager.selectedPreset, mine);
+    EXPECT_EQ (manager.getLoadedPreset(), mine);
+    EXPECT_EQ (manager.getSelectedPreset(), mine);
     EXPECT_TRUE (manager.presetModified.load());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 61.0f);
 
@@ -120,19 +122,19 @@ TEST (PresetManager, SelectsByNameUpperCasedWithAndWithoutLoading)
     auto& manager = *processor.presetManager;
 
     EXPECT_TRUE (manager.selectPresetByName ("punch", true));
-    EXPECT_EQ (manager.loadedPreset->name, "PUNCH");
+    EXPECT_EQ (manager.getLoadedPreset()->name, "PUNCH");
     EXPECT_FLOAT_EQ (valueOf (processor, "KickVolume"), -8.0f);
 
     setValue (processor, "KickTune", 70.0f);
     EXPECT_TRUE (manager.selectPresetByName ("default", false));
-    EXPECT_EQ (manager.loadedPreset, manager.presets.front().get());
-    EXPECT_EQ (manager.selectedPreset, manager.presets.front().get());
+    EXPECT_EQ (manager.getLoadedPreset(), manager.getPresets().front());
+    EXPECT_EQ (manager.getSelectedPreset(), manager.getPresets().front());
     EXPECT_TRUE (manager.presetModified.load());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
 
-    auto* before = manager.loadedPreset;
+    auto* before = manager.getLoadedPreset();
     EXPECT_FALSE (manager.selectPresetByName ("NO SUCH PRESET", true));
-    EXPECT_EQ (manager.loadedPreset, before);
+    EXPECT_EQ (manager.getLoadedPreset(), before);
 
     // DEFAULT is now the loaded preset, so asking to load it changes nothing.
     EXPECT_TRUE (manager.selectPresetByName ("Default", true));
@@ -151,8 +153,8 @@ TEST (PresetManager, RestoredStateReselectsItsPresetWithoutLoadingIt)
 
     FixtureProcessor target (technoArchive());
     target.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (target.presetManager->loadedPreset->name, "TECHNO");
-    EXPECT_EQ (target.presetManager->currentPresetName, "TECHNO");
+    EXPECT_EQ (target.presetManager->getLoadedPreset()->name, "TECHNO");
+    EXPECT_EQ (target.presetManager->getCurrentPresetName(), "TECHNO");
     EXPECT_TRUE (target.presetManager->presetModified.load());
     EXPECT_FLOAT_EQ (valueOf (target, "KickTune"), 80.0f);
 }
@@ -172,40 +174,39 @@ TEST (PresetManager, FiltersByPackCategoryAndSearch)
     ManagerFixture fixture (buildArchive (entries));
     auto& manager = fixture.manager;
 
-    EXPECT_EQ (manager.getFilteredPresets(), viewOf (manager.presets));
-    EXPECT_EQ (manager.presets.size(), 34u);
+    EXPECT_EQ (manager.getFilteredPresets(), manager.getPresets());
+    EXPECT_EQ (manager.getPresets().size(), 34u);
 
-    manager.searchText = "oo";
+    manager.setSearchText ("oo");
     const std::vector<juce::String> withOo { "GROOVE", "GROOVYXTREM", "IS THAT TOO MUCH?" };
     EXPECT_EQ (namesOf (manager.getFilteredPresets()), withOo);
 
-    manager.searchText = "OO";
+    manager.setSearchText ("OO");
     EXPECT_EQ (namesOf (manager.getFilteredPresets()), withOo);
 
-    manager.searchText = {};
+    manager.setSearchText ({});
     PresetPack* extra = nullptr;
 
-    for (const auto& pack : manager.packs)
+    for (const auto& pack : manager.getPacks())
         if (pack->name == "EXTRA")
-            extra = pack.get();
+            extra = pack;
 
     ASSERT_NE (extra, nullptr);
-    manager.selectedPackName = &extra->name;
+    manager.setSelectedPackName (extra->name);
     EXPECT_EQ (namesOf (manager.getFilteredPresets()), (std::vector<juce::String> { "BOTH", "LOWKEY", "UPKEY" }));
 
     // Categories compare exactly; the first selected category that the preset has lets it pass.
-    manager.selectedPackName = nullptr;
-    manager.selectedCategories = { "kick", "bass" };
+    manager.setSelectedPackName ({});
+    manager.setSelectedCategories ({ "kick", "bass" });
     EXPECT_EQ (namesOf (manager.getFilteredPresets()), (std::vector<juce::String> { "BOTH", "LOWKEY" }));
 
-    manager.selectedCategories = {};
-    manager.selectedPackName = &manager.userPack->name;
+    manager.setSelectedCategories ({});
+    manager.setSelectedPackName (manager.getUserPack()->name);
     EXPECT_TRUE (manager.getFilteredPresets().empty());
 
-    manager.presets[3]->setFavourite (true);
-    juce::String favourites ("FAVOURITES");
-    manager.selectedPackName = &favourites;
-    EXPECT_EQ (manager.getFilteredPresets(), (std::vector<Preset*> { manager.presets[3].get() }));
+    manager.getPresets()[3]->setFavourite (true);
+    manager.setSelectedPackName ("FAVOURITES");
+    EXPECT_EQ (manager.getFilteredPresets(), (std::vector<Preset*> { manager.getPresets()[3] }));
 }
 
 TEST (PresetManager, SortOrders)
@@ -238,7 +239,7 @@ TEST (PresetManager, HousekeepingRunsOnceAtTheFirstPreparation)
     EXPECT_FALSE (manager.needsFirstSort.load());
     EXPECT_TRUE (manager.presetListChanged.load());
     EXPECT_TRUE (manager.hasReadFavourites());
-    EXPECT_TRUE (isSorted (manager.presets));
+    EXPECT_TRUE (isSorted (manager.getPresets()));
 
     manager.presetListChanged = false;
     juce::AudioBuffer<float> buffer (4, 64);
@@ -280,5 +281,79 @@ TEST (PresetManager, RestoredStatesWithUnusableValuesOrEntitiesChangeNothingOfTh
                         "<PARAM id=\"KickBody\" value=\"-3\"/></Parameters>");
     processor.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickBody"), -9.0f);
-    EXPECT_EQ (processor.presetManager->loadedPreset->name, "DEFAULT");
+    EXPECT_EQ (processor.presetManager->getLoadedPreset()->name, "DEFAULT");
+}
+
+// One notion of a preset that cannot be read: the scan marks what it can see (an archive entry
+// that does not parse, a file beyond the size bound), a load marks the rest, and a load that
+// succeeds clears the mark.
+TEST (PresetManager, UnreadablePresetsAreMarkedUntilALoadSucceeds)
+{
+    const auto whole = presetDocument ({ { "KickTune", "48" } });
+    const auto broken = writeFile (userPresetFolder().getChildFile ("Broken.kvtpx"), "<plist><dict><key>KickTune</key>");
+    const auto huge = writeFile (userPresetFolder().getChildFile ("Huge.kvtpx"), whole);
+    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), 50 * 1024 * 1024), 0);
+    const auto gone = writeFile (userPresetFolder().getChildFile ("Gone.kvtpx"), whole);
+
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    auto* brokenEntry = findPreset (manager, "BROKEN", presetTypeArchive);
+    auto* brokenFile = findPreset (manager, "BROKEN", presetTypeUser);
+    auto* hugeFile = findPreset (manager, "HUGE", presetTypeUser);
+    auto* goneFile = findPreset (manager, "GONE", presetTypeUser);
+    auto* techno = findPreset (manager, "TECHNO", presetTypeArchive);
+    ASSERT_TRUE (brokenEntry != nullptr && brokenFile != nullptr && hugeFile != nullptr && goneFile != nullptr);
+
+    // What the scan can tell without reading the user's files.
+    EXPECT_TRUE (manager.isUnreadable (brokenEntry));
+    EXPECT_TRUE (manager.isUnreadable (hugeFile));
+    EXPECT_FALSE (manager.isUnreadable (brokenFile));
+    EXPECT_FALSE (manager.isUnreadable (techno));
+    EXPECT_FALSE (manager.isUnreadable (nullptr));
+
+    // Every failed load marks its preset; the lists are to be shown again.
+    gone.deleteFile();
+
+    for (auto* preset : { brokenEntry, brokenFile, hugeFile, goneFile })
+    {
+        SCOPED_TRACE (preset->name);
+        manager.presetListChanged = false;
+        EXPECT_FALSE (manager.loadPreset (preset));
+        EXPECT_TRUE (manager.isUnreadable (preset));
+        EXPECT_TRUE (preset->isUnreadable());
+        EXPECT_EQ (manager.getLoadedPreset(), manager.getPresets().front());
+    }
+
+    // Mended outside the plug-in: the next load reads it whole and clears the mark.
+    writeFile (broken, whole);
+    manager.presetListChanged = false;
+    EXPECT_TRUE (manager.loadPreset (brokenFile));
+    EXPECT_FALSE (manager.isUnreadable (brokenFile));
+    EXPECT_TRUE (manager.presetListChanged.load());
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 48.0f);
+}
+
+// The editor holds plain pointers to the records: one whose file went away stays readable, is
+// never loaded again, and is the same record once its file is back.
+TEST (PresetManager, RecordsOutliveTheirPlaceInTheList)
+{
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    ASSERT_EQ (manager.savePreset ("My Kick", { "Kick" }), PresetSaveResult::saved);
+    auto* saved = manager.getLoadedPreset();
+    ASSERT_NE (saved, nullptr);
+    const auto file = juce::File (saved->filePath);
+    const auto content = file.loadFileAsString();
+
+    EXPECT_TRUE (manager.deletePreset (saved));
+    EXPECT_EQ (saved->name, "MY KICK");
+    EXPECT_EQ (saved->getCategories(), (std::vector<juce::String> { "kick" }));
+    EXPECT_FALSE (manager.loadPreset (saved));
+    EXPECT_EQ (manager.getLoadedPreset(), nullptr);
+
+    // Written back by another instance: listed again as the same record.
+    writeFile (file, content);
+    manager.rescanUserPresets();
+    EXPECT_EQ (findPreset (manager, "MY KICK", presetTypeUser), saved);
+    EXPECT_TRUE (manager.loadPreset (saved));
 }

@@ -272,11 +272,11 @@ TEST (PresetParser, MalformedPresetFilesNeverCrashAndGiveTheDocumentedResult)
         ASSERT_NE (preset, nullptr);
 
         // Start each case from DEFAULT with another value in effect.
-        manager.loadPreset (manager.presets.front().get());
+        manager.loadPreset (manager.getPresets().front());
         fixture.delegate.state.getChildWithProperty ("id", "KickTune").setProperty ("value", 99.0, nullptr);
         const auto loadsBefore = fixture.delegate.loads;
-        const auto* loadedBefore = manager.loadedPreset;
-        const auto* selectedBefore = manager.selectedPreset;
+        const auto* loadedBefore = manager.getLoadedPreset();
+        const auto* selectedBefore = manager.getSelectedPreset();
 
         const bool loaded = manager.loadPreset (preset);
 
@@ -284,14 +284,14 @@ TEST (PresetParser, MalformedPresetFilesNeverCrashAndGiveTheDocumentedResult)
         {
             EXPECT_FALSE (loaded);
             EXPECT_EQ (fixture.delegate.loads, loadsBefore);
-            EXPECT_EQ (manager.loadedPreset, loadedBefore);
-            EXPECT_EQ (manager.selectedPreset, selectedBefore);
+            EXPECT_EQ (manager.getLoadedPreset(), loadedBefore);
+            EXPECT_EQ (manager.getSelectedPreset(), selectedBefore);
             EXPECT_EQ (fixture.stateValue ("KickTune"), 99.0);
         }
         else
         {
             EXPECT_TRUE (loaded);
-            EXPECT_EQ (manager.loadedPreset, preset);
+            EXPECT_EQ (manager.getLoadedPreset(), preset);
             EXPECT_DOUBLE_EQ (fixture.stateValue ("KickTune"), c.kickTune);
             EXPECT_DOUBLE_EQ (fixture.stateValue ("KickDecay"), 300.0);
         }

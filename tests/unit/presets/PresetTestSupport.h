@@ -184,9 +184,9 @@ inline void runFirstBlock (PluginProcessor& processor)
 
 inline Preset* findPreset (PresetManager& manager, const juce::String& name, int type)
 {
-    for (const auto& preset : manager.presets)
+    for (auto* preset : manager.getPresets())
         if (preset->name == name && preset->type == type)
-            return preset.get();
+            return preset;
 
     return nullptr;
 }
@@ -217,23 +217,10 @@ std::vector<juce::String> namesOf (const std::vector<Pointer>& objects)
     return names;
 }
 
-/** Whether an owning preset list is in comparePresets order. */
-inline bool isSorted (const std::vector<std::unique_ptr<Preset>>& presets)
+/** Whether a preset list is in comparePresets order. */
+inline bool isSorted (const std::vector<Preset*>& presets)
 {
-    return std::is_sorted (presets.begin(), presets.end(),
-                           [] (const auto& a, const auto& b) { return comparePresets (a.get(), b.get()); });
-}
-
-/** The records of an owning list, in order. */
-template <typename Record>
-std::vector<Record*> viewOf (const std::vector<std::unique_ptr<Record>>& records)
-{
-    std::vector<Record*> view;
-
-    for (const auto& record : records)
-        view.push_back (record.get());
-
-    return view;
+    return std::is_sorted (presets.begin(), presets.end(), comparePresets);
 }
 
 //==============================================================================

@@ -86,9 +86,9 @@ TEST (UserPresetFolder, FirstStartCreatesTheFoldersAndListsDefaultAndTheFactoryP
 
     FixtureProcessor processor (factoryNamesArchive());
     EXPECT_TRUE (userPresetFolder().isDirectory());
-    EXPECT_EQ (processor.presetManager->presets.size(), 31u);
+    EXPECT_EQ (processor.presetManager->getPresets().size(), 31u);
 
-    for (const auto& preset : processor.presetManager->presets)
+    for (const auto& preset : processor.presetManager->getPresets())
         EXPECT_NE (preset->type, presetTypeUser);
 
     EXPECT_EQ (getUserPresetFolder ("Presets"), userPresetFolder());
@@ -113,7 +113,7 @@ TEST (UserPresetFolder, SavedPresetIsAValidFileListedAndLoadsInANewProcessor)
             value = valueOf (processor, id);
         }
 
-        ASSERT_TRUE (manager.savePreset ("My Kick", { "Kick" }));
+        ASSERT_EQ (manager.savePreset ("My Kick", { "Kick" }), PresetSaveResult::saved);
 
         const auto file = userPresetFolder().getChildFile ("My Kick.kvtpx");
         ASSERT_TRUE (file.existsAsFile());
@@ -129,10 +129,10 @@ TEST (UserPresetFolder, SavedPresetIsAValidFileListedAndLoadsInANewProcessor)
         ASSERT_NE (saved, nullptr);
         EXPECT_EQ (saved->filePath, file.getFullPathName());
         EXPECT_EQ (saved->packNames, (std::vector<juce::String> { "ALL", "USER" }));
-        EXPECT_EQ (saved->categories, (std::vector<juce::String> { "kick" }));
-        EXPECT_EQ (manager.loadedPreset, saved);
+        EXPECT_EQ (saved->getCategories(), (std::vector<juce::String> { "kick" }));
+        EXPECT_EQ (manager.getLoadedPreset(), saved);
         EXPECT_FALSE (manager.presetModified.load());
-        EXPECT_TRUE (isSorted (manager.presets));
+        EXPECT_TRUE (isSorted (manager.getPresets()));
     }
 
     FixtureProcessor processor (factoryNamesArchive());
@@ -151,43 +151,48 @@ TEST (UserPresetFolder, SavingOverWritesTheSameFile)
     auto& manager = *processor.presetManager;
 
     setValue (processor, "KickTune", 40.0f);
-    ASSERT_TRUE (manager.savePreset ("My Kick", {}));
+    ASSERT_EQ (manager.savePreset ("My Kick", {}), PresetSaveResult::saved);
 
     // The browser saves over a user preset under its upper-cased name; a typed name in another
     // case means the same preset.
     setValue (processor, "KickTune", 60.0f);
-    ASSERT_TRUE (manager.savePreset ("MY KICK", {}));
+    ASSERT_EQ (manager.savePreset ("MY KICK", {}), PresetSaveResult::saved);
     setValue (processor, "KickTune", 70.0f);
-    ASSERT_TRUE (manager.savePreset ("my kick", {}));
+    ASSERT_EQ (manager.savePreset ("my kick", {}), PresetSaveResult::saved);
 
     EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray ("My Kick.kvtpx"));
     EXPECT_TRUE (userPresetFolder().getChildFile ("My Kick.kvtpx").loadFileAsString().contains ("<real>70</real>"));
 
     int listed = 0;
 
-    for (const auto& preset : manager.presets)
+    for (const auto& preset : manager.getPresets())
         listed += preset->name == "MY KICK" ? 1 : 0;
 
     EXPECT_EQ (listed, 1);
-    EXPECT_EQ (manager.loadedPreset->name, "MY KICK");
+    EXPECT_EQ (manager.getLoadedPreset()->name, "MY KICK");
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
 }
 
-TEST (UserPresetFolder, SavingUnderAFactoryOrDefaultNameLoadsTheUserPreset)
+TEST (UserPresetFolder, AFactoryOrDefaultNameIsRefused)
 {
+    // The plug-in state stores only the name: such a preset would reopen as the other one.
     FixtureProcessor processor (technoArchive());
     auto& manager = *processor.presetManager;
+    setValue (processor, "KickTune", 55.0f);
+    const auto before = snapshot (productFolder());
 
-    for (const auto* name : { "Techno", "Default" })
+    EXPECT_EQ (manager.readOnlyPresetNames(), juce::StringArray ("DEFAULT", "TECHNO"));
+
+    for (const auto* name : { "Techno", "TECHNO", "Default", "default" })
     {
-        setValue (processor, "KickTune", 55.0f);
-        ASSERT_TRUE (manager.savePreset (name, {}));
-        ASSERT_NE (manager.loadedPreset, nullptr);
-        EXPECT_EQ (manager.loadedPreset->type, presetTypeUser) << name;
-        EXPECT_EQ (manager.loadedPreset->name, juce::String (name).toUpperCase());
-        EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 55.0f);
-        EXPECT_FALSE (manager.presetModified.load());
+        EXPECT_EQ (manager.savePreset (name, {}), PresetSaveResult::nameRefused) << name;
+        EXPECT_EQ (snapshot (productFolder()), before) << name;
+        EXPECT_EQ (manager.getLoadedPreset()->type, presetTypeDefault) << name;
+        EXPECT_TRUE (manager.presetModified.load());
     }
+
+    ASSERT_EQ (manager.savePreset ("Techno 2", {}), PresetSaveResult::saved);
+    EXPECT_EQ (manager.getLoadedPreset()->name, "TECHNO 2");
 }
 
 TEST (UserPresetFolder, DeletingRemovesTheFileTheLoadedPresetAndTheFavourite)
@@ -196,7 +201,7 @@ TEST (UserPresetFolder, DeletingRemovesTheFileTheLoadedPresetAndTheFavourite)
     runFirstBlock (processor);
     auto& manager = *processor.presetManager;
 
-    ASSERT_TRUE (manager.savePreset ("My Kick", {}));
+    ASSERT_EQ (manager.savePreset ("My Kick", {}), PresetSaveResult::saved);
     auto* saved = findPreset (manager, "MY KICK", presetTypeUser);
     saved->setFavourite (true);
     findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (true);
@@ -206,8 +211,8 @@ TEST (UserPresetFolder, DeletingRemovesTheFileTheLoadedPresetAndTheFavourite)
     EXPECT_TRUE (manager.deletePreset (saved));
     EXPECT_FALSE (userPresetFolder().getChildFile ("My Kick.kvtpx").exists());
     EXPECT_EQ (findPreset (manager, "MY KICK", presetTypeUser), nullptr);
-    EXPECT_EQ (manager.loadedPreset, nullptr);
-    EXPECT_EQ (manager.selectedPreset, nullptr);
+    EXPECT_EQ (manager.getLoadedPreset(), nullptr);
+    EXPECT_EQ (manager.getSelectedPreset(), nullptr);
     EXPECT_EQ (storedFavourites(), "FACTORY/TECHNO\n");
     EXPECT_EQ (savedState (processor)->getStringAttribute ("PresetName"), "Default");
 
@@ -230,7 +235,7 @@ TEST (UserPresetFolder, DeleteAddressesTheFileByItsOwnName)
     userPresetFolder().getChildFile ("Gone.kvtpx").deleteFile();
     manager.selectPresetByName ("TECHNO", true);
     EXPECT_FALSE (manager.deletePreset (gone));
-    EXPECT_EQ (manager.loadedPreset->name, "TECHNO");
+    EXPECT_EQ (manager.getLoadedPreset()->name, "TECHNO");
     EXPECT_EQ (findPreset (manager, "GONE", presetTypeUser), gone);
 }
 
@@ -246,41 +251,42 @@ TEST (UserPresetFolder, OnlyUserPresetsAreDeleted)
     EXPECT_FALSE (manager.deletePreset (findPreset (manager, "DEFAULT", presetTypeDefault)));
     EXPECT_FALSE (manager.deletePreset (nullptr));
     EXPECT_EQ (snapshot (productFolder()), before);
-    EXPECT_NE (manager.loadedPreset, nullptr);
+    EXPECT_NE (manager.getLoadedPreset(), nullptr);
 }
 
 TEST (UserPresetFolder, RefusedNamesLeaveTheFoldersAsTheyWere)
 {
     FixtureProcessor processor (technoArchive());
     auto& manager = *processor.presetManager;
-    ASSERT_TRUE (manager.savePreset ("Keep", {}));
+    ASSERT_EQ (manager.savePreset ("Keep", {}), PresetSaveResult::saved);
     setValue (processor, "KickTune", 66.0f);
 
     const juce::String refused[] = {
         "", "   ", ".", "..", "a/b", "../escape", "a\\b", "C:kick", "a*b", "what?", "say \"hi\"", "a<b", "a>b", "a|b",
         "tab\there", "line\nbreak", juce::String::charToString (0x7f), "dot.", "space ", "CON", "con", "Con.txt",
-        "nul.kvtpx", "AUX ", "prn", "COM1", "com9.x", "LPT1", "lpt9",
+        "nul.kvtpx", "AUX ", "prn", "COM1", "com9.x", "LPT1", "lpt9", "c1" + juce::String::charToString (0x85),
+        "gnp." + juce::String::charToString (0x202e) + "kick", "a" + juce::String::charToString (0x2066) + "b",
     };
 
     const auto before = snapshot (productFolder());
-    const auto presetsBefore = namesOf (manager.presets);
-    auto* loadedBefore = manager.loadedPreset;
+    const auto presetsBefore = namesOf (manager.getPresets());
+    auto* loadedBefore = manager.getLoadedPreset();
 
     for (const auto& name : refused)
     {
-        EXPECT_FALSE (manager.savePreset (name, {})) << name;
+        EXPECT_EQ (manager.savePreset (name, {}), PresetSaveResult::nameRefused) << name;
         EXPECT_EQ (manager.getUserPresetFile (name), juce::File()) << name;
         EXPECT_EQ (snapshot (productFolder()), before) << name;
-        EXPECT_EQ (namesOf (manager.presets), presetsBefore) << name;
-        EXPECT_EQ (manager.loadedPreset, loadedBefore) << name;
+        EXPECT_EQ (namesOf (manager.getPresets()), presetsBefore) << name;
+        EXPECT_EQ (manager.getLoadedPreset(), loadedBefore) << name;
     }
 
     // Names that only look like the refused ones are fine, and keep their exact text.
     for (const auto* name : { "COM0", "CONSOLE", "LPT10", " leading", "A.B", "Über Kick" })
     {
-        ASSERT_TRUE (manager.savePreset (juce::CharPointer_UTF8 (name), {})) << name;
+        ASSERT_EQ (manager.savePreset (juce::CharPointer_UTF8 (name), {}), PresetSaveResult::saved) << name;
         EXPECT_TRUE (userPresetFolder().getChildFile (juce::String (juce::CharPointer_UTF8 (name)) + ".kvtpx").existsAsFile());
-        EXPECT_EQ (manager.loadedPreset->name, juce::String (juce::CharPointer_UTF8 (name)).toUpperCase());
+        EXPECT_EQ (manager.getLoadedPreset()->name, juce::String (juce::CharPointer_UTF8 (name)).toUpperCase());
     }
 }
 
@@ -289,7 +295,7 @@ TEST (UserPresetFolder, AFailedWriteReportsFalseAndLosesNothing)
     FixtureProcessor processor (technoArchive());
     auto& manager = *processor.presetManager;
     setValue (processor, "KickTune", 45.0f);
-    ASSERT_TRUE (manager.savePreset ("My Kick", {}));
+    ASSERT_EQ (manager.savePreset ("My Kick", {}), PresetSaveResult::saved);
 
     // The target is taken by a folder: the write cannot land, so the product-folder namesake
     // must stay too.
@@ -298,13 +304,13 @@ TEST (UserPresetFolder, AFailedWriteReportsFalseAndLosesNothing)
     manager.rescanUserPresets();
 
     auto before = snapshot (productFolder());
-    EXPECT_FALSE (manager.savePreset ("Blocked", {}));
+    EXPECT_EQ (manager.savePreset ("Blocked", {}), PresetSaveResult::cannotWrite);
     EXPECT_EQ (snapshot (productFolder()), before);
 
     // A read-only preset folder: neither a new preset nor saving over an old one gets through.
     setValue (processor, "KickTune", 90.0f);
     before = snapshot (productFolder());
-    auto* loadedBefore = manager.loadedPreset;
+    auto* loadedBefore = manager.getLoadedPreset();
     {
         ReadOnlyFolder readOnly (userPresetFolder());
 
@@ -315,13 +321,13 @@ TEST (UserPresetFolder, AFailedWriteReportsFalseAndLosesNothing)
         ASSERT_EQ (getUserPresetFolder ("Presets"), userPresetFolder());
         ASSERT_TRUE (manager.getUserPresetFile ("Another") != juce::File());
 
-        EXPECT_FALSE (manager.savePreset ("My Kick", {}));
-        EXPECT_FALSE (manager.savePreset ("Another", {}));
+        EXPECT_EQ (manager.savePreset ("My Kick", {}), PresetSaveResult::cannotWrite);
+        EXPECT_EQ (manager.savePreset ("Another", {}), PresetSaveResult::cannotWrite);
         EXPECT_FALSE (manager.deletePreset (findPreset (manager, "MY KICK", presetTypeUser)));
     }
 
     EXPECT_EQ (snapshot (productFolder()), before);
-    EXPECT_EQ (manager.loadedPreset, loadedBefore);
+    EXPECT_EQ (manager.getLoadedPreset(), loadedBefore);
     EXPECT_NE (findPreset (manager, "MY KICK", presetTypeUser), nullptr);
     EXPECT_TRUE (userPresetFolder().getChildFile ("My Kick.kvtpx").loadFileAsString().contains ("<real>45</real>"));
 }
@@ -342,7 +348,7 @@ TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasANamesake)
 
     int twins = 0;
 
-    for (const auto& preset : manager.presets)
+    for (const auto& preset : manager.getPresets())
     {
         if (preset->name == "TWIN")
         {
@@ -361,7 +367,7 @@ TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasANamesake)
     EXPECT_EQ (snapshot (productFolder()), before);
 
     // Saving a preset of that name moves it into the presets folder.
-    ASSERT_TRUE (manager.savePreset ("Old", {}));
+    ASSERT_EQ (manager.savePreset ("Old", {}), PresetSaveResult::saved);
     EXPECT_FALSE (productFolder().getChildFile ("Old.kvtpx").exists());
     EXPECT_TRUE (userPresetFolder().getChildFile ("Old.kvtpx").existsAsFile());
     EXPECT_EQ (findPreset (manager, "OLD", presetTypeUser)->filePath,
@@ -381,8 +387,100 @@ TEST (UserPresetFolder, FileNamesGivePresetNames)
         const char* name;
     } cases[] = {
         { "My Kick.kvtpx", "MY KICK" }, { "A.B.kvtpx", "A.B" }, { ".kvtpx", ".KVTPX" }, { "hip hop.kvtpx", "HIP HOP" },
+        { "Bäss Kïck.kvtpx", "BÄSS KÏCK" }, { "Straße.kvtpx", "STRAßE" }, { "Ёлка.kvtpx", "ЁЛКА" },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (presetNameOfFile (userPresetFolder().getChildFile (c.file)), c.name) << c.file;
+        EXPECT_EQ (presetNameOfFile (userPresetFolder().getChildFile (juce::CharPointer_UTF8 (c.file))),
+                   juce::String (juce::CharPointer_UTF8 (c.name)))
+            << c.file;
+}
+
+TEST (UserPresetFolder, ANonAsciiNameIsFoundAsItIsListed)
+{
+    const juce::String fileName (juce::CharPointer_UTF8 ("Bäss Kïck.kvtpx"));
+    const juce::String listed (juce::CharPointer_UTF8 ("BÄSS KÏCK"));
+    writeFile (userPresetFolder().getChildFile (fileName), presetDocument ({ { "KickTune", "40" } }));
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+
+    auto* preset = findPreset (manager, listed, presetTypeUser);
+    ASSERT_NE (preset, nullptr);
+
+    // Searching, selecting by a typed name and a name stored by an older version.
+    manager.setSearchText (juce::CharPointer_UTF8 ("kïck"));
+    EXPECT_EQ (manager.getFilteredPresets(), (std::vector<Preset*> { preset }));
+    manager.setSearchText ({});
+
+    for (const auto* name : { "bäss kïck", "BäSS KïCK" })
+    {
+        manager.selectPresetByName ("TECHNO", true);
+        EXPECT_TRUE (manager.selectPresetByName (juce::CharPointer_UTF8 (name), true)) << name;
+        EXPECT_EQ (manager.getLoadedPreset(), preset) << name;
+    }
+
+    // Saving over it writes its own file, and no second one.
+    setValue (processor, "KickTune", 50.0f);
+    ASSERT_EQ (manager.savePreset (listed, {}), PresetSaveResult::saved);
+    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray (fileName));
+    EXPECT_TRUE (userPresetFolder().getChildFile (fileName).loadFileAsString().contains ("<real>50</real>"));
+}
+
+// A preset copied in from another machine may carry a name that this one would refuse for a new
+// preset: saving over it writes its own file, and a save that cannot land marks nothing as saved.
+TEST (UserPresetFolder, SavingOverAPresetWhoseNameANewOneCouldNotHave)
+{
+    const char* fileNames[] = { "Kick?", "Trail ", "Dots.", "a:b", "CON", "say \"hi\"" };
+
+    for (const auto* fileName : fileNames)
+        writeFile (userPresetFolder().getChildFile (juce::String (fileName) + ".kvtpx"),
+                   presetDocument ({ { "KickTune", "33" } }, { "Old" }));
+
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    const auto namesBefore = fileNamesIn (userPresetFolder());
+
+    for (const auto* fileName : fileNames)
+    {
+        const auto name = juce::String (fileName).toUpperCase();
+        SCOPED_TRACE (name);
+        auto* preset = findPreset (manager, name, presetTypeUser);
+        ASSERT_NE (preset, nullptr);
+        ASSERT_FALSE (isValidPresetName (name));
+        ASSERT_TRUE (manager.loadPreset (preset));
+
+        setValue (processor, "KickTune", 61.0f);
+        ASSERT_TRUE (manager.presetModified.load());
+        EXPECT_EQ (manager.getUserPresetFile (name), juce::File (preset->filePath));
+        EXPECT_EQ (manager.savePreset (name, manager.getCategories (preset)), PresetSaveResult::saved);
+
+        const auto text = juce::File (preset->filePath).loadFileAsString();
+        EXPECT_TRUE (text.contains ("<real>61</real>"));
+        EXPECT_TRUE (text.contains ("<string>old</string>"));
+        EXPECT_EQ (manager.getLoadedPreset(), preset);
+        EXPECT_FALSE (manager.presetModified.load());
+    }
+
+    EXPECT_EQ (fileNamesIn (userPresetFolder()), namesBefore);
+
+    // A new preset still may not take such a name.
+    EXPECT_EQ (manager.savePreset ("Other?", {}), PresetSaveResult::nameRefused);
+
+    // Where the write cannot land, the preset stays modified and its file as it was.
+    auto* kick = findPreset (manager, "KICK?", presetTypeUser);
+    ASSERT_TRUE (manager.loadPreset (kick));
+    setValue (processor, "KickTune", 72.0f);
+    const auto before = snapshot (productFolder());
+    {
+        ReadOnlyFolder readOnly (userPresetFolder());
+
+        if (! readOnly.isEffective())
+            GTEST_SKIP() << "cannot drop privileges to make a folder read-only";
+
+        EXPECT_EQ (manager.savePreset ("KICK?", {}), PresetSaveResult::cannotWrite);
+    }
+
+    EXPECT_EQ (snapshot (productFolder()), before);
+    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_EQ (manager.getLoadedPreset(), kick);
 }

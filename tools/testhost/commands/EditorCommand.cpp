@@ -10,6 +10,9 @@
 #include <map>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace testhost::commands
 {
 namespace
@@ -84,6 +87,70 @@ void printEditorReport (HostedPlugin& plugin, const juce::Rectangle<int>& bounds
     gestures.print();
 }
 
+/** The folder the plug-in keeps its user presets in, under the (temporary) home: Documents /
+    maker / plug-in name / "Presets". */
+juce::File userPresetFolder (const juce::PluginDescription& description)
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (description.manufacturerName)
+        .getChildFile (description.name)
+        .getChildFile ("Presets");
+}
+
+/** Each preset file of the user folder with its "KickTune" value, to see what a save wrote. */
+void printUserPresets (const juce::File& folder)
+{
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.kvtpx"))
+    {
+        juce::String tune ("-");
+
+        if (auto xml = juce::parseXML (file))
+            if (auto* dict = xml->getFirstChildElement())
+                for (auto* key = dict->getFirstChildElement(); key != nullptr; key = key->getNextElement())
+                    if (key->hasTagName ("key") && key->getAllSubText() == "KickTune" && key->getNextElement() != nullptr)
+                        tune = key->getNextElement()->getAllSubText();
+
+        std::cout << "user preset: " << file.getFileName() << " KickTune " << tune << "\n";
+    }
+}
+
+/** Makes the user preset folder read-only for the plug-in, as a locked or full disk would. Root
+    writes into read-only folders, so a root process also gives up its rights (until
+    ~ReadOnlyPresets) after opening the way to the folder to others. */
+class ReadOnlyPresets
+{
+public:
+    explicit ReadOnlyPresets (const juce::File& presetFolder) : folder (presetFolder)
+    {
+        if (::geteuid() == 0)
+        {
+            for (auto f = folder.getParentDirectory(); f.exists() && f != juce::File ("/tmp") && f != juce::File ("/");
+                 f = f.getParentDirectory())
+                ::chmod (f.getFullPathName().toRawUTF8(), 0755);
+
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+                ::chmod (file.getFullPathName().toRawUTF8(), 0644);
+        }
+
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+        effective = ::geteuid() != 0 || (switchedUser = ::seteuid (65534) == 0);
+    }
+
+    ~ReadOnlyPresets()
+    {
+        if (switchedUser)
+            (void) ::seteuid (0);
+
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
+
+    bool isEffective() const noexcept { return effective; }
+
+private:
+    juce::File folder;
+    bool switchedUser = false, effective = false;
+};
+
 bool parsePair (const juce::String& text, juce::String separator, int& a, int& b)
 {
     const auto first = text.upToFirstOccurrenceOf (separator, false, false);
@@ -103,7 +170,27 @@ int runEditor (const juce::StringArray& args)
     if (args.size() < 2)
         return exitUsage;
 
-    const auto opened = openPlugin (args[0]);
+    OpenedPlugin opened;
+    opened.host = std::make_unique<PluginHost> (argumentFile (args[0]));
+    const auto presetFolder = userPresetFolder (opened.host->getDescription());
+
+    // Files that are in the user preset folder before the plug-in starts.
+    for (int i = 2; i + 2 < args.size(); ++i)
+    {
+        if (args[i] != "--user-preset")
+            continue;
+
+        const auto source = argumentFile (args[i + 1]);
+        const auto target = presetFolder.getChildFile (args[i + 2]);
+
+        if (! target.getParentDirectory().createDirectory() || ! source.copyFileTo (target))
+        {
+            reportError ("cannot copy " + source.getFullPathName() + " into the user presets");
+            return exitFailure;
+        }
+    }
+
+    opened.plugin = createOrReport (*opened.host);
     auto* plugin = opened.plugin.get();
 
     if (plugin == nullptr)
@@ -112,6 +199,7 @@ int runEditor (const juce::StringArray& args)
     plugin->prepare (48000.0, 512);
     GestureCounter gestures (*plugin);
     auto window = std::make_unique<EditorWindow> (*plugin);
+    std::unique_ptr<ReadOnlyPresets> readOnly;
 
     if (! window->isOpen())
     {
@@ -124,7 +212,27 @@ int runEditor (const juce::StringArray& args)
         const auto& option = args[i];
         int a = 0, b = 0;
 
-        if (option == "--reopen")
+        if (option == "--user-preset" && i + 2 < args.size())
+        {
+            i += 2; // done before the plug-in started
+        }
+        else if (option == "--read-only-presets")
+        {
+            readOnly = std::make_unique<ReadOnlyPresets> (presetFolder);
+
+            if (! readOnly->isEffective())
+            {
+                reportError ("cannot make the user presets read-only");
+                return exitFailure;
+            }
+        }
+        else if (i + 1 < args.size() && option == "--wait" && args[i + 1].containsOnly ("0123456789")
+                 && args[i + 1].isNotEmpty())
+        {
+            pumpMessages (args[i + 1].getIntValue());
+            ++i;
+        }
+        else if (option == "--reopen")
         {
             window.reset();
             window = std::make_unique<EditorWindow> (*plugin);
@@ -180,7 +288,10 @@ int runEditor (const juce::StringArray& args)
     if (window == nullptr)
         window = std::make_unique<EditorWindow> (*plugin);
 
+    // X events keep their order, so only the last click can still be on its way: let it land.
+    pumpMessages (500);
     const auto image = window->grab();
+    readOnly.reset(); // the rights back, to write the picture
     const auto output = argumentFile (args[1]);
     output.deleteFile();
 
@@ -192,6 +303,7 @@ int runEditor (const juce::StringArray& args)
     }
 
     printEditorReport (*plugin, window->getBounds(), gestures);
+    printUserPresets (presetFolder);
     window.reset();
     plugin->release();
     return 0;

@@ -86,9 +86,7 @@ TEST (OverlayStack, TheOverlayOnTopTakesTheClick)
     s.press (s.header().getPresetNameButton());
     EXPECT_EQ (s.shown(), "browser");
     s.clickPresetRow ("DISTORTION");
-    EXPECT_EQ (s.h.processor.presetManager->loadedPreset != nullptr ? s.h.processor.presetManager->loadedPreset->name
-                                                                     : juce::String(),
-               "DISTORTION");
+    EXPECT_EQ (s.h.processor.presetManager->getLoadedPresetName(), "DISTORTION");
     s.press (s.browser().getDoneButton());
     EXPECT_EQ (s.shown(), "");
 
@@ -141,8 +139,8 @@ TEST (OverlayStack, EscapeClosesTheTopmostAndReturnConfirms)
     juce::Component::unfocusAllComponents();
     s.key (juce::KeyPress::returnKey);
     EXPECT_FALSE (s.browser().getSaveAsDialog().isVisible());
-    ASSERT_NE (s.h.processor.presetManager->loadedPreset, nullptr);
-    EXPECT_EQ (s.h.processor.presetManager->loadedPreset->name, "TYPED HERE");
+    ASSERT_NE (s.h.processor.presetManager->getLoadedPreset(), nullptr);
+    EXPECT_EQ (s.h.processor.presetManager->getLoadedPreset()->name, "TYPED HERE");
 
     // The user preset can be deleted: Escape on the question keeps it.
     s.press (s.browser().getDeleteButton());
@@ -150,7 +148,7 @@ TEST (OverlayStack, EscapeClosesTheTopmostAndReturnConfirms)
     s.key (juce::KeyPress::escapeKey);
     EXPECT_FALSE (s.browser().getConfirmDialog().isVisible());
     EXPECT_EQ (s.shown(), "browser");
-    EXPECT_NE (s.h.processor.presetManager->loadedPreset, nullptr);
+    EXPECT_NE (s.h.processor.presetManager->getLoadedPreset(), nullptr);
 
     s.browser().getSearchField().grabKeyboardFocus();
     s.key (juce::KeyPress::escapeKey);

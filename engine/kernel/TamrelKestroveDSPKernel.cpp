@@ -349,8 +349,7 @@ void TamrelKestroveDSPKernel::setParameterImmediate (int id, float value)
 
         case stepsPerBeat:
         {
-            const auto index = (size_t) std::clamp ((int) std::round (value), 0, (int) stepsPerBeatTable.size() - 1);
-            const auto steps = (double) stepsPerBeatTable[index];
+            const auto steps = (double) stepsPerBeatOf (value);
             clock.setStepsPerBeat (steps);
             sequencer.setStepsPerBeat (steps);
             break;

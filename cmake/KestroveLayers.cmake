@@ -58,6 +58,8 @@ kestrove_add_layer(parameters engine/parameters LINKS dsp)
 kestrove_add_layer(kernel engine/kernel LINKS parameters)
 kestrove_add_layer(xml engine/xml)
 kestrove_add_layer(resources resources)
+# Its header of the compiled-in files is generated while the build runs.
+add_dependencies(kestrove_resources KestroveResources)
 kestrove_add_layer(presets presets LINKS parameters xml resources)
 kestrove_add_layer(processor engine/processor LINKS kernel presets xml resources)
 kestrove_add_layer(ui ui LINKS parameters resources)

@@ -86,6 +86,12 @@ bool settle (HostedPlugin& plugin, const std::optional<Scenario>& scenario)
     return true;
 }
 
+bool openSettled (const juce::StringArray& args, OpenedPlugin& opened)
+{
+    std::optional<Scenario> scenario;
+    return openWithScenario (args, scenario, opened) && opened.plugin != nullptr && settle (*opened.plugin, scenario);
+}
+
 void printProcessorState (const juce::MemoryBlock& bytes)
 {
     std::cout << "processor state: " << bytes.getSize() << " bytes\n";

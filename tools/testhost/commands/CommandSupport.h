@@ -45,6 +45,10 @@ bool openWithScenario (const juce::StringArray& args, std::optional<Scenario>& s
 /** Applies the scenario's settings and plays one short block, so the processor has taken them. */
 bool settle (HostedPlugin& plugin, const std::optional<Scenario>& scenario);
 
+/** openWithScenario, then settle the instance with the scenario; false (reported) when any step
+    fails. */
+bool openSettled (const juce::StringArray& args, OpenedPlugin& opened);
+
 /** Prints the processor's state bytes: their size, then the XML or the first bytes in hex. */
 void printProcessorState (const juce::MemoryBlock& bytes);
 

@@ -13,10 +13,9 @@ int runState (const juce::StringArray& args)
     if (args.size() < 1)
         return exitUsage;
 
-    std::optional<Scenario> scenario;
     OpenedPlugin opened;
 
-    if (! openWithScenario (args, scenario, opened) || opened.plugin == nullptr || ! settle (*opened.plugin, scenario))
+    if (! openSettled (args, opened))
         return exitFailure;
 
     const auto component = state::splitComponentState (state::componentStateFromHostState (opened.plugin->getState()));

@@ -1,7 +1,7 @@
 #include "ui/containers/SimpleCurveContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "engine/processor/PluginProcessor.h"
+#include "ui/core/HostParameterAccess.h"
 
 #include <cmath>
 
@@ -10,18 +10,6 @@ namespace
 juce::String idOf (const ParameterBase* parameter)
 {
     return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
-}
-
-/** The kernel's display values of a slot, or null. */
-const std::atomic<float>* displayValuesOf (juce::AudioProcessorValueTreeState& state, const ParameterBase* slot)
-{
-    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-    if (processor == nullptr || processor->kernel == nullptr || slot == nullptr || slot->id < 0)
-        return nullptr;
-
-    const auto& values = processor->kernel->outputValues;
-    const auto id = static_cast<size_t> (slot->id);
-    return id < values.size() ? values[id].get() : nullptr;
 }
 } // namespace
 
@@ -71,8 +59,8 @@ void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
     if (auto* host = view.hostParameter)
         view.defaultValue = host->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, host->getDefaultValue()));
 
-    view.liveValueSource = displayValuesOf (state, parameter);
-    view.displayValueSource = displayValuesOf (state, displayParameter);
+    view.liveValueSource = hostaccess::displayValues (state, parameter, 1);
+    view.displayValueSource = hostaccess::displayValues (state, displayParameter, 1);
 
     if (toggle != nullptr)
     {

@@ -9,7 +9,6 @@
 #include <vector>
 
 class Parameter;
-class PluginProcessor;
 
 /** A slider that leaves the right mouse button to its container: a right press (and the drag
     and release that follow it) never moves the value. */
@@ -57,17 +56,10 @@ protected:
     SliderLookAndFeel sliderLookAndFeel;
     CustomSlider slider;
     /** Not owned; null until attach. */
-    PluginProcessor* processor = nullptr;
-    /** The kernel's entries for the parameter's id; null when it publishes none. */
-    const std::atomic<float>* liveValues = nullptr;
-    const std::atomic<char>* liveFlag = nullptr;
+    juce::AudioProcessorValueTreeState* tree = nullptr;
     float lastLiveValue = 0.0f;
     /** Destroyed before the slider it listens to. */
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
-
-private:
-    /** Reads the kernel's display value and flag entries for the parameter's id. */
-    void findLiveEntries();
 };
 
 /** A rotary knob with horizontal and vertical drag, over the whole container below its title. */

@@ -1,22 +1,10 @@
 #include "ui/containers/WavetableViewContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "engine/processor/PluginProcessor.h"
+#include "ui/core/HostParameterAccess.h"
 
 namespace
 {
-/** The kernel's first display value of a slot, or null. */
-const std::atomic<float>* liveValueOf (juce::AudioProcessorValueTreeState& state, const ParameterBase* slot)
-{
-    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-    if (processor == nullptr || processor->kernel == nullptr || slot == nullptr || slot->id < 0)
-        return nullptr;
-
-    const auto& values = processor->kernel->outputValues;
-    const auto id = static_cast<size_t> (slot->id);
-    return id < values.size() ? values[id].get() : nullptr;
-}
-
 juce::String idOf (const Parameter* parameter)
 {
     return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
@@ -81,8 +69,8 @@ void WavetableViewContainer::attach (juce::AudioProcessorValueTreeState& state)
     if (const auto id = idOf (secondParameter); id.isNotEmpty())
         window.secondHostParameter = state.getParameter (id);
 
-    window.livePosition = liveValueOf (state, mainParameter);
-    window.liveSecondValue = liveValueOf (state, secondParameter);
+    window.livePosition = hostaccess::displayValues (state, mainParameter, 1);
+    window.liveSecondValue = hostaccess::displayValues (state, secondParameter, 1);
 }
 
 void WavetableViewContainer::refresh()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/parameters/Parameter.h"
-#include "engine/processor/PluginProcessor.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/core/UIContainer.h"
 #include "ui/views/XYControlView.h"
 
@@ -56,8 +56,8 @@ public:
             listen (view->yParameterId);
 
         view->parameterTree = &state;
-        view->xLiveValue = liveValueOf (state, view->xParameter);
-        view->yLiveValue = liveValueOf (state, view->yParameter);
+        view->xLiveValue = hostaccess::displayValues (state, view->xParameter, 1);
+        view->yLiveValue = hostaccess::displayValues (state, view->yParameter, 1);
         view->dirty.store (true, std::memory_order_relaxed);
     }
 
@@ -120,18 +120,6 @@ protected:
     {
         tree->addParameterListener (parameterId, this);
         listenedIds.add (parameterId);
-    }
-
-    /** The kernel's display value of a parameter, where it publishes one. */
-    static const std::atomic<float>* liveValueOf (juce::AudioProcessorValueTreeState& state, const Parameter* p)
-    {
-        auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-
-        if (processor == nullptr || processor->kernel == nullptr || p == nullptr || p->id < 0
-            || static_cast<size_t> (p->id) >= processor->kernel->outputValues.size())
-            return nullptr;
-
-        return processor->kernel->outputValues[static_cast<size_t> (p->id)].get();
     }
 
     /** Owned; a child of the container. */

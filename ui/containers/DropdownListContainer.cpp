@@ -23,7 +23,7 @@ juce::String spacedOption (const std::string& option)
 } // namespace
 
 CustomArrowButton::CustomArrowButton (const juce::String& name, float direction, juce::Colour initialColour)
-    : juce::ArrowButton (name, direction, initialColour), arrowColour (initialColour)
+    : RightButtonToContainer (name, direction, initialColour), arrowColour (initialColour)
 {
     arrowPath.addTriangle (0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
     arrowPath.applyTransform (
@@ -53,29 +53,6 @@ void CustomArrowButton::paintButton (juce::Graphics& g, bool, bool shouldDrawBut
         .drawForPath (g, arrow);
     g.setColour (arrowColour);
     g.fillPath (arrow);
-}
-
-void CustomArrowButton::mouseDown (const juce::MouseEvent& event)
-{
-    // The right button belongs to the container's description hand-over.
-    ignoringPress = event.mods.isRightButtonDown();
-
-    if (! ignoringPress)
-        juce::ArrowButton::mouseDown (event);
-}
-
-void CustomArrowButton::mouseDrag (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::ArrowButton::mouseDrag (event);
-}
-
-void CustomArrowButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::ArrowButton::mouseUp (event);
-
-    ignoringPress = false;
 }
 
 //==============================================================================

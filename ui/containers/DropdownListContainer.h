@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/RightButtonToContainer.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/ComboBoxLookAndFeel.h"
 
@@ -11,7 +12,7 @@ class Parameter;
 
 /** A triangular arrow with a soft shadow, pointing by a fraction of a turn (0 right, 0.5 left).
     It leaves the right mouse button to its container. */
-class CustomArrowButton : public juce::ArrowButton
+class CustomArrowButton : public RightButtonToContainer<juce::ArrowButton>
 {
 public:
     CustomArrowButton (const juce::String& name, float direction, juce::Colour initialColour);
@@ -20,14 +21,10 @@ public:
     juce::Colour getArrowColour() const noexcept { return arrowColour; }
 
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
 
 private:
     juce::Path arrowPath;
     juce::Colour arrowColour;
-    bool ignoringPress = false;
 };
 
 /**

@@ -6,29 +6,6 @@
 
 #include <cmath>
 
-void OnOffButton::mouseDown (const juce::MouseEvent& event)
-{
-    // The right button belongs to the container's description hand-over.
-    ignoringPress = event.mods.isRightButtonDown();
-
-    if (! ignoringPress)
-        juce::ToggleButton::mouseDown (event);
-}
-
-void OnOffButton::mouseDrag (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::ToggleButton::mouseDrag (event);
-}
-
-void OnOffButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::ToggleButton::mouseUp (event);
-
-    ignoringPress = false;
-}
-
 //==============================================================================
 OnOffContainer::OnOffContainer (Parameter* parameterToShow, std::string label, std::vector<std::string> options)
     : UIContainer (parameterToShow, std::move (label))

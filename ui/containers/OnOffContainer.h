@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/RightButtonToContainer.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/ButtonLookAndFeel.h"
 
@@ -11,15 +12,8 @@ class Parameter;
 
 /** A toggle button that leaves the right mouse button to its container: a right press, and the
     drag and release that follow it, never click it. (A plain juce::Button clicks on any button.) */
-class OnOffButton : public juce::ToggleButton
+class OnOffButton : public RightButtonToContainer<juce::ToggleButton>
 {
-public:
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
-
-private:
-    bool ignoringPress = false;
 };
 
 /**

@@ -34,35 +34,6 @@ private:
 };
 } // namespace
 
-void CustomSlider::mouseDown (const juce::MouseEvent& event)
-{
-    // The right button belongs to the container's description hand-over.
-    ignoringPress = event.mods.isRightButtonDown();
-
-    if (! ignoringPress)
-        juce::Slider::mouseDown (event);
-}
-
-void CustomSlider::mouseDrag (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::Slider::mouseDrag (event);
-}
-
-void CustomSlider::mouseUp (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::Slider::mouseUp (event);
-
-    ignoringPress = false;
-}
-
-void CustomSlider::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    if (! event.mods.isRightButtonDown())
-        juce::Slider::mouseDoubleClick (event);
-}
-
 //==============================================================================
 SliderContainer::SliderContainer (Parameter* parameterToShow, std::string label, std::vector<std::string> options)
     : UIContainer (parameterToShow, std::move (label))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/RightButtonToContainer.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/SliderLookAndFeel.h"
 
@@ -12,16 +13,8 @@ class Parameter;
 
 /** A slider that leaves the right mouse button to its container: a right press (and the drag
     and release that follow it) never moves the value. */
-class CustomSlider : public juce::Slider
+class CustomSlider : public RightButtonToContainer<juce::Slider>
 {
-public:
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
-    void mouseDoubleClick (const juce::MouseEvent& event) override;
-
-private:
-    bool ignoringPress = false;
 };
 
 /**

@@ -552,21 +552,16 @@ void CurveSequencerContainer::resized()
 {
     UIContainer::resized();
 
+    const auto area = contentBounds();
+    grid.setBounds (area);
+
     const float left = marginLeft();
-    const float right = marginRight();
-    const float title = storedTitleHeight;
-    const auto h = static_cast<int> (static_cast<float> (getHeight()) - title - marginTop() - marginBottom());
-    const auto w = static_cast<int> (static_cast<float> (getWidth()) - left - right);
-    const auto y = static_cast<int> (marginTop() + title);
-
-    grid.setBounds (static_cast<int> (left), y, w, h);
-
-    const float column = static_cast<float> (w) / static_cast<float> (visibleStepCount);
+    const float column = static_cast<float> (area.getWidth()) / static_cast<float> (visibleStepCount);
     for (size_t k = 0; k < steps.size(); ++k)
     {
         auto& step = *steps[k];
-        step.setBounds (static_cast<int> (std::floor (column * static_cast<float> (k)) + left), y,
-                        static_cast<int> (std::ceil (column)), h);
+        step.setBounds (static_cast<int> (std::floor (column * static_cast<float> (k)) + left), area.getY(),
+                        static_cast<int> (std::ceil (column)), area.getHeight());
         step.setVisible (static_cast<int> (k) < visibleStepCount);
     }
 }

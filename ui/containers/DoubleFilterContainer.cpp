@@ -103,12 +103,7 @@ void DoubleFilterContainer::setDimmed (bool shouldBeDimmed)
 void DoubleFilterContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float top = marginTop();
-    view->setBounds (static_cast<int> (left), static_cast<int> (storedTitleHeight + top),
-                     static_cast<int> (static_cast<float> (getWidth()) - (left + marginRight())),
-                     static_cast<int> (static_cast<float> (getHeight()) - (top + marginBottom()) - storedTitleHeight));
+    view->setBounds (contentBounds());
 }
 
 void DoubleFilterContainer::containerMouseDown (const juce::MouseEvent& event)

@@ -71,12 +71,7 @@ void DoubleSliderContainer::setDimmed (bool shouldBeDimmed)
 void DoubleSliderContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float top = marginTop();
-    view.setBounds (static_cast<int> (left), static_cast<int> (storedTitleHeight + top),
-                    static_cast<int> (static_cast<float> (getWidth()) - (left + marginRight())),
-                    static_cast<int> (static_cast<float> (getHeight()) - (top + marginBottom()) - storedTitleHeight));
+    view.setBounds (contentBounds());
 }
 
 void DoubleSliderContainer::containerMouseDown (const juce::MouseEvent& event)

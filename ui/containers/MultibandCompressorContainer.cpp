@@ -76,12 +76,7 @@ void MultibandCompressorBandContainer::setDimmed (bool shouldBeDimmed)
 void MultibandCompressorBandContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float top = marginTop();
-    view.setBounds (static_cast<int> (left), static_cast<int> (top + storedTitleHeight),
-                    static_cast<int> (static_cast<float> (getWidth()) - left - marginRight()),
-                    static_cast<int> (static_cast<float> (getHeight()) - storedTitleHeight - top - marginBottom()));
+    view.setBounds (contentBounds());
 }
 
 void MultibandCompressorBandContainer::containerMouseDown (const juce::MouseEvent& event)

@@ -100,23 +100,21 @@ void OnOffContainer::resized()
 {
     UIContainer::resized();
 
-    const float left = marginLeft();
-    const float right = marginRight();
-    const float top = marginTop();
-    const float bottom = marginBottom();
-    const float title = storedTitleHeight;
-    const auto width = static_cast<float> (getWidth());
-    const auto height = static_cast<float> (getHeight());
-
-    if (compact)
+    if (! compact)
     {
-        const float side = width / 3.0f;
-        button.setBounds (static_cast<int> (left + (width - side) * 0.5f),
-                          static_cast<int> (title + top + ((height - title) - side) * 0.5f),
-                          static_cast<int> (side - left - right), static_cast<int> (side - top - bottom));
+        button.setBounds (contentBounds());
         return;
     }
 
-    button.setBounds (static_cast<int> (left), static_cast<int> (title + top), static_cast<int> (width - left - right),
-                      static_cast<int> (height - title - top - bottom));
+    // A square a third of the width wide, centred below the title.
+    const float left = marginLeft();
+    const float top = marginTop();
+    const float title = storedTitleHeight;
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+    const float side = width / 3.0f;
+
+    button.setBounds (static_cast<int> (left + (width - side) * 0.5f),
+                      static_cast<int> (title + top + ((height - title) - side) * 0.5f),
+                      static_cast<int> (side - left - marginRight()), static_cast<int> (side - top - marginBottom()));
 }

@@ -58,10 +58,5 @@ void PeakMeterContainer::refresh()
 void PeakMeterContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft(), right = marginRight(), top = marginTop(), bottom = marginBottom();
-    const float title = storedTitleHeight;
-    const auto w = (float) getWidth(), h = (float) getHeight();
-
-    view.setBounds ((int) left, (int) (title + top), (int) (w - left - right), (int) (h - title - top - bottom));
+    view.setBounds (contentBounds());
 }

@@ -136,10 +136,8 @@ void RadioContainer::resized()
 
     const float width = static_cast<float> (getWidth());
     const float height = static_cast<float> (getHeight());
-    const float title = storedTitleHeight;
     const float gap = 0.5f * metrics.scaledSize (metrics.lineUnit);
-    const float top = marginTopOn ? 2.0f * metrics.scaledSize (metrics.marginUnit) : 0.0f;
-    const float left = marginLeftOn ? metrics.scaledSize (metrics.marginUnit) : 0.0f;
+    const auto area = contentArea();
 
     for (size_t i = 0; i < toggles.size(); ++i)
     {
@@ -147,19 +145,19 @@ void RadioContainer::resized()
 
         if (horizontal)
         {
-            const float w = (width - (marginLeft() + marginRight()) - (n - 1.0f) * gap) / n;
-            const float h = height - title - (marginTop() + marginBottom());
-            toggles[i]->setBounds (static_cast<int> (k * w + k * gap + left), static_cast<int> (top + title),
-                                   static_cast<int> (w), static_cast<int> (h));
+            const float w = (area.getWidth() - (n - 1.0f) * gap) / n;
+            toggles[i]->setBounds (static_cast<int> (k * w + k * gap + area.getX()), static_cast<int> (area.getY()),
+                                   static_cast<int> (w), static_cast<int> (area.getHeight()));
         }
         else
         {
-            float w = width - marginLeft() - marginRight();
+            float w = area.getWidth();
             if (widthLimitedToHeight)
-                w = std::min (w, height - title);
-            const float h = (height - title - (marginTop() + marginBottom()) - (n - 1.0f) * gap) / n;
-            toggles[i]->setBounds (static_cast<int> ((width - w) * 0.5f), static_cast<int> (top + title + k * h + k * gap),
-                                   static_cast<int> (w), static_cast<int> (h));
+                w = std::min (w, height - storedTitleHeight);
+            const float h = (area.getHeight() - (n - 1.0f) * gap) / n;
+            toggles[i]->setBounds (static_cast<int> ((width - w) * 0.5f),
+                                   static_cast<int> (area.getY() + k * h + k * gap), static_cast<int> (w),
+                                   static_cast<int> (h));
         }
     }
 }

@@ -191,17 +191,11 @@ void SampleViewContainer::resized()
 {
     UIContainer::resized();
 
-    const float left = marginLeft();
-    const float right = marginRight();
-    const float top = marginTop();
-    const float bottom = marginBottom();
-    const auto width = static_cast<float> (getWidth());
-    const auto height = static_cast<float> (getHeight());
-
     // The view starts at the top margin: the button sits over it, not under a title.
-    view.setBounds (static_cast<int> (left), static_cast<int> (top), static_cast<int> (width - left - right),
-                    static_cast<int> (height - top - bottom));
+    view.setBounds (contentBounds (false));
 
+    const float left = marginLeft();
+    const float top = marginTop();
     const float buttonHeight = 1.5f * layoutMetricsFor (this).kitFontHeight();
     loadButton.setBounds (static_cast<int> (2.0f * left), static_cast<int> (top + left),
                           static_cast<int> (4.0f * buttonHeight), static_cast<int> (buttonHeight));

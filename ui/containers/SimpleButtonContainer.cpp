@@ -40,12 +40,5 @@ void SimpleButtonContainer::setDimmed (bool shouldBeDimmed)
 void SimpleButtonContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float right = marginRight();
-    const float top = marginTop();
-    const float bottom = marginBottom();
-    button.setBounds (static_cast<int> (left), static_cast<int> (top),
-                      static_cast<int> (static_cast<float> (getWidth()) - left - right),
-                      static_cast<int> (static_cast<float> (getHeight()) - top - bottom));
+    button.setBounds (contentBounds());
 }

@@ -130,14 +130,14 @@ void SimpleCurveContainer::resized()
 {
     UIContainer::resized();
 
-    const float left = marginLeft();
-    const float top = marginTop() + storedTitleHeight;
-    const float w = static_cast<float> (getWidth()) - left - marginRight();
-    const float h = static_cast<float> (getHeight()) - storedTitleHeight - marginTop() - marginBottom();
+    view.setBounds (contentBounds());
 
-    view.setBounds (static_cast<int> (left), static_cast<int> (top), static_cast<int> (w), static_cast<int> (h));
+    // The toggle sits in the lower right corner of the curve.
+    const auto area = contentArea();
+    const float w = area.getWidth();
+    const float h = area.getHeight();
 
     if (toggle != nullptr)
-        toggle->setBounds (static_cast<int> (0.8f * w + left), static_cast<int> (0.7f * h + top),
+        toggle->setBounds (static_cast<int> (0.8f * w + area.getX()), static_cast<int> (0.7f * h + area.getY()),
                            static_cast<int> (0.2f * w), static_cast<int> (0.3f * h));
 }

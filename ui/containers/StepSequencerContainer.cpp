@@ -219,10 +219,7 @@ void StepSequencerContainer::resized()
 {
     UIContainer::resized();
 
-    const float a = marginLeft();
-    const float y = marginTop() + storedTitleHeight;
-    const float w = (float) getWidth() - marginLeft() - marginRight();
-    const float h = (float) getHeight() - storedTitleHeight - marginTop() - marginBottom();
+    const auto area = contentArea();
 
     for (auto& step : steps)
         step->setVisible (false);
@@ -232,12 +229,12 @@ void StepSequencerContainer::resized()
     if (n <= 0)
         return;
 
-    const float s = w / (float) n;
+    const float s = area.getWidth() / (float) n;
 
     for (int i = 0; i < n; ++i)
     {
         auto& step = *steps[(size_t) i];
-        step.setBounds ((int) ((float) i * s + a), (int) y, (int) s, (int) h);
+        step.setBounds ((int) ((float) i * s + area.getX()), (int) area.getY(), (int) s, (int) area.getHeight());
         step.setVisible (true);
     }
 }

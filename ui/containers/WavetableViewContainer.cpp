@@ -104,10 +104,12 @@ void WavetableViewContainer::resized()
 {
     UIContainer::resized();
 
-    const float left = marginLeft();
-    const float top = marginTop();
-    const float f = static_cast<float> (getWidth()) - left - marginRight();
-    const float e = static_cast<float> (getHeight()) - top - marginBottom();
+    // The container shows no title: its area starts at the top margin.
+    const auto area = contentArea();
+    const float left = area.getX();
+    const float top = area.getY();
+    const float f = area.getWidth();
+    const float e = area.getHeight();
     const float a = 0.11f * f;
     const float b = 0.09f * e;
 

@@ -101,14 +101,7 @@ public:
     void resized() override
     {
         UIContainer::resized();
-
-        const float left = marginLeft();
-        const float right = marginRight();
-        const float top = marginTop();
-        const float bottom = marginBottom();
-        view->setBounds (static_cast<int> (left), static_cast<int> (storedTitleHeight + top),
-                         static_cast<int> (static_cast<float> (getWidth()) - (left + right)),
-                         static_cast<int> (static_cast<float> (getHeight()) - (top + bottom) - storedTitleHeight));
+        view->setBounds (contentBounds());
     }
 
     ViewType& getView() noexcept { return *view; }

@@ -15,11 +15,6 @@ float ease (float t)
 {
     return std::sin (t * pi - pi / 2.0f) * 0.5f + 0.5f;
 }
-
-juce::String idOf (const Parameter* parameter)
-{
-    return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
-}
 } // namespace
 
 //==============================================================================
@@ -94,8 +89,8 @@ CurveSequencerStep::CurveSequencerStep (int stepIndex, Parameter* valueParameter
     : index (stepIndex),
       valueParameter (valueParameterToUse),
       curveParameter (curveParameterToUse),
-      valueId (idOf (valueParameterToUse)),
-      curveId (idOf (curveParameterToUse))
+      valueId (hostaccess::idOf (valueParameterToUse)),
+      curveId (hostaccess::idOf (curveParameterToUse))
 {
     setInterceptsMouseClicks (false, false);
     addAndMakeVisible (footer);
@@ -106,35 +101,13 @@ CurveSequencerStep::CurveSequencerStep (int stepIndex, Parameter* valueParameter
         curveRange = std::make_unique<ParameterRange> (*curveParameter);
 }
 
-CurveSequencerStep::~CurveSequencerStep()
-{
-    if (tree == nullptr)
-        return;
-
-    if (valueId.isNotEmpty())
-        tree->removeParameterListener (valueId, this);
-    if (curveId.isNotEmpty())
-        tree->removeParameterListener (curveId, this);
-}
-
 void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
 {
-    if (tree != nullptr)
+    if (changes.getTree() != nullptr)
         return;
 
-    tree = &state;
-
-    if (valueId.isNotEmpty())
-    {
-        valueHostParameter = state.getParameter (valueId);
-        state.addParameterListener (valueId, this);
-    }
-
-    if (curveId.isNotEmpty())
-    {
-        curveHostParameter = state.getParameter (curveId);
-        state.addParameterListener (curveId, this);
-    }
+    valueHostParameter = changes.listen (state, valueId);
+    curveHostParameter = changes.listen (state, curveId);
 
     if (valueHostParameter != nullptr)
         setValue (hostaccess::value (valueHostParameter));

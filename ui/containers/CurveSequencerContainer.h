@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/HostParameterAccess.h"
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/ParameterRange.h"
 #include "ui/core/UIContainer.h"
 
@@ -43,15 +44,15 @@ public:
     The tree's listener may run on any thread: it stores the value and type in atomics and marks
     the step dirty; the container's refresh repaints it.
 */
-class CurveSequencerStep : public juce::Component, public juce::AudioProcessorValueTreeState::Listener
+class CurveSequencerStep : public juce::Component
 {
 public:
     CurveSequencerStep (int index, Parameter* valueParameter, Parameter* curveParameter);
-    ~CurveSequencerStep() override;
 
     /** Finds the host parameters, listens to them and takes their values. */
     void attach (juce::AudioProcessorValueTreeState& state);
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** Any thread: stores the value or the curve type and marks the step dirty. */
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -65,9 +66,9 @@ public:
     void setValue (float newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
     int getCurveType() const noexcept { return curveType.load (std::memory_order_relaxed); }
     void setCurveType (int newType) noexcept { curveType.store (newType, std::memory_order_relaxed); }
-    void markDirty() noexcept { dirty.store (true, std::memory_order_relaxed); }
+    void markDirty() noexcept { changes.raise(); }
     /** Clears the dirty mark and says whether it was set. */
-    bool takeDirty() noexcept { return dirty.exchange (false, std::memory_order_relaxed); }
+    bool takeDirty() noexcept { return changes.take(); }
 
     CurveSequencerStepFooter& getFooter() noexcept { return footer; }
     Parameter* getValueParameter() const noexcept { return valueParameter; }
@@ -88,7 +89,6 @@ public:
     juce::Colour colour { palette::accentBlue };
 
 private:
-    juce::AudioProcessorValueTreeState* tree = nullptr;
     std::unique_ptr<ParameterRange> valueRange, curveRange;
     juce::RangedAudioParameter* valueHostParameter = nullptr;
     juce::RangedAudioParameter* curveHostParameter = nullptr;
@@ -100,7 +100,8 @@ private:
 
     std::atomic<float> value { 0.5f };
     std::atomic<int> curveType { 0 };
-    std::atomic<bool> dirty { false };
+    /** The tree's changes of both parameters; its flag is the dirty mark. */
+    ParameterPipe<> changes { [this] (const juce::String& id, float newValue) { parameterChanged (id, newValue); } };
 };
 
 /** A value line of the grid, with its label. */

@@ -14,29 +14,13 @@ DoubleSliderContainer::DoubleSliderContainer (Parameter* lowParameter, Parameter
     addAndMakeVisible (view);
 }
 
-DoubleSliderContainer::~DoubleSliderContainer()
-{
-    if (view.tree != nullptr)
-    {
-        if (lowId.isNotEmpty())
-            view.tree->removeParameterListener (lowId, this);
-        if (highId.isNotEmpty())
-            view.tree->removeParameterListener (highId, this);
-    }
-}
-
 void DoubleSliderContainer::attach (juce::AudioProcessorValueTreeState& tree)
 {
     if (view.tree != nullptr)
         return;
 
-    view.lowHostParameter = hostaccess::find (tree, view.lowParameter);
-    view.highHostParameter = hostaccess::find (tree, view.highParameter);
-
-    if (lowId.isNotEmpty())
-        tree.addParameterListener (lowId, this);
-    if (highId.isNotEmpty())
-        tree.addParameterListener (highId, this);
+    view.lowHostParameter = changes.listen (tree, lowId);
+    view.highHostParameter = changes.listen (tree, highId);
 
     view.tree = &tree;
 

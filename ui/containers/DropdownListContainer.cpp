@@ -102,9 +102,6 @@ DropdownListContainer::DropdownListContainer (ParameterBase* parameterToShow, st
 
 DropdownListContainer::~DropdownListContainer()
 {
-    if (tree != nullptr && parameter != nullptr)
-        tree->removeParameterListener (juce::String::fromUTF8 (parameter->name.c_str()), this);
-
     previousArrow.onClick = nullptr;
     nextArrow.onClick = nullptr;
     comboBox.onChange = nullptr;
@@ -132,36 +129,34 @@ void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     if (hostParameterSpec == nullptr)
     {
-        pending.store (true, std::memory_order_relaxed);
+        selectedIndex.raise();
         return;
     }
 
     const auto parameterId = juce::String::fromUTF8 (hostParameterSpec->name.c_str());
-    hostParameter = state.getParameter (parameterId);
+    hostParameter = selectedIndex.listen (state, parameterId);
 
     if (hostParameter == nullptr)
     {
-        pending.store (true, std::memory_order_relaxed);
+        selectedIndex.raise();
         return;
     }
 
-    state.addParameterListener (parameterId, this);
     parameterChanged (parameterId, hostaccess::value (hostParameter));
     tree = &state;
 }
 
 void DropdownListContainer::parameterChanged (const juce::String&, float newValue)
 {
-    selectedIndex.store (static_cast<int> (std::round (newValue)) - firstValue, std::memory_order_relaxed);
-    pending.store (true, std::memory_order_relaxed);
+    selectedIndex.post (static_cast<int> (std::round (newValue)) - firstValue);
 }
 
 void DropdownListContainer::refresh()
 {
-    if (! pending.exchange (false, std::memory_order_relaxed))
+    int index = 0;
+    if (! selectedIndex.take (index))
         return;
 
-    const int index = selectedIndex.load (std::memory_order_relaxed);
     const bool inRange = index >= 0 && index < entryNames.size();
     label.setText (inRange ? entryNames[index] : juce::String(), juce::dontSendNotification);
     comboBox.setSelectedId (inRange ? index + 1 : 0, juce::dontSendNotification);
@@ -177,8 +172,8 @@ void DropdownListContainer::stepBy (int delta)
     if (tree != nullptr && tree->undoManager != nullptr)
         tree->undoManager->beginNewTransaction();
 
-    const int index = selectedIndex.load (std::memory_order_relaxed) + delta;
-    selectedIndex.store (((index % count) + count) % count, std::memory_order_relaxed);
+    const int index = selectedIndex.get() + delta;
+    selectedIndex.set (((index % count) + count) % count);
     selectIndex();
 }
 
@@ -188,7 +183,7 @@ void DropdownListContainer::entryChosen()
     if (id <= 0)
         return;
 
-    selectedIndex.store (id - 1, std::memory_order_relaxed);
+    selectedIndex.set (id - 1);
 
     if (hostParameter == nullptr)
         return;
@@ -209,7 +204,7 @@ void DropdownListContainer::selectIndex()
 
     hostParameter->beginChangeGesture();
     hostaccess::assign (hostParameter,
-                           static_cast<float> (firstValue + selectedIndex.load (std::memory_order_relaxed)));
+                           static_cast<float> (firstValue + selectedIndex.get()));
     hostParameter->endChangeGesture();
 }
 
@@ -221,7 +216,7 @@ void DropdownListContainer::setAccentColour (juce::Colour colour)
     if (rebuild)
     {
         fillItems();
-        const int index = selectedIndex.load (std::memory_order_relaxed);
+        const int index = selectedIndex.get();
         comboBox.setSelectedId (index >= 0 && index < entryNames.size() ? index + 1 : 0, juce::dontSendNotification);
     }
 

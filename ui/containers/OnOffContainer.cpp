@@ -23,9 +23,6 @@ OnOffContainer::OnOffContainer (Parameter* parameterToShow, std::string label, s
 
 OnOffContainer::~OnOffContainer()
 {
-    if (tree != nullptr && parameter != nullptr)
-        tree->removeParameterListener (juce::String::fromUTF8 (parameter->name.c_str()), this);
-
     button.onClick = nullptr;
     button.setLookAndFeel (nullptr);
 }
@@ -49,12 +46,11 @@ void OnOffContainer::attach (juce::AudioProcessorValueTreeState& parameterTree)
         return;
 
     const auto parameterId = juce::String::fromUTF8 (parameter->name.c_str());
-    auto* found = parameterTree.getParameter (parameterId);
+    auto* found = state.listen (parameterTree, parameterId);
 
     if (found == nullptr)
         return;
 
-    parameterTree.addParameterListener (parameterId, this);
     hostParameter = found;
     parameterChanged (parameterId, found->convertFrom0to1 (found->getValue()));
     tree = &parameterTree;
@@ -62,23 +58,21 @@ void OnOffContainer::attach (juce::AudioProcessorValueTreeState& parameterTree)
 
 void OnOffContainer::parameterChanged (const juce::String&, float newValue)
 {
-    state.store (std::round (newValue) != 0.0f, std::memory_order_relaxed);
-    pending.store (true, std::memory_order_relaxed);
+    state.post (std::round (newValue) != 0.0f);
 }
 
 void OnOffContainer::refresh()
 {
-    // Cleared before the state is read, so a change arriving meanwhile waits for the next refresh.
-    if (pending.exchange (false, std::memory_order_relaxed))
-        button.setToggleState (state.load (std::memory_order_relaxed), juce::dontSendNotification);
+    if (bool on = false; state.take (on))
+        button.setToggleState (on, juce::dontSendNotification);
 }
 
 void OnOffContainer::toggle()
 {
     hostaccess::beginUndoStep (tree);
 
-    const bool on = ! state.load (std::memory_order_relaxed);
-    state.store (on, std::memory_order_relaxed);
+    const bool on = ! state.get();
+    state.set (on);
 
     hostaccess::Gesture gesture;
     gesture.assign (hostParameter, on ? 1.0f : 0.0f);

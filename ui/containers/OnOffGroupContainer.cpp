@@ -103,8 +103,7 @@ BitFlagsContainer::BitFlagsContainer (Parameter* parameterToShow, std::string la
 
 void BitFlagsContainer::parameterChanged (const juce::String&, float newValue)
 {
-    state.store ((static_cast<int> (std::round (newValue)) & mask) != 0, std::memory_order_relaxed);
-    pending.store (true, std::memory_order_relaxed);
+    state.post ((static_cast<int> (std::round (newValue)) & mask) != 0);
 }
 
 void BitFlagsContainer::toggle()
@@ -112,8 +111,8 @@ void BitFlagsContainer::toggle()
     if (tree != nullptr && tree->undoManager != nullptr)
         tree->undoManager->beginNewTransaction();
 
-    const bool wasOn = state.load (std::memory_order_relaxed);
-    state.store (! wasOn, std::memory_order_relaxed);
+    const bool wasOn = state.get();
+    state.set (! wasOn);
 
     if (hostParameter == nullptr)
         return;

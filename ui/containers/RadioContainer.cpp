@@ -28,9 +28,6 @@ RadioContainer::RadioContainer (Parameter* parameterToShow, std::string label, s
 
 RadioContainer::~RadioContainer()
 {
-    if (tree != nullptr && parameter != nullptr)
-        tree->removeParameterListener (juce::String::fromUTF8 (parameter->name.c_str()), this);
-
     for (auto& toggle : toggles)
     {
         toggle->onClick = nullptr;
@@ -74,12 +71,11 @@ void RadioContainer::attach (juce::AudioProcessorValueTreeState& state)
         return;
 
     const auto parameterId = juce::String::fromUTF8 (parameter->name.c_str());
-    auto* found = state.getParameter (parameterId);
+    auto* found = pendingIndex.listen (state, parameterId);
 
     if (found == nullptr)
         return;
 
-    state.addParameterListener (parameterId, this);
     hostParameter = found;
     parameterChanged (parameterId, hostaccess::value (found));
     tree = &state;
@@ -90,16 +86,14 @@ void RadioContainer::parameterChanged (const juce::String&, float newValue)
     const int n = static_cast<int> (toggles.size());
     const int index = normalised ? static_cast<int> (std::round (static_cast<float> (n - 1) * newValue))
                                  : static_cast<int> (newValue);
-    pendingIndex.store (index, std::memory_order_relaxed);
-    pending.store (true, std::memory_order_relaxed);
+    pendingIndex.post (index);
 }
 
 void RadioContainer::refresh()
 {
-    if (! pending.exchange (false, std::memory_order_relaxed))
+    int index = 0;
+    if (! pendingIndex.take (index))
         return;
-
-    const int index = pendingIndex.load (std::memory_order_relaxed);
 
     // The toggle of that choice: the choices of a parameter whose range starts above 0 are its
     // values, not positions. A choice without a toggle changes none.

@@ -5,20 +5,12 @@
 
 #include <cmath>
 
-namespace
-{
-juce::String idOf (const ParameterBase* parameter)
-{
-    return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
-}
-} // namespace
-
 SimpleCurveContainer::SimpleCurveContainer (Parameter* mainParameter, std::string label,
                                             ParameterUI* displayParameterToShow, Parameter* toggleParameter)
     : UIContainer (mainParameter, label),
       displayParameter (displayParameterToShow),
-      mainId (idOf (mainParameter)),
-      toggleId (idOf (toggleParameter))
+      mainId (hostaccess::idOf (mainParameter)),
+      toggleId (hostaccess::idOf (toggleParameter))
 {
     addAndMakeVisible (view);
     refreshFlag = true;
@@ -31,30 +23,13 @@ SimpleCurveContainer::SimpleCurveContainer (Parameter* mainParameter, std::strin
     }
 }
 
-SimpleCurveContainer::~SimpleCurveContainer()
-{
-    if (tree == nullptr)
-        return;
-
-    if (mainId.isNotEmpty())
-        tree->removeParameterListener (mainId, this);
-    if (toggle != nullptr)
-        tree->removeParameterListener (toggleId, this);
-}
-
 void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    if (tree != nullptr)
+    if (changes.getTree() != nullptr)
         return;
 
-    tree = &state;
     view.tree = &state;
-
-    if (mainId.isNotEmpty())
-    {
-        state.addParameterListener (mainId, this);
-        view.hostParameter = state.getParameter (mainId);
-    }
+    view.hostParameter = changes.listen (state, mainId);
 
     if (auto* host = view.hostParameter)
         view.defaultValue = host->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, host->getDefaultValue()));
@@ -65,9 +40,8 @@ void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
     if (toggle != nullptr)
     {
         toggle->attach (state);
-        state.addParameterListener (toggleId, this);
 
-        if (auto* host = state.getParameter (toggleId))
+        if (auto* host = changes.listen (state, toggleId))
             view.bipolar.store (std::round (hostaccess::value (host)) != 0.0f, std::memory_order_relaxed);
 
         view.dirty.store (true, std::memory_order_relaxed);

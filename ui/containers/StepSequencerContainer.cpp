@@ -12,31 +12,19 @@ StepSequencerStep::StepSequencerStep (Parameter* stepParameter)
     setTitleVisible (false);
 }
 
-StepSequencerStep::~StepSequencerStep()
-{
-    if (tree != nullptr && parameter != nullptr)
-        tree->removeParameterListener (juce::String (parameter->name), this);
-}
-
 void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
 {
     if (parameter == nullptr)
         return;
 
-    const juce::String id (parameter->name);
-
-    if (tree != nullptr)
-        tree->removeParameterListener (id, this);
-
+    hostParameter = valueChanges.listen (state, juce::String (parameter->name));
     tree = &state;
-    tree->addParameterListener (id, this);
-    hostParameter = tree->getParameter (id);
 }
 
 void StepSequencerStep::parameterChanged (const juce::String&, float)
 {
     // May run on the audio thread: no component is touched here.
-    valueChanged.store (true, std::memory_order_relaxed);
+    valueChanges.raise();
 }
 
 void StepSequencerStep::refresh()

@@ -3,14 +3,6 @@
 #include "engine/parameters/Parameter.h"
 #include "ui/core/HostParameterAccess.h"
 
-namespace
-{
-juce::String idOf (const Parameter* parameter)
-{
-    return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
-}
-} // namespace
-
 WavetableViewContainer::WavetableViewContainer (Parameter* main, Parameter* second, std::string label)
     : UIContainer (main, label), mainParameter (main), secondParameter (second)
 {
@@ -64,9 +56,9 @@ void WavetableViewContainer::attach (juce::AudioProcessorValueTreeState& state)
     positionSlider->attach (state);
     secondSlider->attach (state);
 
-    if (const auto id = idOf (mainParameter); id.isNotEmpty())
+    if (const auto id = hostaccess::idOf (mainParameter); id.isNotEmpty())
         window.positionHostParameter = state.getParameter (id);
-    if (const auto id = idOf (secondParameter); id.isNotEmpty())
+    if (const auto id = hostaccess::idOf (secondParameter); id.isNotEmpty())
         window.secondHostParameter = state.getParameter (id);
 
     window.livePosition = hostaccess::displayValues (state, mainParameter, 1);

@@ -7,12 +7,17 @@
 
 namespace hostaccess
 {
+juce::String idOf (const ParameterBase* parameter)
+{
+    return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
+}
+
 juce::RangedAudioParameter* find (juce::AudioProcessorValueTreeState& tree, const ParameterBase* parameter)
 {
     if (parameter == nullptr)
         return nullptr;
 
-    return tree.getParameter (juce::String::fromUTF8 (parameter->name.c_str()));
+    return tree.getParameter (idOf (parameter));
 }
 
 float value (const juce::RangedAudioParameter* parameter, float fallback)

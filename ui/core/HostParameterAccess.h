@@ -14,6 +14,9 @@ class ParameterBase;
 */
 namespace hostaccess
 {
+/** The parameter ID of an engine parameter: its name; empty without a parameter. */
+juce::String idOf (const ParameterBase* parameter);
+
 /** The tree's parameter named like an engine parameter, or null (no parameter, or none of that
     name in the tree). */
 juce::RangedAudioParameter* find (juce::AudioProcessorValueTreeState& tree, const ParameterBase* parameter);

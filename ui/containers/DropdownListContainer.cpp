@@ -169,8 +169,7 @@ void DropdownListContainer::stepBy (int delta)
         return;
 
     // Every press is an undo step of its own.
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
 
     const int index = selectedIndex.get() + delta;
     selectedIndex.set (((index % count) + count) % count);
@@ -192,20 +191,14 @@ void DropdownListContainer::entryChosen()
     if (static_cast<int> (std::round (hostaccess::value (hostParameter))) == firstValue + id - 1)
         return;
 
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
     selectIndex();
 }
 
 void DropdownListContainer::selectIndex()
 {
-    if (hostParameter == nullptr)
-        return;
-
-    hostParameter->beginChangeGesture();
-    hostaccess::assign (hostParameter,
-                           static_cast<float> (firstValue + selectedIndex.get()));
-    hostParameter->endChangeGesture();
+    hostaccess::Gesture gesture;
+    gesture.assign (hostParameter, static_cast<float> (firstValue + selectedIndex.get()));
 }
 
 void DropdownListContainer::setAccentColour (juce::Colour colour)

@@ -108,8 +108,7 @@ void BitFlagsContainer::parameterChanged (const juce::String&, float newValue)
 
 void BitFlagsContainer::toggle()
 {
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
 
     const bool wasOn = state.get();
     state.set (! wasOn);
@@ -120,9 +119,8 @@ void BitFlagsContainer::toggle()
     const int current = static_cast<int> (std::round (hostaccess::value (hostParameter)));
     const int flipped = wasOn ? (current & ~mask) : (current | mask);
 
-    hostParameter->beginChangeGesture();
-    hostaccess::assign (hostParameter, static_cast<float> (flipped));
-    hostParameter->endChangeGesture();
+    hostaccess::Gesture gesture;
+    gesture.assign (hostParameter, static_cast<float> (flipped));
 }
 
 //==============================================================================

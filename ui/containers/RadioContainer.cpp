@@ -49,8 +49,7 @@ void RadioContainer::addChoice (int index, const juce::String& text)
 
 void RadioContainer::choiceClicked (int index, juce::Button& toggle)
 {
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
 
     // The radio group also "clicks" the toggles it switches off; only the one under the mouse acts.
     if (toggle.getState() == juce::Button::buttonNormal || hostParameter == nullptr)
@@ -60,9 +59,8 @@ void RadioContainer::choiceClicked (int index, juce::Button& toggle)
     const float value = normalised ? (n > 1 ? static_cast<float> (index) / static_cast<float> (n - 1) : 0.0f)
                                    : static_cast<float> (index);
 
-    hostParameter->beginChangeGesture();
-    hostaccess::assign (hostParameter, value);
-    hostParameter->endChangeGesture();
+    hostaccess::Gesture gesture;
+    gesture.assign (hostParameter, value);
 }
 
 void RadioContainer::attach (juce::AudioProcessorValueTreeState& state)

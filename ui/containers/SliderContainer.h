@@ -4,7 +4,6 @@
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/SliderLookAndFeel.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>

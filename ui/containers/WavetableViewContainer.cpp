@@ -56,10 +56,8 @@ void WavetableViewContainer::attach (juce::AudioProcessorValueTreeState& state)
     positionSlider->attach (state);
     secondSlider->attach (state);
 
-    if (const auto id = hostaccess::idOf (mainParameter); id.isNotEmpty())
-        window.positionHostParameter = state.getParameter (id);
-    if (const auto id = hostaccess::idOf (secondParameter); id.isNotEmpty())
-        window.secondHostParameter = state.getParameter (id);
+    window.positionHostParameter = hostaccess::find (state, mainParameter);
+    window.secondHostParameter = hostaccess::find (state, secondParameter);
 
     window.livePosition = hostaccess::displayValues (state, mainParameter, 1);
     window.liveSecondValue = hostaccess::displayValues (state, secondParameter, 1);

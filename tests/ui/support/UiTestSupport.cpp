@@ -78,19 +78,23 @@ void click (juce::Component& target, juce::Point<float> position, juce::Modifier
                             juce::MouseInputSource::defaultOrientation, time++);
 }
 
-void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys button,
-           int steps)
+namespace
+{
+// Presses a button at from and moves to to in steps; true when target has a window. time is the
+// last event's time on return, so that a release can follow in order.
+bool pressAndMove (juce::Component& target, juce::Point<float> from, juce::Point<float> to,
+                   juce::ModifierKeys button, int steps, juce::int64& time)
 {
     auto* peer = target.getPeer();
     jassert (peer != nullptr);
     if (peer == nullptr)
-        return;
+        return false;
 
-    const auto source = juce::MouseInputSource::InputSourceType::mouse;
-    auto time = juce::Time::currentTimeMillis();
+    time = juce::Time::currentTimeMillis();
     auto send = [&] (juce::Point<float> position, juce::ModifierKeys mods)
     {
-        peer->handleMouseEvent (source, peer->globalToLocal (target.localPointToGlobal (position)), mods,
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                peer->globalToLocal (target.localPointToGlobal (position)), mods,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 time++);
     };
@@ -99,30 +103,28 @@ void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> 
     send (from, button);
     for (int i = 1; i <= steps; ++i)
         send (from + (to - from) * (static_cast<float> (i) / static_cast<float> (steps)), button);
-    send (to, {});
+    return true;
+}
+} // namespace
+
+void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys button,
+           int steps)
+{
+    juce::int64 time = 0;
+
+    if (pressAndMove (target, from, to, button, steps, time))
+        if (auto* peer = target.getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                    peer->globalToLocal (target.localPointToGlobal (to)), {},
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, time);
 }
 
 void press (juce::Component& target, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys button,
             int steps)
 {
-    auto* peer = target.getPeer();
-    jassert (peer != nullptr);
-    if (peer == nullptr)
-        return;
-
-    const auto source = juce::MouseInputSource::InputSourceType::mouse;
-    auto time = juce::Time::currentTimeMillis();
-    auto send = [&] (juce::Point<float> position, juce::ModifierKeys mods)
-    {
-        peer->handleMouseEvent (source, peer->globalToLocal (target.localPointToGlobal (position)), mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                time++);
-    };
-
-    send (from, {});
-    send (from, button);
-    for (int i = 1; i <= steps; ++i)
-        send (from + (to - from) * (static_cast<float> (i) / static_cast<float> (steps)), button);
+    juce::int64 time = 0;
+    pressAndMove (target, from, to, button, steps, time);
 }
 
 void release (juce::Component& window, juce::Point<float> position)

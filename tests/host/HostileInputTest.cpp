@@ -212,7 +212,7 @@ TEST_P (HostilePresetFile, InstantiationNeitherCrashesNorStallsAndChangesNothing
     const auto referenceState = reference->getProcessorState();
 
     const auto file = presetFolder().getChildFile ("Hostile.kvtpx");
-    // The host tests share one home: the file goes even when an assertion ends the test early.
+    // The tests of one process share its home: the file goes even when an assertion ends the test early.
     const struct RemoveOnExit { juce::File f; ~RemoveOnExit() { f.deleteFile(); } } removeOnExit { file };
     ASSERT_TRUE (presetFolder().createDirectory().wasOk());
     {

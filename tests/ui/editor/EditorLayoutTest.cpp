@@ -51,7 +51,7 @@ TEST (KestroveEditorLayout, SnapshotAtBaseSize)
 {
     uitest::EditorHarness h;
     h.tick (2);
-    auto image = uitest::snapshot (*h.editor, "editor-790x330");
+    auto image = uitest::snapshot (*h.editor, "editor-790x330-untouched");
     EXPECT_EQ (image.getWidth(), 790);
 }
 } // namespace

@@ -33,16 +33,54 @@ struct Xlib
         closeDisplay = reinterpret_cast<decltype (closeDisplay)> (::dlsym (handle, "XCloseDisplay"));
         getImage = reinterpret_cast<decltype (getImage)> (::dlsym (handle, "XGetImage"));
         defaultRootWindow = reinterpret_cast<decltype (defaultRootWindow)> (::dlsym (handle, "XDefaultRootWindow"));
+        sync = reinterpret_cast<decltype (sync)> (::dlsym (handle, "XSync"));
     }
 
-    bool isValid() const noexcept { return openDisplay && closeDisplay && getImage && defaultRootWindow; }
+    bool isValid() const noexcept { return openDisplay && closeDisplay && getImage && defaultRootWindow && sync; }
 
     void* handle = nullptr;
     Display* (*openDisplay) (const char*) = nullptr;
     int (*closeDisplay) (Display*) = nullptr;
     XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
     Window (*defaultRootWindow) (Display*) = nullptr;
+    int (*sync) (Display*, Bool) = nullptr;
 };
+
+Xlib& xlib()
+{
+    static Xlib x;
+    return x;
+}
+
+/** A round trip to the X server: once it answers, it has handled every request made before
+    (xdotool's fake input among them) and sent the events they caused to their clients. */
+void syncWithServer()
+{
+    auto& x = xlib();
+
+    if (! x.isValid())
+        return;
+
+    if (auto* display = x.openDisplay (nullptr))
+    {
+        x.sync (display, False);
+        x.closeDisplay (display);
+    }
+}
+
+/** Runs the loop for at least the given time, then on until nothing registered with it (the
+    host's and the plug-in's X connections, their message queues) has work left, up to a cap: a
+    loaded machine may take longer than any fixed time to deliver a click. */
+void settle (int minimumMilliseconds)
+{
+    pumpMessages (minimumMilliseconds);
+
+    const auto cap = juce::Time::getMillisecondCounter() + 10000u;
+
+    while (juce::dispatchNextMessageOnSystemQueue (true) && juce::Time::getMillisecondCounter() < cap)
+    {
+    }
+}
 } // namespace
 
 void pumpMessages (int milliseconds)
@@ -64,7 +102,8 @@ EditorWindow::EditorWindow (HostedPlugin& plugin)
     editor->setTopLeftPosition (windowLeft, windowTop);
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
-    pumpMessages (400);
+    syncWithServer();
+    settle (400);
 }
 
 EditorWindow::~EditorWindow()
@@ -96,7 +135,7 @@ void EditorWindow::resize (int width, int height)
 
 juce::Image EditorWindow::grab() const
 {
-    static Xlib x;
+    auto& x = xlib();
 
     if (editor == nullptr || ! x.isValid())
         return {};
@@ -141,7 +180,8 @@ bool runXdotool (const juce::StringArray& arguments)
     while (xdotool.isRunning())
         pumpMessages (10);
 
-    pumpMessages (200);
+    syncWithServer();
+    settle (200);
     return xdotool.getExitCode() == 0;
 }
 

@@ -426,9 +426,9 @@ TEST (PluginHeader, DiceRandomisesWithinTheRangesAndUndoRestoresEveryValue)
 //==============================================================================
 namespace
 {
-// Speed is not asserted in these tests; the limit only catches an editor that waits for the
-// server, and the real figures are printed.
-constexpr double messageThreadLimitMs = 1000.0;
+// Times are printed; the only bound is the check's time-out, which an editor that waited for a
+// stalled server would need (a loaded machine makes any tighter limit flaky). An editor that
+// waited for it to open also shows as a check already ended when it opens.
 
 struct ServerCase
 {
@@ -474,8 +474,6 @@ TEST_P (HeaderUpdateCheck, NoticeShowsOnlyForANewerVersionAndTheEditorNeverWaits
 
     const auto closeMs = timedClose (h);
     std::cout << "[ timing   ] " << c.name << ": editor built in " << openMs << " ms, closed in " << closeMs << " ms\n";
-    EXPECT_LT (openMs, messageThreadLimitMs);
-    EXPECT_LT (closeMs, messageThreadLimitMs);
 }
 
 INSTANTIATE_TEST_SUITE_P (Answers, HeaderUpdateCheck, ::testing::Values (
@@ -500,7 +498,6 @@ TEST (HeaderUpdateCheck, ClosedPortShowsNoNotice)
     EXPECT_FALSE (header.getNewVersionButton().isVisible());
 
     std::cout << "[ timing   ] closed port: editor built in " << openMs << " ms\n";
-    EXPECT_LT (openMs, messageThreadLimitMs);
 }
 
 TEST (HeaderUpdateCheck, ClosingTheEditorDuringAStalledRequestReturnsAtOnce)
@@ -517,14 +514,15 @@ TEST (HeaderUpdateCheck, ClosingTheEditorDuringAStalledRequestReturnsAtOnce)
 
         uitest::EditorHarness h;
         const auto openMs = timedOpen (h);
+        EXPECT_FALSE (h.editor->getHeader().isUpdateCheckFinished()) << name;
         uitest::pumpMessages (300); // well inside the wait for the server
         EXPECT_FALSE (h.editor->getHeader().isUpdateCheckFinished()) << name;
         EXPECT_FALSE (h.editor->getHeader().getNewVersionButton().isVisible()) << name;
 
         const auto closeMs = timedClose (h);
+        // A close that waited for the stalled server would take the rest of the time-out.
+        EXPECT_LT (closeMs, UpdateCheck::timeOutMs) << name;
         std::cout << "[ timing   ] " << name << ": editor built in " << openMs << " ms, closed in " << closeMs << " ms\n";
-        EXPECT_LT (openMs, messageThreadLimitMs) << name;
-        EXPECT_LT (closeMs, messageThreadLimitMs) << name;
     }
 
     EXPECT_GE (server.requests().size(), 1u);

@@ -71,18 +71,35 @@ TEST (MultiOscilloscope, ItsOwnTimerAdvancesItUnlessPaused)
     EXPECT_TRUE (scope->needsRefresh());
     host.hold (*scope, { 0, 0, 400, 160 });
 
+    // Times below are measured, not assumed: a loaded machine may run the timer late.
     auto& curves = scope->getView();
+    auto pumpUntilAFrame = [&curves]
+    {
+        const int before = curves.getFrameCounter();
+        const auto cap = juce::Time::getMillisecondCounter() + 5000u;
+
+        while (curves.getFrameCounter() == before && juce::Time::getMillisecondCounter() < cap)
+            uitest::pumpMessages (1);
+
+        return curves.getFrameCounter() > before;
+    };
+
     curves.paused = true;
-    const int frames = curves.getFrameCounter();
-    uitest::pumpMessages (120);
-    EXPECT_GT (curves.getFrameCounter(), frames) << "the animation timer runs from construction";
+    EXPECT_TRUE (pumpUntilAFrame()) << "the animation timer runs from construction";
+    uitest::pumpMessages (300);
     EXPECT_FLOAT_EQ (curves.elapsed, 0.0f);
 
+    // Resumed right after a frame, so that the time paused before it cannot hide in the next one.
+    ASSERT_TRUE (pumpUntilAFrame());
+    const auto resumed = juce::Time::getMillisecondCounterHiRes();
     curves.paused = false;
     uitest::pumpMessages (120);
+    ASSERT_TRUE (pumpUntilAFrame());
+    const auto running = static_cast<float> (juce::Time::getMillisecondCounterHiRes() - resumed);
+
     EXPECT_GT (curves.elapsed, 0.0f);
-    // The time paused before the resume is not added: at most the running time and one period.
-    EXPECT_LT (curves.elapsed, 120.0f + 16.0f + 100.0f);
+    // The 300 ms paused are not added: at most the running time and some of one late frame.
+    EXPECT_LT (curves.elapsed, running + 100.0f);
 }
 
 TEST (MultiOscilloscope, SnapshotShowsTwoPeriodsPerCurveAtAnyWidth)

@@ -3,6 +3,7 @@
 #include "engine/dsp/ProcessBlock.h"
 #include "engine/xml/XmlSafety.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -125,6 +126,13 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
         hostParameterIds.add (p->name);
         parameterState.addParameterListener (p->name, this);
     }
+
+    // The framework's tree holds its children in ascending order of their IDs (code points).
+    for (int i = 0; i < hostParameterIds.size(); ++i)
+        treeOrder.push_back (i);
+
+    std::sort (treeOrder.begin(), treeOrder.end(),
+               [this] (int a, int b) { return hostParameterIds[a].compare (hostParameterIds[b]) < 0; });
 
     // The host parameters' own values, not the defaults: "CompressorRelease" quantises its
     // default (100 ms is held as 99.900154 ms), and the engine must run at what the host sees.
@@ -383,57 +391,44 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (parametersType.toString()))
         return;
 
-    // Of the root, only what a state holds: anything else would travel into every later save.
-    // The children are carried along as the framework does, also those of unknown IDs.
+    // Only what a state of this product holds: its two root attributes and one "PARAM" per host
+    // parameter, in the tree's own order. Anything else (an unknown ID, another element, a "PARAM"
+    // without an ID) would travel into every later state and into the next saved preset.
     juce::ValueTree restored (parametersType);
 
     for (const auto& attribute : { presetNameAttribute, modifiedAttribute })
         if (xml->hasAttribute (attribute.toString()))
             restored.setProperty (attribute, xml->getStringAttribute (attribute.toString()), nullptr);
 
+    // The framework applies every child that carries a parameter's ID, of any tag, the last one
+    // winning: so does this. A value that is missing, or not a finite number, keeps the current
+    // value (the framework would reset it to its default, or apply NaN). One beyond the range is
+    // clamped, so that the tree holds what the parameter will hold: 1e39 would stay in it as it
+    // stands, even where the parameter already sits at its maximum, and a preset saved later would
+    // hold "inf".
+    std::vector<const juce::XmlElement*> lastChild ((size_t) hostParameterIds.size(), nullptr);
+
     for (const auto* child : xml->getChildIterator())
         if (! child->isTextElement())
-            restored.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+            if (const auto index = hostParameterIds.indexOf (child->getStringAttribute (idProperty.toString())); index >= 0)
+                lastChild[(size_t) index] = child;
 
-    // The framework applies every child that carries a parameter's ID, in order. A value that is
-    // missing, or not a finite number, keeps the current value (the framework would reset it to
-    // its default, or apply NaN). One beyond the range is clamped, so that the tree holds what the
-    // parameter will hold: 1e39 would stay in it as it stands, even where the parameter already
-    // sits at its maximum, and a preset saved later would hold "inf".
-    std::vector<bool> present ((size_t) hostParameterIds.size(), false);
-
-    for (auto child : restored)
+    for (const auto index : treeOrder)
     {
-        const auto index = hostParameterIds.indexOf (child.getProperty (idProperty).toString());
-
-        if (index < 0)
-            continue;
-
-        present[(size_t) index] = true;
         const auto& parameterId = hostParameterIds.getReference (index);
-        double value = 0.0;
+        double value = (double) parameterState.getRawParameterValue (parameterId)->load();
+        double stored = 0.0;
 
-        if (! xmlsafety::parseFiniteNumber (child.getProperty (valueProperty).toString(), value))
+        if (const auto* child = lastChild[(size_t) index];
+            child != nullptr && xmlsafety::parseFiniteNumber (child->getStringAttribute (valueProperty.toString()), stored))
         {
-            child.setProperty (valueProperty, parameterState.getRawParameterValue (parameterId)->load(), nullptr);
-            continue;
+            const auto& range = parameterState.getParameter (parameterId)->getNormalisableRange();
+            value = juce::jlimit ((double) range.start, (double) range.end, stored);
         }
 
-        const auto& range = parameterState.getParameter (parameterId)->getNormalisableRange();
-
-        if (value < (double) range.start || value > (double) range.end)
-            child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, value), nullptr);
-    }
-
-    for (int index = 0; index < hostParameterIds.size(); ++index)
-    {
-        if (present[(size_t) index])
-            continue;
-
-        const auto& parameterId = hostParameterIds.getReference (index);
         juce::ValueTree child (paramType);
         child.setProperty (idProperty, parameterId, nullptr);
-        child.setProperty (valueProperty, parameterState.getRawParameterValue (parameterId)->load(), nullptr);
+        child.setProperty (valueProperty, value, nullptr);
         restored.appendChild (child, nullptr);
     }
 

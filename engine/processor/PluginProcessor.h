@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 /**
     The product-independent plug-in processor: parameter tree and undo history, preset manager,
@@ -110,6 +111,8 @@ private:
     /** Set by the first block; an instance that never played leaves the favourites alone. */
     std::atomic<bool> blockProcessed { false };
     juce::StringArray hostParameterIds;
+    /** Indexes into hostParameterIds in the order of the parameter tree's children. */
+    std::vector<int> treeOrder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

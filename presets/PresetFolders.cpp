@@ -1,5 +1,7 @@
 #include "presets/PresetFolders.h"
 
+#include <filesystem>
+
 namespace
 {
 juce::File appendLevel (const juce::File& base, const juce::String& level)
@@ -84,4 +86,18 @@ bool isValidPresetName (const juce::String& name)
 juce::String presetNameOfFile (const juce::File& file)
 {
     return file.getFileNameWithoutExtension().toUpperCase();
+}
+
+FileStamp fileStampOf (const juce::String& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code sizeError, timeError;
+    const auto file = fs::u8path (path.toStdString());
+    const auto size = fs::file_size (file, sizeError);
+    const auto time = fs::last_write_time (file, timeError);
+
+    if (sizeError || timeError)
+        return {};
+
+    return { (juce::int64) size, (juce::int64) time.time_since_epoch().count() };
 }

@@ -143,6 +143,8 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
 
     productIdentifier = std::move (identifier);
 
+    // Taken before the file is read: should it change meanwhile, the next reading sees it.
+    settingsStamp = fileStampOf (getSettingsFileLocation().getFullPathName());
     settingsFile = std::make_unique<juce::PropertiesFile> (getSettingsFileLocation(), settingsOptions());
     settingsFile->setValue ("appName", JucePlugin_Name);
     settingsFile->saveIfNeeded();
@@ -519,8 +521,26 @@ void PluginProcessor::loadFavourites()
     if (settingsFile == nullptr)
         return;
 
-    settingsFile->reload();
-    presetManager->setFavourites (settingsFile->getValue ("favorites"));
+    juce::String favourites;
+
+    {
+        const juce::ScopedLock lock (settingsFile->getLock());
+
+        // Read from disk again only when the file changed there (another instance wrote it, or this
+        // one): with thousands of favourites, reading it is the dearest part of a save, a delete and
+        // opening the browser.
+        const auto stamp = fileStampOf (settingsFile->getFile().getFullPathName());
+
+        if (! stamp.isValid() || stamp != settingsStamp)
+        {
+            settingsFile->reload();
+            settingsStamp = stamp;
+        }
+
+        favourites = settingsFile->getValue ("favorites");
+    }
+
+    presetManager->setFavourites (favourites);
 }
 
 ParameterList* PluginProcessor::getParameterList()

@@ -113,6 +113,8 @@ private:
     juce::StringArray hostParameterIds;
     /** Indexes into hostParameterIds in the order of the parameter tree's children. */
     std::vector<int> treeOrder;
+    /** The settings file as it was on disk when last read; guarded by its lock. */
+    FileStamp settingsStamp;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -121,6 +121,9 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
       presetManager (std::move (presetManagerToOwn)),
       midiTimeOrigin (juce::Time::getMillisecondCounterHiRes() * 10.0)
 {
+    // The tree is whole: its timer may run.
+    treeBuildHold.release();
+
     for (auto* p : kernel->getParameterList()->all)
     {
         hostParameterIds.add (p->name);
@@ -152,6 +155,9 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
 
 PluginProcessor::~PluginProcessor()
 {
+    // Until the tree is gone, its timer must not run (see treeBuildHold).
+    treeBuildHold.hold();
+
     for (const auto& parameterId : hostParameterIds)
         parameterState.removeParameterListener (parameterId, this);
 
@@ -159,6 +165,14 @@ PluginProcessor::~PluginProcessor()
     // must not overwrite the favourites with the view it read.
     if (presetManager->hasReadFavourites() && blockProcessed.load (std::memory_order_relaxed))
         presetManager->saveFavourites();
+}
+
+void PluginProcessor::MessageThreadHold::hold()
+{
+    // Without a message manager nothing runs timers; on the message thread nothing else runs them.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        if (! messageManager->isThisTheMessageThread() && lock == nullptr)
+            lock = std::make_unique<juce::MessageManagerLock>();
 }
 
 juce::PropertiesFile::Options PluginProcessor::settingsOptions()
@@ -374,6 +388,9 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
     // The tree and the preset's name together: a load or a restore on another thread cannot come
     // between them.
     auto [state, presetName] = presetManager->copyStateWithPresetName();
+
+    if (! state.isValid())
+        return;
 
     if (presetName.isEmpty())
         presetName = "Default";

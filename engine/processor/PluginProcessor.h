@@ -91,8 +91,28 @@ public:
     static juce::File getSettingsFileLocation();
 
     //==============================================================================
+    /** Holds JUCE's message thread, when it is another thread, for as long as it is held. */
+    class MessageThreadHold
+    {
+    public:
+        /** Holds it at once. */
+        MessageThreadHold() { hold(); }
+
+        void hold();
+        void release() { lock.reset(); }
+
+    private:
+        std::unique_ptr<juce::MessageManagerLock> lock;
+    };
+
     /** Declared first: the parameter tree is built from it. */
     std::unique_ptr<DSPKernel> kernel;
+    /** The parameter tree starts its timer, which runs on the message thread, before it has its
+        parameters and their trees, and stops it only as it goes: a host that builds or destroys
+        the processor on another thread (every Linux host, before an editor is open) would
+        otherwise have the timer write into the tree half made or half gone. Held from here until
+        the constructor's body, and again from the destructor's body to the end. */
+    MessageThreadHold treeBuildHold;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameterState;
     std::unique_ptr<PresetManager> presetManager;

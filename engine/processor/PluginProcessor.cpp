@@ -456,9 +456,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     presetManager->applyRestoredState (
         [this, &restored, &xml]
         {
-            kernel->beforeStateChange();
-            parameterState.replaceState (restored);
-            settleAfterReplacingState();
+            applyState (restored);
             presetManager->parser->onRestoreState (*xml);
         },
         xml->getStringAttribute (presetNameAttribute.toString()), xml->getBoolAttribute (modifiedAttribute.toString(), false));
@@ -487,9 +485,48 @@ void PluginProcessor::randomiseParameters()
 
 void PluginProcessor::presetLoaded (juce::ValueTree state)
 {
+    applyState (state);
+}
+
+void PluginProcessor::applyState (const juce::ValueTree& state)
+{
     kernel->beforeStateChange();
-    parameterState.replaceState (state);
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    {
+        parameterState.replaceState (state);
+    }
+    else
+    {
+        // Replacing the tree clears its undo history where it runs, and JUCE's undo manager is
+        // the message thread's alone (the editor asks it, and gestures begin transactions, there).
+        // Off that thread the values go to the host parameters as automation does; the tree
+        // takes them, and the history is cleared, on the message thread.
+        for (const auto& child : state)
+        {
+            if (auto* parameter = parameterState.getParameter (child.getProperty (idProperty).toString()))
+            {
+                const auto value = (float) (double) child.getProperty (valueProperty);
+                const auto normalised = parameter->convertTo0to1 (value);
+
+                if (parameter->getValue() != normalised)
+                    parameter->setValueNotifyingHost (normalised);
+            }
+        }
+
+        historyClearance.triggerAsyncUpdate();
+    }
+
     settleAfterReplacingState();
+}
+
+void PluginProcessor::HistoryClearance::handleAsyncUpdate()
+{
+    // The values set off the message thread into the tree first, so that they are no undo step.
+    owner.parameterState.copyState();
+    owner.undoManager.clearUndoHistory();
 }
 
 void PluginProcessor::pushHostValuesToKernel()
@@ -567,7 +604,19 @@ ParameterList* PluginProcessor::getParameterList()
 
 juce::ValueTree PluginProcessor::getState()
 {
-    return parameterState.copyState();
+    // What the tree holds once flushed, in its order, from the values the parameters hold.
+    juce::ValueTree state (parametersType);
+
+    for (const auto index : treeOrder)
+    {
+        const auto& parameterId = hostParameterIds.getReference (index);
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, parameterId, nullptr);
+        child.setProperty (valueProperty, parameterState.getRawParameterValue (parameterId)->load(), nullptr);
+        state.appendChild (child, nullptr);
+    }
+
+    return state;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()

@@ -71,6 +71,8 @@ public:
     void saveFavourites (juce::String text) override;
     void loadFavourites() override;
     ParameterList* getParameterList() override;
+    /** The host parameters' current values in a new tree: the parameter tree itself is not
+        touched, so this may run on any thread (flushing the tree records undo steps). */
     juce::ValueTree getState() override;
 
     /** One host parameter per kernel Parameter, in registration order. */
@@ -83,6 +85,11 @@ public:
     /** After the parameter tree was replaced: on/off parameters at exactly 0 or 1, and the
         kernel at every host parameter's value. */
     void settleAfterReplacingState();
+
+    /** Makes a state (a tree of "PARAM" children) the parameters' state: the tree is replaced on
+        the message thread; elsewhere the values are set through the host parameters. Either way
+        the undo history is cleared (off the message thread, on it and later). */
+    void applyState (const juce::ValueTree& state);
 
     /** The settings file's options (name, folder, compressed binary storage). */
     static juce::PropertiesFile::Options settingsOptions();
@@ -135,6 +142,17 @@ private:
     std::vector<int> treeOrder;
     /** The settings file as it was on disk when last read; guarded by its lock. */
     FileStamp settingsStamp;
+
+    /** Clears the undo history on the message thread after a state was applied elsewhere. */
+    struct HistoryClearance : public juce::AsyncUpdater
+    {
+        explicit HistoryClearance (PluginProcessor& processor) : owner (processor) {}
+        ~HistoryClearance() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        PluginProcessor& owner;
+    };
+
+    HistoryClearance historyClearance { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

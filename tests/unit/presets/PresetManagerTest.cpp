@@ -72,7 +72,7 @@ TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
     setValue (processor, "KickVolume", -20.0f);
     processor.undoManager.beginNewTransaction();
     setValue (processor, "KickDecay", 700.0f);
-    processor.getState(); // the tree, and so the undo history, takes parameter changes when flushed
+    processor.parameterState.copyState(); // the tree, and so the undo history, takes parameter changes when flushed
     ASSERT_TRUE (processor.undoManager.canUndo());
 
     auto* techno = findPreset (manager, "TECHNO", presetTypeArchive);

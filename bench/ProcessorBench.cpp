@@ -1,6 +1,7 @@
 #include "engine/kernel/TamrelKestroveDSPKernel.h"
 #include "engine/processor/KestroveProcessor.h"
 #include "tests/support/EmptyProcessor.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <malloc.h>
 
@@ -14,19 +15,10 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 
-class PlayingHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
-
 void runProcessor (benchmark::State& state, juce::AudioProcessor& processor)
 {
     const int blockSize = (int) state.range (0);
-    PlayingHead playHead;
-    playHead.info.setBpm (120.0);
-    playHead.info.setIsPlaying (true);
+    TestPlayHead playHead; // playing at 120 bpm
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (sampleRate, blockSize);
 
@@ -47,7 +39,7 @@ void runProcessor (benchmark::State& state, juce::AudioProcessor& processor)
         // A host hands over fresh input every block; the empty processor pays for it too.
         buffer.copyFrom (0, 0, input, 0, 0, blockSize);
         buffer.copyFrom (1, 0, input, 1, 0, blockSize);
-        playHead.info.setPpqPosition (ppq);
+        playHead.transport.ppqPosition = ppq;
         ppq += ppqPerBlock;
 
         processor.processBlock (buffer, midi);

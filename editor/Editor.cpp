@@ -3,6 +3,7 @@
 #include "editor/Section.h"
 #include "engine/processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetNames.h"
 #include "ui/lookandfeel/Palette.h"
 
 #include <algorithm>
@@ -138,15 +139,23 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     addChildComponent (header.getAboutBox());
 
     header.getPresetBrowser().setPacks (presetManager->getPacks());
+    // DEFAULT and the factory presets never change while the editor is open.
+    header.getPresetBrowser().getSaveAsDialog().setReadOnlyNames (presetManager->readOnlyPresetNames());
     header.setPresetList (presetManager->getFilteredPresets());
     initialiseRules();
     setInitialSize();
     refreshPresetLists();
     sizeTracking = true;
+
+    for (auto* overlay : watchedOverlays())
+        overlay->addComponentListener (&overlayWatcher);
 }
 
 Editor::~Editor()
 {
+    for (auto* overlay : watchedOverlays())
+        overlay->removeComponentListener (&overlayWatcher);
+
     stopTimer();
     stopListening();
     containers.clear();
@@ -264,6 +273,91 @@ void Editor::resized()
         pluginProcessor.editorWidth = W;
         pluginProcessor.editorHeight = H;
     }
+}
+
+//==============================================================================
+std::vector<juce::Component*> Editor::watchedOverlays()
+{
+    auto& browser = getHeader().getPresetBrowser();
+    return { controlEditor.get(), &browser, &getHeader().getAboutBox(), &browser.getConfirmDialog(),
+             &browser.getSaveAsDialog() };
+}
+
+void Editor::OverlayWatcher::componentVisibilityChanged (juce::Component& component)
+{
+    if (! component.isVisible())
+        return;
+
+    auto& header = editor.getHeader();
+
+    for (juce::Component* closing : { static_cast<juce::Component*> (editor.controlEditor.get()),
+                                      static_cast<juce::Component*> (&header.getAboutBox()) })
+        if (closing != &component)
+            closing->setVisible (false);
+}
+
+juce::Component* Editor::getTopmostOverlay()
+{
+    auto& browser = getHeader().getPresetBrowser();
+    auto& about = getHeader().getAboutBox();
+
+    // Children are painted and hit in order: the last one shown is on top.
+    for (int i = getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = getChildComponent (i);
+
+        if (! child->isVisible())
+            continue;
+
+        if (child == &browser)
+        {
+            for (int j = browser.getNumChildComponents(); --j >= 0;)
+            {
+                auto* inner = browser.getChildComponent (j);
+
+                if (inner->isVisible() && (inner == &browser.getConfirmDialog() || inner == &browser.getSaveAsDialog()))
+                    return inner;
+            }
+
+            return child;
+        }
+
+        if (child == controlEditor.get() || child == &about)
+            return child;
+    }
+
+    return nullptr;
+}
+
+bool Editor::keyPressed (const juce::KeyPress& key)
+{
+    auto* topmost = getTopmostOverlay();
+
+    if (topmost == nullptr)
+        return false;
+
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        topmost->setVisible (false);
+        return true;
+    }
+
+    if (key.isKeyCode (juce::KeyPress::returnKey))
+    {
+        if (topmost == controlEditor.get())
+        {
+            controlEditor->confirm();
+            return true;
+        }
+
+        if (auto& saveAs = getHeader().getPresetBrowser().getSaveAsDialog(); topmost == &saveAs)
+        {
+            saveAs.save();
+            return true;
+        }
+    }
+
+    return false;
 }
 
 //==============================================================================
@@ -478,8 +572,16 @@ void Editor::packSelected (PresetObject* pack)
 void Editor::presetSelected (Preset* preset)
 {
     if (presetManager->loadPreset (preset))
+    {
         if (auto* selected = presetManager->getSelectedPreset())
             getHeader().setCurrentPreset (selected);
+
+        return;
+    }
+
+    // A preset that cannot be read stays unloaded, and its row says so.
+    if (presetManager->isUnreadable (preset))
+        getHeader().getPresetBrowser().presetNotLoaded (preset, presetManager->getSelectedPreset());
 }
 
 void Editor::savePreset (Preset* preset)
@@ -495,14 +597,27 @@ void Editor::savePreset (Preset* preset)
 
 void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
-    if (presetManager->savePreset (name, categories) != PresetSaveResult::saved)
+    const auto result = presetManager->savePreset (name, categories);
+
+    // Nothing was written or marked as saved (the header keeps its "*"): the user is told why.
+    if (result == PresetSaveResult::nameRefused)
+    {
+        const auto problem = checkPresetName (name, presetManager->readOnlyPresetNames());
+        getHeader().getPresetBrowser().showSaveFailure (describePresetNameProblem (problem));
         return;
+    }
+
+    if (result != PresetSaveResult::saved)
+    {
+        getHeader().getPresetBrowser().showSaveFailure ("Not saved: the preset folder cannot be written.");
+        return;
+    }
 
     getHeader().setPresetList (presetManager->getFilteredPresets());
 
     // The manager has loaded the user preset it wrote; selecting by name could find a factory
     // preset or DEFAULT of the same name first.
-    const auto upperName = name.toUpperCase();
+    const auto upperName = upperCasePresetName (name);
     auto* saved = presetManager->getSelectedPreset();
     const bool savedIsCurrent = saved != nullptr && saved->type == presetTypeUser && saved->name == upperName
                                 && saved == presetManager->getLoadedPreset();

@@ -45,6 +45,12 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** Escape closes the topmost overlay or dialog; Return confirms the control editor and the
+        save-as dialog. Other keys, and these with nothing open, go on to the host. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** The overlay or browser dialog that lies on top of the others, or null when none shows. */
+    juce::Component* getTopmostOverlay();
 
     /** Any thread: records values for the design's rules; touches no component. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -100,6 +106,17 @@ protected:
     PluginProcessor& pluginProcessor;
 
 private:
+    /** Opening any overlay or dialog closes the control editor and the about box first, so that
+        the box the user sees on top is the one that takes the click. */
+    struct OverlayWatcher : juce::ComponentListener
+    {
+        explicit OverlayWatcher (Editor& e) : editor (e) {}
+        void componentVisibilityChanged (juce::Component& component) override;
+        Editor& editor;
+    };
+
+    /** The overlays and dialogs whose opening the watcher hears of. */
+    std::vector<juce::Component*> watchedOverlays();
     void setInitialSize();
     ParameterList& parameterList() const;
 
@@ -115,6 +132,7 @@ private:
     LayoutMetrics metrics;
     bool sizeTracking = false;
     bool listening = false;
+    OverlayWatcher overlayWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -1,8 +1,11 @@
 #include "editor/KestroveDesign.h"
 
+#include "engine/parameters/TamrelKestroveParameterList.h"
 #include "resources/Resources.h"
 #include "ui/core/ContainerBuilder.h"
 #include "ui/lookandfeel/Palette.h"
+
+namespace ids = KestroveParameterIds;
 
 namespace
 {
@@ -36,28 +39,28 @@ KestroveDesign::KestroveDesign()
 
     kickSection = std::make_unique<Section> (
         std::vector<SectionColumn> {
-            column (1.2f, { { 18, 1.0f }, { 17, 1.0f }, { 19, 1.0f } }),
-            column (1.0f, { { 22, 3.0f } }),
-            column (1.5f, { { 20, 1.5f }, { 21, 1.5f } }),
-            column (1.0f, { { 23, 3.0f } }),
-            column (1.0f, { { 24, 3.0f } }),
-            column (1.5f, { { 25, 1.5f }, { 26, 1.5f } }),
-            column (1.0f, { { 27, 3.0f } }),
-            column (1.0f, { { 29, 0.8f }, { 28, 2.2f } }),
-            column (0.5f, { { 36, 3.0f } }) },
+            column (1.2f, { { ids::sequenceLength, 1.0f }, { ids::stepsPerBeat, 1.0f }, { ids::groove, 1.0f } }),
+            column (1.0f, { { ids::kickTune, 3.0f } }),
+            column (1.5f, { { ids::kickWaveform, 1.5f }, { ids::kickHardness, 1.5f } }),
+            column (1.0f, { { ids::kickBody, 3.0f } }),
+            column (1.0f, { { ids::kickImpact, 3.0f } }),
+            column (1.5f, { { ids::kickPunch, 1.5f }, { ids::kickPunchDecay, 1.5f } }),
+            column (1.0f, { { ids::kickDecay, 3.0f } }),
+            column (1.0f, { { ids::ghostMode, 0.8f }, { ids::kickVolume, 2.2f } }),
+            column (0.5f, { { ids::kickPeak, 3.0f } }) },
         "KICK", juce::Colour (palette::accentBlue), IdListMap(), false, true);
 
     duckerSection = std::make_unique<Section> (
         std::vector<SectionColumn> {
-            column (0.5f, { { 37, 3.0f } }),
-            column (1.0f, { { 32, 3.0f } }),
-            column (1.5f, { { 30, 1.5f }, { 31, 1.5f } }),
-            column (1.0f, { { 33, 3.0f } }),
-            column (1.0f, { { 34, 3.0f } }) },
+            column (0.5f, { { ids::sourcePeak, 3.0f } }),
+            column (1.0f, { { ids::compressorThreshold, 3.0f } }),
+            column (1.5f, { { ids::compressorAttack, 1.5f }, { ids::compressorRelease, 1.5f } }),
+            column (1.0f, { { ids::compressorRatio, 3.0f } }),
+            column (1.0f, { { ids::compressorMakeUp, 3.0f } }) },
         "DUCKER", juce::Colour (palette::orange), IdListMap(), false, true);
 
     stripSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column (1.0f, { { 35, 1.0f } }), column (16.0f, { { 1, 1.0f } }) },
+        std::vector<SectionColumn> { column (1.0f, { { ids::midiNotes, 1.0f } }), column (16.0f, { { ids::step01, 1.0f } }) },
         "", juce::Colour (palette::accentBlue), IdListMap(), true, false);
 
     page = std::make_unique<Page> (std::vector<PageEntry> { { kickSection.get(), 2.0f, 0, 1.0f },
@@ -77,29 +80,34 @@ ContainerDescriptorMap KestroveDesign::getControlDescriptors()
 {
     using namespace ContainerType;
 
+    // The sequencer's first step holds the container; the other fifteen are its extra parameters.
+    std::vector<int> laterSteps;
+
+    for (int id = ids::step01 + 1; id <= ids::step16; ++id)
+        laterSteps.push_back (id);
+
     ContainerDescriptorMap map;
-    map.emplace (18, ContainerDescriptor ("SEQ. LEN.", knob));
-    map.emplace (17, ContainerDescriptor ("STEPS RES.", knob));
-    map.emplace (19, ContainerDescriptor ("GROOVE", knob));
-    map.emplace (22, ContainerDescriptor ("TUNE", slider));
-    map.emplace (20, ContainerDescriptor ("WAVEFORM", waveformKnob, {}, { "waveform|sin|tri" }));
-    map.emplace (21, ContainerDescriptor ("HARDNESS", knob));
-    map.emplace (23, ContainerDescriptor ("BODY", slider));
-    map.emplace (24, ContainerDescriptor ("IMPACT", slider));
-    map.emplace (25, ContainerDescriptor ("PUNCH", knob));
-    map.emplace (26, ContainerDescriptor ("PUNCH DECAY", knob));
-    map.emplace (27, ContainerDescriptor ("DECAY", slider));
-    map.emplace (29, ContainerDescriptor ("GHOST", onOff));
-    map.emplace (28, ContainerDescriptor ("GAIN", slider));
-    map.emplace (32, ContainerDescriptor ("THRESHOLD", slider));
-    map.emplace (30, ContainerDescriptor ("ATTACK", knob));
-    map.emplace (31, ContainerDescriptor ("RELEASE", knob));
-    map.emplace (33, ContainerDescriptor ("RATIO", slider));
-    map.emplace (34, ContainerDescriptor ("MAKEUP", slider));
-    map.emplace (36, ContainerDescriptor ("", peakMeter));
-    map.emplace (37, ContainerDescriptor ("", peakMeter));
-    map.emplace (35, ContainerDescriptor ("MIDI IN", onOff));
-    map.emplace (1, ContainerDescriptor ("SEQUENCER", stepSequencer,
-                                         { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }));
+    map.emplace (ids::sequenceLength, ContainerDescriptor ("SEQ. LEN.", knob));
+    map.emplace (ids::stepsPerBeat, ContainerDescriptor ("STEPS RES.", knob));
+    map.emplace (ids::groove, ContainerDescriptor ("GROOVE", knob));
+    map.emplace (ids::kickTune, ContainerDescriptor ("TUNE", slider));
+    map.emplace (ids::kickWaveform, ContainerDescriptor ("WAVEFORM", waveformKnob, {}, { "waveform|sin|tri" }));
+    map.emplace (ids::kickHardness, ContainerDescriptor ("HARDNESS", knob));
+    map.emplace (ids::kickBody, ContainerDescriptor ("BODY", slider));
+    map.emplace (ids::kickImpact, ContainerDescriptor ("IMPACT", slider));
+    map.emplace (ids::kickPunch, ContainerDescriptor ("PUNCH", knob));
+    map.emplace (ids::kickPunchDecay, ContainerDescriptor ("PUNCH DECAY", knob));
+    map.emplace (ids::kickDecay, ContainerDescriptor ("DECAY", slider));
+    map.emplace (ids::ghostMode, ContainerDescriptor ("GHOST", onOff));
+    map.emplace (ids::kickVolume, ContainerDescriptor ("GAIN", slider));
+    map.emplace (ids::compressorThreshold, ContainerDescriptor ("THRESHOLD", slider));
+    map.emplace (ids::compressorAttack, ContainerDescriptor ("ATTACK", knob));
+    map.emplace (ids::compressorRelease, ContainerDescriptor ("RELEASE", knob));
+    map.emplace (ids::compressorRatio, ContainerDescriptor ("RATIO", slider));
+    map.emplace (ids::compressorMakeUp, ContainerDescriptor ("MAKEUP", slider));
+    map.emplace (ids::kickPeak, ContainerDescriptor ("", peakMeter));
+    map.emplace (ids::sourcePeak, ContainerDescriptor ("", peakMeter));
+    map.emplace (ids::midiNotes, ContainerDescriptor ("MIDI IN", onOff));
+    map.emplace (ids::step01, ContainerDescriptor ("SEQUENCER", stepSequencer, laterSteps));
     return map;
 }

@@ -2,6 +2,7 @@
 
 #include "editor/KestroveDesign.h"
 #include "engine/kernel/TamrelKestroveDSPKernel.h"
+#include "engine/parameters/TamrelKestroveParameterList.h"
 #include "engine/processor/KestroveProcessor.h"
 #include "ui/containers/PeakMeterContainer.h"
 #include "ui/containers/StepSequencerContainer.h"
@@ -10,17 +11,10 @@
 
 namespace
 {
-constexpr int sequencerId = 1;
-constexpr int kickMeterId = 36;
-constexpr int sourceMeterId = 37;
+constexpr int sequencerId = KestroveParameterIds::step01;
+constexpr int kickMeterId = KestroveParameterIds::kickPeak;
+constexpr int sourceMeterId = KestroveParameterIds::sourcePeak;
 } // namespace
-
-float KestroveEditor::stepsPerBeatFor (float parameterValue)
-{
-    static constexpr float values[] = { 2.0f, 3.0f, 4.0f, 6.0f, 8.0f };
-    const auto index = juce::jlimit (0, 4, (int) std::round (parameterValue));
-    return values[index];
-}
 
 KestroveEditor::KestroveEditor (PluginProcessor& processorToEdit)
     : Editor (processorToEdit, std::make_unique<KestroveDesign>(), std::make_unique<ContainerBuilder>())
@@ -45,7 +39,7 @@ KestroveEditor::KestroveEditor (PluginProcessor& processorToEdit)
         sequenceLength.compare_exchange_strong (knownLength, (int) length->load());
 
     if (auto* rate = tree.getRawParameterValue ("StepsPerBeat"))
-        stepsPerBeat.compare_exchange_strong (knownStepsPerBeat, stepsPerBeatFor (rate->load()));
+        stepsPerBeat.compare_exchange_strong (knownStepsPerBeat, (float) stepsPerBeatOf (rate->load()));
 
     if (stepSequencer != nullptr)
     {
@@ -71,7 +65,7 @@ void KestroveEditor::parameterChanged (const juce::String& parameterID, float ne
     }
     else if (parameterID == "StepsPerBeat")
     {
-        stepsPerBeat.store (stepsPerBeatFor (newValue), std::memory_order_relaxed);
+        stepsPerBeat.store ((float) stepsPerBeatOf (newValue), std::memory_order_relaxed);
         stepsPerBeatPending.store (true, std::memory_order_relaxed);
     }
 }

@@ -25,9 +25,6 @@ public:
 
     StepSequencerContainer* getStepSequencer() const noexcept { return stepSequencer; }
 
-    /** Steps per beat for each "StepsPerBeat" value 0 to 4. */
-    static float stepsPerBeatFor (float parameterValue);
-
 private:
     StepSequencerContainer* stepSequencer = nullptr;
     std::atomic<bool> lengthPending { true };

@@ -2,6 +2,7 @@
 
 #include "editor/WebPages.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetNames.h"
 #include "ui/icons/IconPath.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 #include "ui/lookandfeel/Palette.h"
@@ -92,7 +93,8 @@ PluginHeader::PluginHeader (const juce::XmlElement* productLogo, juce::Image app
     newVersionButton.setButtonText ("NEW VERSION AVAILABLE!");
     setColours (newVersionButton, palette::red, palette::red, palette::dark);
 
-    presetNameButton.setLookAndFeel (&lookAndFeel);
+    presetNameLookAndFeel.setSingleLineText (true);
+    presetNameButton.setLookAndFeel (&presetNameLookAndFeel);
     presetNameButton.setButtonText (shownPresetName);
     setColours (presetNameButton, palette::dark, palette::midGrey, palette::dark);
 
@@ -202,16 +204,33 @@ int PluginHeader::selectedRow() const
 
 void PluginHeader::selectNextPreset()
 {
-    const int n = (int) presetList.size();
-    const int row = selectedRow() + 1;
-    selectRow (row < n ? row : 0);
+    stepThroughList (1);
 }
 
 void PluginHeader::selectPreviousPreset()
 {
+    stepThroughList (-1);
+}
+
+void PluginHeader::stepThroughList (int direction)
+{
     const int n = (int) presetList.size();
-    const int row = selectedRow() - 1;
-    selectRow (row >= 0 && row < n ? row : n - 1);
+    int row = selectedRow();
+
+    // A preset that cannot be read does not load and leaves the selection where it was: go on to
+    // the next one that loads, at most once round the list.
+    for (int tried = 0; tried < n; ++tried)
+    {
+        if (direction > 0)
+            row = row + 1 < n ? row + 1 : 0;
+        else
+            row = row - 1 >= 0 && row - 1 < n ? row - 1 : n - 1;
+
+        selectRow (row);
+
+        if (presetManager == nullptr || ! presetManager->isUnreadable (presetList[(size_t) row]))
+            return;
+    }
 }
 
 void PluginHeader::selectRow (int row)
@@ -337,10 +356,15 @@ void PluginHeader::saveCurrentPreset()
 
 void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
+    const auto shownBefore = shownPresetName;
     shownPresetName = name;
 
     if (delegate != nullptr)
-        delegate->savePresetAs (std::move (name), std::move (categories));
+        delegate->savePresetAs (name, std::move (categories));
+
+    // A save that did not happen leaves the name the header showed (a later SAVE falls back to it).
+    if (presetManager != nullptr && presetManager->getLoadedPresetName() != upperCasePresetName (name))
+        shownPresetName = shownBefore;
 }
 
 void PluginHeader::deleteCurrentPreset()

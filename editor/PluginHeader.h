@@ -38,10 +38,10 @@ public:
     void updatePresetName (juce::String name);
 
     /** Loads the preset after the selected one, the first after the last or when the selected
-        one is not in the list. */
+        one is not in the list; past presets that cannot be read, to the next that loads. */
     void selectNextPreset();
     /** Loads the preset before the selected one, the last before the first or when the selected
-        one is not in the list. */
+        one is not in the list; past presets that cannot be read, to the next that loads. */
     void selectPreviousPreset();
 
     /** Shows or hides the preset browser, hiding the about box; reports an opening. */
@@ -101,13 +101,16 @@ public:
 private:
     /** Loads the preset of a row of the list. */
     void selectRow (int row);
+    /** Next (1) or previous (-1), past presets that cannot be read. */
+    void stepThroughList (int direction);
     /** The row of the preset manager's selected preset, -1 when it is not in the list. */
     int selectedRow() const;
     void createOverlays (const juce::XmlElement* productLogo, juce::Image aboutImage,
                         std::vector<juce::String> categories, bool hasPresetPacks);
 
-    // Declared first: it outlives the buttons that use it.
-    PresetButtonLookAndFeel lookAndFeel;
+    // Declared first: they outlive the buttons that use them. The preset's name keeps the
+    // header's font size on one line, however long it is.
+    PresetButtonLookAndFeel lookAndFeel, presetNameLookAndFeel;
     std::unique_ptr<PresetBrowser> presetBrowser;
     std::unique_ptr<AboutOverlay> aboutBox;
     juce::Image appImage;

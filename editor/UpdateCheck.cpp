@@ -43,6 +43,94 @@ bool isNewerVersion (const std::string& answer, const std::string& current)
     return std::tie (ours[0], ours[1], ours[2]) < std::tie (theirs[0], theirs[1], theirs[2]);
 }
 
+namespace
+{
+/** The scheme of an address with an authority ("scheme://..."), or empty. */
+juce::String schemeOf (const juce::String& address)
+{
+    const auto end = address.indexOf ("://");
+    return end > 0 ? address.substring (0, end) : juce::String();
+}
+
+/** Whether a reference names its own scheme: a letter, then letters, digits, "+", "-" or ".",
+    then ":". */
+bool hasScheme (const juce::String& reference)
+{
+    const auto colon = reference.indexOfChar (':');
+
+    if (colon <= 0 || ! juce::CharacterFunctions::isLetter (reference[0]))
+        return false;
+
+    for (int i = 1; i < colon; ++i)
+    {
+        const auto c = reference[i];
+        if (! (juce::CharacterFunctions::isLetterOrDigit (c) || c == '+' || c == '-' || c == '.'))
+            return false;
+    }
+
+    return true;
+}
+
+bool isRedirect (int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+} // namespace
+
+bool isWebAddress (const juce::String& address)
+{
+    const auto scheme = schemeOf (address);
+
+    if (! (scheme.equalsIgnoreCase ("http") || scheme.equalsIgnoreCase ("https")))
+        return false;
+
+    // A host must follow: "http:///path" names none.
+    const auto hostStart = scheme.length() + 3;
+    const auto hostEnd = address.indexOfAnyOf ("/?#", hostStart);
+    return (hostEnd < 0 ? address.length() : hostEnd) > hostStart;
+}
+
+juce::String redirectTarget (const juce::String& from, const juce::String& location)
+{
+    const auto reference = location.trim();
+
+    if (reference.isEmpty())
+        return {};
+
+    if (hasScheme (reference))
+        return reference;
+
+    const auto scheme = schemeOf (from);
+
+    if (reference.startsWith ("//"))
+        return scheme + ":" + reference;
+
+    const auto hostStart = scheme.length() + 3;
+    auto originEnd = from.indexOfAnyOf ("/?#", hostStart);
+    if (originEnd < 0)
+        originEnd = from.length();
+
+    const auto origin = from.substring (0, originEnd);
+    const auto rest = from.substring (originEnd);
+    auto path = rest.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
+
+    if (reference.startsWithChar ('/'))
+        return origin + reference;
+
+    if (path.isEmpty())
+        path = "/";
+
+    if (reference.startsWithChar ('?'))
+        return origin + path + reference;
+
+    if (reference.startsWithChar ('#'))
+        return origin + rest.upToFirstOccurrenceOf ("#", false, false) + reference;
+
+    // A relative path replaces the last segment of the path; the network layer removes any dot
+    // segments.
+    return origin + path.upToLastOccurrenceOf ("/", true, false) + reference;
+}
+
 //==============================================================================
 namespace
 {
@@ -63,6 +151,10 @@ struct UpdateCheck::Request
     bool finished = false;
 
     void run();
+    /** Opens a stream to the address under the lock; false when cancelled. */
+    bool open (const juce::URL& url);
+    /** Asks the address, following redirects to web addresses only; the answer or nothing. */
+    std::string ask();
     std::string readAnswer();
     void finish();
 };
@@ -71,19 +163,8 @@ void UpdateCheck::Request::run()
 {
     juce::Thread::setCurrentThreadName ("Kestrove update check");
 
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-
-        if (! cancelled)
-        {
-            stream = std::make_unique<juce::WebInputStream> (address, false);
-            stream->withConnectionTimeout (timeOutMs);
-            stream->withNumRedirectsToFollow (maxRedirects);
-        }
-    }
-
-    // Only this thread reads the stream; the owner's cancel makes every call return.
-    if (stream != nullptr && isNewerVersion (readAnswer()))
+    // Only this thread makes and reads the stream; the owner's cancel makes every call return.
+    if (isNewerVersion (ask()))
     {
         juce::MessageManager::callAsync ([check = owner]
         {
@@ -96,11 +177,51 @@ void UpdateCheck::Request::run()
     finish();
 }
 
+bool UpdateCheck::Request::open (const juce::URL& url)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    stream.reset();
+
+    if (cancelled)
+        return false;
+
+    // The network layer would follow a redirect to any scheme it knows (libcurl: ftp too), so
+    // it follows none: every hop comes back here to be checked.
+    stream = std::make_unique<juce::WebInputStream> (url, false);
+    stream->withConnectionTimeout (timeOutMs);
+    stream->withNumRedirectsToFollow (0);
+    return true;
+}
+
+std::string UpdateCheck::Request::ask()
+{
+    auto url = address;
+
+    for (int hop = 0;; ++hop)
+    {
+        if (! isWebAddress (url.toString (true)) || ! open (url) || ! stream->connect (nullptr))
+            return {};
+
+        const auto status = stream->getStatusCode();
+
+        if (! isRedirect (status))
+            return readAnswer();
+
+        if (hop == maxRedirects)
+            return {};
+
+        const auto next = redirectTarget (url.toString (true), stream->getResponseHeaders()["Location"]);
+
+        if (next.isEmpty())
+            return {};
+
+        url = juce::URL::createWithoutParsing (next);
+    }
+}
+
 std::string UpdateCheck::Request::readAnswer()
 {
-    if (! stream->connect (nullptr))
-        return {};
-
     const auto status = stream->getStatusCode();
 
     if (status < 200 || status > 299)

@@ -19,11 +19,21 @@ void parseVersion (const std::string& text, int& major, int& minor, int& patch);
     numbers compared in order. An empty answer is not newer. */
 bool isNewerVersion (const std::string& answer, const std::string& current = currentVersion());
 
+/** Whether an address may be asked: plain http or https (any case) with a host. Everything else,
+    ftp:// and file:// included, is never handed to the network layer. */
+bool isWebAddress (const juce::String& address);
+
+/** Where a redirect leads: its Location taken as it stands when it names a scheme, otherwise
+    resolved against the address that answered (which must be a web address). Empty when there
+    is no Location. */
+juce::String redirectTarget (const juce::String& from, const juce::String& location);
+
 /** Asks the maker's server, on a thread of its own, for the current version of a product, and
     reports on the message thread when it is newer than this module's.
 
-    Construction only starts the request; nothing waits for it. Only a 2xx answer counts; every
-    failure means no newer version and is not reported. Destruction cancels a request still in
+    Construction only starts the request; nothing waits for it. Redirects are followed here, hop by
+    hop, and only to http or https addresses, as is the first address; only a 2xx answer counts;
+    every failure means no newer version and is not reported. Destruction cancels a request still in
     flight and never waits for the server; the callback never runs after it. Build and destroy
     it on the message thread. */
 class UpdateCheck

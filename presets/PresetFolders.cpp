@@ -23,20 +23,6 @@ juce::File productFolderIn (const juce::File& base, const juce::String& sub)
 
     return path;
 }
-
-bool isReservedDeviceName (const juce::String& name)
-{
-    // Windows reserves these with any extension ("con.txt") and ignores trailing spaces ("con .txt").
-    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
-
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
-        return true;
-
-    if (stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")))
-        return stem[3] >= '1' && stem[3] <= '9';
-
-    return false;
-}
 } // namespace
 
 bool ensureDirectory (const juce::File& path)
@@ -68,24 +54,9 @@ juce::File getPackFolder (const juce::String& sub, const juce::File& root)
     return productFolderIn (base, sub);
 }
 
-bool isValidPresetName (const juce::String& name)
-{
-    if (name.trim().isEmpty() || name == "." || name == ".." || (int) name.getNumBytesAsUTF8() > maximumPresetNameBytes)
-        return false;
-
-    for (auto c : name)
-        if (c < 0x20 || c == 0x7f || juce::String ("/\\:*?\"<>|").containsChar (c))
-            return false;
-
-    if (name.endsWithChar ('.') || name.endsWithChar (' '))
-        return false;
-
-    return ! isReservedDeviceName (name);
-}
-
 juce::String presetNameOfFile (const juce::File& file)
 {
-    return file.getFileNameWithoutExtension().toUpperCase();
+    return upperCasePresetName (file.getFileNameWithoutExtension());
 }
 
 FileStamp fileStampOf (const juce::String& path)

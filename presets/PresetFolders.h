@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetNames.h"
+
 #include <juce_core/juce_core.h>
 
 /** Creates the folder (with its parents) unless something exists there already; false when that fails. */
@@ -14,17 +16,7 @@ juce::File getUserPresetFolder (const juce::String& sub);
     made. A non-empty root replaces the common application data folder. */
 juce::File getPackFolder (const juce::String& sub, const juce::File& root = {});
 
-/** The longest preset name, in UTF-8 bytes: with ".kvtpx" its file name fills the 255 bytes (or
-    UTF-16 units) that file systems allow for a name. */
-constexpr int maximumPresetNameBytes = 249;
-
-/** True when a typed name can be used as a file name on every platform as it is: not empty
-    after trimming, not "." or "..", no path separators, reserved characters or control
-    characters, not ending in a dot or a space, not a reserved device name, and not longer than
-    maximumPresetNameBytes. Saving refuses every other name; the save-as dialog asks the same. */
-bool isValidPresetName (const juce::String& name);
-
-/** The preset name of a file: its name without the extension, upper-cased. */
+/** The preset name of a file: its name without the extension, upper-cased (upperCasePresetName). */
 juce::String presetNameOfFile (const juce::File& file);
 
 /** A file's size and modification time, at the file system's own resolution (JUCE's time on

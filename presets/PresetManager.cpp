@@ -2,9 +2,11 @@
 
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
+#include "presets/PresetNames.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +17,37 @@ namespace
 bool namesInOrder (const juce::String& a, const juce::String& b)
 {
     return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0;
+}
+} // namespace
+
+namespace
+{
+// Earlier versions upper-cased only ASCII letters, so a name they stored holds no ASCII lower
+// case but may hold other lower-case letters ("USER/BäSS"): it names the preset "BÄSS". Any other
+// name is taken as it stands. A name that changes is kept in converted, which the view points into.
+std::string_view presetNameOfStoredName (std::string_view stored, std::deque<std::string>& converted)
+{
+    bool beyondAscii = false;
+
+    for (const auto c : stored)
+    {
+        if (c >= 'a' && c <= 'z')
+            return stored;
+
+        beyondAscii = beyondAscii || (unsigned char) c >= 0x80;
+    }
+
+    // Without a letter beyond ASCII there is nothing to upper-case.
+    if (! beyondAscii)
+        return stored;
+
+    const auto upper = upperCasePresetName (juce::String::fromUTF8 (stored.data(), (int) stored.size()));
+    const std::string_view upperView (upper.toRawUTF8(), upper.getNumBytesAsUTF8());
+
+    if (upperView == stored)
+        return stored;
+
+    return converted.emplace_back (upperView);
 }
 } // namespace
 
@@ -285,7 +318,7 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
 {
     const juce::ScopedLock lock (listLock);
 
-    const auto wanted = presetName.toUpperCase();
+    const auto wanted = upperCasePresetName (presetName);
 
     // A name that none of the presets listed so far has may be a user preset's.
     auto found = std::find_if (presets.begin(), presets.end(), [&wanted] (const auto& preset) { return preset->name == wanted; });
@@ -352,7 +385,8 @@ std::vector<Preset*> PresetManager::getFilteredPresets()
     ensureUserPresetsListed();
 
     const juce::String packName = selectedPackName.isNotEmpty() ? selectedPackName : juce::String ("ALL");
-    const auto search = searchText.toLowerCase();
+    // Names are upper case already; comparing in upper case matches every cased letter.
+    const auto search = upperCasePresetName (searchText);
     std::vector<Preset*> result;
 
     for (const auto& owned : presets)
@@ -362,7 +396,7 @@ std::vector<Preset*> PresetManager::getFilteredPresets()
         if (! preset->isInPack (packName))
             continue;
 
-        if (search.isNotEmpty() && ! preset->name.toLowerCase().contains (search))
+        if (search.isNotEmpty() && ! preset->name.contains (search))
             continue;
 
         if (! selectedCategories.empty())
@@ -586,6 +620,7 @@ void PresetManager::setFavourites (juce::String text)
     if (favouritesLineLimit != maximumLines)
     {
         favouritesByName.clear();
+        convertedFavouriteNames.clear();
         favouritesLineLimit = maximumLines;
 
         for (const auto& line : splitViews (favouritesText.toRawUTF8(), std::numeric_limits<size_t>::max(), '\n', maximumLines))
@@ -593,7 +628,7 @@ void PresetManager::setFavourites (juce::String text)
             const auto parts = splitViews (line.data(), line.size(), '/', 3);
 
             if (parts.size() == 2)
-                favouritesByName[parts[1]].push_back (parts[0]);
+                favouritesByName[presetNameOfStoredName (parts[1], convertedFavouriteNames)].push_back (parts[0]);
         }
     }
 

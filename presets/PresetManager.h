@@ -7,6 +7,7 @@
 #include "resources/Resources.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,7 +33,8 @@ enum class PresetSaveResult
 {
     /** Written, listed and loaded. */
     saved,
-    /** A new preset's name that cannot be a file name on every platform; nothing was touched. */
+    /** A new preset's name that the name rule refuses (checkPresetName): one that cannot be a
+        file name on every platform, or DEFAULT's or a factory preset's; nothing was touched. */
     nameRefused,
     /** The folder is missing or the file cannot be written (read-only, disk full); nothing was
         touched and nothing is marked as saved. */
@@ -179,8 +181,8 @@ public:
     void addUserPreset (const juce::File& path, const juce::String& presetName);
 
     /** Saves the current state as a user preset and loads it. Over an existing user preset of
-        that name (in any case) it writes that preset's own file; a new name must be one that can
-        be a file name on every platform. */
+        that name (in any case) it writes that preset's own file; a new name must pass the name
+        rule (checkPresetName, with DEFAULT's and the factory presets' names taken). */
     PresetSaveResult savePreset (const juce::String& presetName, const std::vector<juce::String>& categories);
 
     /** The file a save under that name writes: the file of an existing user preset of that name,
@@ -190,6 +192,9 @@ public:
 
     /** Deletes a user preset's file; false for any other preset, or when the file stays. */
     bool deletePreset (Preset* preset);
+
+    /** The names of DEFAULT and the factory presets, which no user preset may take. */
+    juce::StringArray readOnlyPresetNames() const;
 
     /** Removes the preset files of that name directly in the product folder. */
     void deleteRootLevelPreset (const juce::String& presetName);
@@ -281,6 +286,9 @@ private:
     juce::String favouritesText;
     std::unordered_map<std::string_view, std::vector<std::string_view>> favouritesByName;
     size_t favouritesLineLimit = 0;
+    /** Favourite names that an earlier version stored in another case, as presets name them;
+        favouritesByName points into them. */
+    std::deque<std::string> convertedFavouriteNames;
 
     std::atomic<bool> favouritesRead { false };
 };

@@ -47,7 +47,7 @@ void PresetManager::scanFactoryArchive()
             closePack (openPack, packPresets);
 
             // "Presets/Factory/" gives FACTORY, a folder inside it FACTORY/SUB.
-            const auto packName = afterFirstSlash (entryName.dropLastCharacters (1).toUpperCase());
+            const auto packName = afterFirstSlash (upperCasePresetName (entryName.dropLastCharacters (1)));
             auto pack = std::make_unique<PresetPack> (packName, packKindPack);
             openPack = pack.get();
             packs.push_back (std::move (pack));
@@ -59,7 +59,7 @@ void PresetManager::scanFactoryArchive()
                 continue;
 
             const auto stem = entryName.dropLastCharacters (extension.length() + 1);
-            const auto presetName = afterFirstSlash (afterFirstSlash (stem)).toUpperCase();
+            const auto presetName = upperCasePresetName (afterFirstSlash (afterFirstSlash (stem)));
             addArchivePreset (index, openPack, presetName, packPresets, archive);
         }
         else if (entryName.contains ("packInfo.plist"))
@@ -134,7 +134,7 @@ void PresetManager::scanPackFolders()
 
         for (const auto& folder : presetsFolder.findChildFiles (juce::File::findDirectories, false, "*"))
         {
-            packs.push_back (std::make_unique<PresetPack> (folder.getFileName().toUpperCase(), packKindPack));
+            packs.push_back (std::make_unique<PresetPack> (upperCasePresetName (folder.getFileName()), packKindPack));
             auto* pack = packs.back().get();
             std::vector<Preset*> packPresets;
 

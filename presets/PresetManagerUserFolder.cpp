@@ -2,6 +2,7 @@
 
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
+#include "presets/PresetNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -127,7 +128,7 @@ juce::String presetNameOfFileName (const std::string& fileName)
 {
     const auto lastDot = fileName.rfind ('.');
     const auto stem = lastDot != std::string::npos && lastDot > 0 ? fileName.substr (0, lastDot) : fileName;
-    return juce::String::fromUTF8 (stem.data(), (int) stem.size()).toUpperCase();
+    return upperCasePresetName (juce::String::fromUTF8 (stem.data(), (int) stem.size()));
 }
 } // namespace
 
@@ -286,7 +287,7 @@ void PresetManager::addUserPreset (const juce::File& path, const juce::String& p
 
 Preset* PresetManager::findUserPresetToSaveOver (const juce::String& presetName) const
 {
-    const auto upperName = presetName.toUpperCase();
+    const auto upperName = upperCasePresetName (presetName);
     const auto presetsFolder = getUserPresetFolder ("Presets");
     Preset* found = nullptr;
 
@@ -313,7 +314,7 @@ PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& presetNam
     // Saving over an existing preset writes that preset's own file: the name rule is for new names
     // only (a preset copied in from another machine may carry a name this one would refuse).
     auto* existing = findUserPresetToSaveOver (presetName);
-    const bool validName = isValidPresetName (presetName);
+    const bool validName = isValidPresetName (presetName, readOnlyPresetNames());
 
     if (existing == nullptr && ! validName)
         return PresetSaveResult::nameRefused;
@@ -416,9 +417,21 @@ bool PresetManager::deletePreset (Preset* preset)
     return true;
 }
 
+juce::StringArray PresetManager::readOnlyPresetNames() const
+{
+    const juce::ScopedLock lock (listLock);
+    juce::StringArray names;
+
+    for (const auto& preset : presets)
+        if (preset->type != presetTypeUser)
+            names.addIfNotAlreadyThere (preset->name);
+
+    return names;
+}
+
 void PresetManager::deleteRootLevelPreset (const juce::String& presetName)
 {
-    const auto upperName = presetName.toUpperCase();
+    const auto upperName = upperCasePresetName (presetName);
     const auto rootFolder = getUserPresetFolder ({});
 
     for (const auto& fileName : presetFileNamesIn (rootFolder, fileExtension))

@@ -9,6 +9,9 @@ packages+=(libflac-dev libvorbis-dev libogg-dev)
 if [ "${1:-build}" = "test" ]; then
     # gdb: a crash of Ardour in the host test is told apart by its backtrace.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool ardour gdb)
+    # The system typefaces the editor draws what Oswald lacks with: symbols (DejaVu Sans) and
+    # CJK (Droid Sans Fallback).
+    packages+=(fonts-dejavu-core fonts-droid-fallback)
 fi
 
 missing=()

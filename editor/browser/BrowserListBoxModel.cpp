@@ -121,11 +121,26 @@ void BrowserListBoxItem::paint (juce::Graphics& g)
         return;
 
     const auto w = (float) getWidth(), h = (float) getHeight();
+    juce::Rectangle<int> text ((int) ((h - 2.0f) + 6.0f), 1, (int) (w - 6.0f - (h - 2.0f)), (int) h - 2);
+    auto colour = juce::Colour (palette::white);
 
-    g.setColour (juce::Colour (palette::white));
+    // A preset whose file could not be read says so, and its name is dimmed.
+    if (entry->objectType == 0 && static_cast<const Preset*> (entry)->isUnreadable())
+    {
+        const auto noteFont = kitFontOfHeight (0.55f * h);
+        const juce::String note ("cannot be read");
+        const int noteWidth = juce::jmin (text.getWidth() / 2, juce::roundToInt (noteFont.getStringWidthFloat (note)) + 6);
+
+        g.setColour (juce::Colour (palette::midGrey));
+        g.setFont (noteFont);
+        text.removeFromRight (juce::roundToInt (0.3f * h));
+        g.drawText (note, text.removeFromRight (noteWidth), juce::Justification::centredRight, true);
+        colour = colour.withAlpha ((juce::uint8) 0x66);
+    }
+
+    g.setColour (colour);
     g.setFont (kitFontOfHeight (0.75f * h));
-    g.drawText (entry->name, (int) ((h - 2.0f) + 6.0f), 1, (int) (w - 6.0f - (h - 2.0f)), (int) h - 2,
-                juce::Justification (1), true);
+    g.drawText (entry->name, text, juce::Justification (1), true);
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #include "editor/browser/Dialogs.h"
 
-#include "presets/PresetFolders.h"
+#include "presets/PresetNames.h"
 #include "ui/lookandfeel/KitFonts.h"
 #include "ui/lookandfeel/Palette.h"
 
@@ -54,11 +54,21 @@ ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate) : delegate 
     cancelButton.onClick = [this] { setVisible (false); };
     confirmButton.onClick = [this]
     {
+        if (mode == noticeMode)
+        {
+            setVisible (false);
+            return;
+        }
+
         if (delegate == nullptr)
             return;
 
-        delegate->confirmed (mode);
-        setVisible (false);
+        // What was confirmed may come back as a notice in this same box: that one stays.
+        const int confirmedMode = mode;
+        delegate->confirmed (confirmedMode);
+
+        if (mode == confirmedMode)
+            setVisible (false);
     };
 }
 
@@ -69,9 +79,21 @@ ConfirmDialog::~ConfirmDialog()
     cancelButton.setLookAndFeel (nullptr);
 }
 
+void ConfirmDialog::showNotice (const juce::String& text)
+{
+    mode = noticeMode;
+    confirmButton.setButtonText ("OK");
+    confirmButton.setColour (juce::TextButton::textColourOnId, juce::Colour (palette::accentBlue));
+    question.setText (text, juce::dontSendNotification);
+    cancelButton.setVisible (false);
+    resized();
+}
+
 void ConfirmDialog::setMode (int newMode)
 {
     mode = newMode;
+    cancelButton.setVisible (true);
+    resized();
 
     if (mode == 1)
     {
@@ -97,7 +119,9 @@ void ConfirmDialog::resized()
     { c.setBounds ((int) x, (int) y, (int) w, (int) h); };
 
     place (question, box.getX(), box.getY(), box.getWidth(), e - g);
-    place (confirmButton, box.getX(), box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
+    // A notice's OK stands alone in the middle.
+    const float confirmX = mode == noticeMode ? box.getX() + 0.25f * box.getWidth() + 0.5f * g : box.getX();
+    place (confirmButton, confirmX, box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
     place (cancelButton, box.getX() + 0.5f * box.getWidth() + g, box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
 }
 
@@ -120,9 +144,14 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate) : delegate (di
     title.setJustificationType (juce::Justification (36));
     title.setColour (juce::Label::textColourId, juce::Colour (palette::white));
 
+    reasonLine.setLookAndFeel (&lookAndFeel);
+    reasonLine.setJustificationType (juce::Justification (36));
+    reasonLine.setColour (juce::Label::textColourId, juce::Colour (palette::red));
+
     addAndMakeVisible (title);
     addAndMakeVisible (nameField);
     addAndMakeVisible (categorySelector);
+    addChildComponent (reasonLine);
 
     saveButton.setButtonText ("SAVE");
     cancelButton.setButtonText ("CANCEL");
@@ -134,21 +163,23 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate) : delegate (di
     nameField.setColour (juce::TextEditor::backgroundColourId, buttonFill);
     nameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::white));
     nameField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
-    nameField.setTextToShowWhenEmpty ("ENTER PRESET NAME...", juce::Colour (palette::midGrey));
+    nameField.setHint ("ENTER PRESET NAME...", juce::Colour (palette::midGrey));
     nameField.setSelectAllWhenFocused (true);
     nameField.setInputRestrictions (maximumNameFieldLength);
 
     cancelButton.onClick = [this] { setVisible (false); };
     saveButton.onClick = [this] { save(); };
     nameField.onReturnKey = [this] { save(); };
-    // The manager's own rule: a name it would refuse cannot be saved from here.
-    nameField.onTextChange = [this] { saveButton.setEnabled (isValidPresetName (nameField.getText())); };
+    // The field keeps Escape from the editor: it cancels as the editor would.
+    nameField.onEscapeKey = [this] { setVisible (false); };
+    nameField.onTextChange = [this] { nameChanged(); };
     saveButton.setEnabled (false);
 }
 
 SaveAsDialog::~SaveAsDialog()
 {
     title.setLookAndFeel (nullptr);
+    reasonLine.setLookAndFeel (nullptr);
     saveButton.setLookAndFeel (nullptr);
     cancelButton.setLookAndFeel (nullptr);
 }
@@ -157,11 +188,31 @@ void SaveAsDialog::save()
 {
     const auto name = nameField.getText();
 
-    if (delegate == nullptr || ! isValidPresetName (name))
+    if (delegate == nullptr || ! isValidPresetName (name, readOnlyNames))
         return;
 
     delegate->saveAs (name, categorySelector.getSelectedCategories());
     setVisible (false);
+}
+
+void SaveAsDialog::setReadOnlyNames (juce::StringArray names)
+{
+    readOnlyNames = std::move (names);
+    nameChanged();
+}
+
+void SaveAsDialog::nameChanged()
+{
+    // The manager's own rule: a name it would refuse cannot be saved from here, and the user is
+    // told why instead of facing a grey SAVE.
+    const auto problem = checkPresetName (nameField.getText(), readOnlyNames);
+    const auto reason = describePresetNameProblem (problem);
+
+    saveButton.setEnabled (problem == PresetNameProblem::none);
+    reasonLine.setText (reason, juce::dontSendNotification);
+    reasonLine.setVisible (reason.isNotEmpty());
+    // The reason takes the categories' row until the name is mended; SAVE is off meanwhile.
+    categorySelector.setVisible (reason.isEmpty());
 }
 
 void SaveAsDialog::resized()
@@ -176,8 +227,10 @@ void SaveAsDialog::resized()
 
     place (title, x, y + h, w, q - g);
     place (nameField, x, y + q + h, w, q - g);
-    nameField.setFont (kitFontOfHeight (0.75f * q));
+    // Also the text already typed, or it keeps the size it had before the editor was resized.
+    nameField.applyFontToAllText (kitFontOfHeight (0.75f * q), true);
     place (categorySelector, x, y + 2.0f * q + 1.5f * g, w, q - 3.0f * g);
+    reasonLine.setBounds (categorySelector.getBounds());
     place (saveButton, x, y + 3.0f * q + h, 0.5f * w - h, q - g);
     place (cancelButton, x + 0.5f * w + h, y + 3.0f * q + h, 0.5f * w - h, q - g);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/browser/CategoriesSelector.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
+#include "ui/views/HintedTextEditor.h"
 
 #include <vector>
 
@@ -27,15 +28,21 @@ public:
     virtual void confirmed (int mode) = 0;
 };
 
-/** Asks before the current preset is deleted (mode 0) or overwritten (mode 1). */
+/** Asks before the current preset is deleted (mode 0) or overwritten (mode 1), or tells the
+    user something with OK alone (noticeMode). */
 class ConfirmDialog : public Dialog
 {
 public:
     explicit ConfirmDialog (ConfirmDialogDelegate* dialogDelegate);
     ~ConfirmDialog() override;
 
+    /** Shows a text with OK alone; confirming it asks nothing of the delegate. */
+    static constexpr int noticeMode = 2;
+
     /** 0: delete; 1: overwrite. */
     void setMode (int newMode);
+    /** noticeMode with this text. */
+    void showNotice (const juce::String& text);
     int getMode() const noexcept { return mode; }
 
     void resized() override;
@@ -63,7 +70,7 @@ public:
 };
 
 /** Asks for the name and the categories of a new preset. SAVE is enabled only for a name that
-    the preset manager can save. */
+    the preset manager can save; while the name is refused, a line under it says why. */
 class SaveAsDialog : public Dialog
 {
 public:
@@ -74,21 +81,30 @@ public:
         cannot be saved. */
     void save();
 
+    /** The names of the presets that a new one may not take (DEFAULT and the factory presets). */
+    void setReadOnlyNames (juce::StringArray names);
+
     void resized() override;
     void visibilityChanged() override;
 
     CategoriesSelector& getCategorySelector() noexcept { return categorySelector; }
     juce::Label& getTitle() noexcept { return title; }
-    juce::TextEditor& getNameField() noexcept { return nameField; }
+    HintedTextEditor& getNameField() noexcept { return nameField; }
+    /** Why the typed name is refused; hidden while it is not. */
+    juce::Label& getReasonLine() noexcept { return reasonLine; }
     juce::TextButton& getSaveButton() noexcept { return saveButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
 private:
+    void nameChanged();
+
     CategoriesSelector categorySelector;
     SaveAsDialogDelegate* delegate;
     juce::Label title;
-    juce::TextEditor nameField;
+    HintedTextEditor nameField;
+    juce::Label reasonLine;
     juce::TextButton saveButton, cancelButton;
+    juce::StringArray readOnlyNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaveAsDialog)
 };

@@ -1,5 +1,6 @@
 #include "editor/browser/PresetBrowser.h"
 
+#include "presets/PresetNames.h"
 #include "presets/PresetRecords.h"
 #include "ui/lookandfeel/KitFonts.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
@@ -55,6 +56,8 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> designCategories, bool w
         if (delegate != nullptr)
             delegate->searchTextChanged (searchField.getText());
     };
+    // The field keeps Escape from the editor: it closes the browser as the editor would.
+    searchField.onEscapeKey = [this] { setVisible (false); };
 
     for (auto* list : { &packList, &presetList })
     {
@@ -133,6 +136,38 @@ void PresetBrowser::refreshLists()
     presetList.repaint();
 }
 
+void PresetBrowser::showSaveFailure (const juce::String& reason)
+{
+    saveAsDialog.setVisible (false);
+    confirmDialog.showNotice (reason);
+    confirmDialog.setVisible (true);
+}
+
+void PresetBrowser::presetNotLoaded (Preset* preset, Preset* current)
+{
+    refreshLists();
+
+    const int failedRow = presetListModel.indexOf (preset);
+    const int currentRow = presetListModel.indexOf (current);
+
+    // The arrow keys go on in the direction they were going, to the next preset that loads.
+    if (selectingByKeys && failedRow >= 0 && currentRow >= 0 && failedRow != currentRow)
+    {
+        const int next = failedRow + (failedRow > currentRow ? 1 : -1);
+
+        if (next >= 0 && next < presetListModel.getNumRows())
+        {
+            presetList.selectRow (next);
+            return;
+        }
+    }
+
+    if (current != nullptr)
+        setCurrentPreset (current);
+    else
+        presetList.deselectAllRows();
+}
+
 void PresetBrowser::setCurrentPreset (Preset* preset)
 {
     if (preset == nullptr)
@@ -167,7 +202,8 @@ void PresetBrowser::setCurrentPreset (Preset* preset)
     if (preset->type == presetTypeDefault)
         return;
 
-    saveAsDialog.getNameField().setText (preset->name, juce::sendNotification);
+    // A name from another system may hold what a new name may not: the field starts without it.
+    saveAsDialog.getNameField().setText (withoutRefusedCharacters (preset->name), juce::sendNotification);
     saveAsDialog.getCategorySelector().setSelectedCategories (categories);
 }
 
@@ -183,6 +219,10 @@ void PresetBrowser::rowSelected (BrowserListBoxModel* model, PresetObject* entry
     }
     else if (model == &presetListModel)
     {
+        // A click selects while its button is down; the arrow keys without one.
+        const juce::ScopedValueSetter<bool> byKeys (selectingByKeys,
+                                                    juce::Desktop::getInstance().getNumDraggingMouseSources() == 0);
+
         if (delegate != nullptr)
             delegate->presetSelected (entry != nullptr && entry->objectType == 0 ? static_cast<Preset*> (entry) : nullptr);
     }
@@ -250,7 +290,8 @@ void PresetBrowser::resized()
     place (packList, A.getX() + f, A.getY() + f, A.getWidth() - P - e, C - f);
     place (presetList, A.getX() + A.getWidth() - P + f, A.getY() + f, P - e, B - f);
     place (searchField, A.getX() + f, A.getY() + C + f, A.getWidth() - P - e, 0.11f * B - f);
-    searchField.setFont (kitFontOfHeight (0.11f * B * 0.75f));
+    // Also the text already typed, or it keeps the size it had before the editor was resized.
+    searchField.applyFontToAllText (kitFontOfHeight (0.11f * B * 0.75f), true);
     place (categorySelector, A.getX() + f, A.getY() + (o + 0.11f) * B + f, A.getWidth() - P - e,
            std::max (0.0f, (1.0f - (o + 0.11f)) * B - f));
 

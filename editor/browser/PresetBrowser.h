@@ -37,6 +37,11 @@ public:
     void setCurrentPreset (Preset* preset);
     /** Both lists update their content. */
     void refreshLists();
+    /** Tells the user that a save did not happen, and why, in a box with OK. */
+    void showSaveFailure (const juce::String& reason);
+    /** A preset of the list could not be loaded (the current one stays): its row shows it, the
+        arrow keys go on past it, and otherwise the highlight goes back to the current preset. */
+    void presetNotLoaded (Preset* preset, Preset* current);
 
     void rowSelected (BrowserListBoxModel* model, PresetObject* entry) override;
     void favouriteChanged() override;
@@ -79,6 +84,8 @@ private:
     juce::TextButton saveButton, saveAsButton, deleteButton, doneButton;
     ConfirmDialog confirmDialog { this };
     SaveAsDialog saveAsDialog { this };
+    // The preset list's selection being reported came from the keyboard, not a click.
+    bool selectingByKeys = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

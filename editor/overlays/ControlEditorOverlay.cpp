@@ -13,6 +13,27 @@ namespace
 // Nobody types a value longer than this; a longer paste is cut.
 constexpr int maximumValueTextLength = 64;
 
+/** A unit a value may be typed in, with its size against the other units of its kind. */
+struct TypedUnit
+{
+    const char* text;
+    int kind;
+    double size;
+};
+
+constexpr TypedUnit typedUnits[] = {
+    { "ms", 0, 1.0 }, { "s", 0, 1000.0 }, { "Hz", 1, 1.0 }, { "kHz", 1, 1000.0 }, { "dB", 2, 1.0 }, { "%", 3, 1.0 },
+};
+
+const TypedUnit* typedUnitNamed (const juce::String& text)
+{
+    for (const auto& unit : typedUnits)
+        if (text.equalsIgnoreCase (unit.text))
+            return &unit;
+
+    return nullptr;
+}
+
 bool isRateAsPeriod (const Parameter* parameter)
 {
     return parameter != nullptr && parameter->unitType == unitRate && ! parameter->hasFlag (flagRateInHz);
@@ -85,6 +106,8 @@ ControlEditorParameter::ControlEditorParameter()
 
     okButton.onClick = [this] { applyText(); };
     valueEditor.onReturnKey = [this] { applyText(); };
+    // The field keeps Escape from the editor: it leaves the box as the editor would.
+    valueEditor.onEscapeKey = [this] { finish(); };
 
     defaultButton.onClick = [this] { resetToDefault(); };
 }
@@ -174,6 +197,24 @@ float ControlEditorParameter::valueForText (float typed) const
     return std::isfinite (v) ? v : std::numeric_limits<float>::quiet_NaN();
 }
 
+float ControlEditorParameter::typedNumber (const juce::String& text) const
+{
+    // The leading number as the framework reads it (0 when there is none), then what follows.
+    auto rest = text.getCharPointer();
+    const auto start = rest;
+    const double number = juce::CharacterFunctions::readDoubleValue (rest);
+    const bool isNumber = ! std::isfinite (number) || juce::String (start, rest).containsAnyOf ("0123456789");
+
+    // A unit of the kind the row shows is read in that unit: "1.2 s" where it shows ms.
+    const auto* typed = typedUnitNamed (juce::String (rest).trim());
+    const auto* shown = typedUnitNamed (unitLabel.getText());
+
+    if (isNumber && typed != nullptr && shown != nullptr && typed->kind == shown->kind)
+        return (float) (number * typed->size / shown->size);
+
+    return (float) number;
+}
+
 void ControlEditorParameter::assign (float value)
 {
     if (parameter == nullptr || ! std::isfinite (value))
@@ -209,7 +250,7 @@ void ControlEditorParameter::finish()
 
 void ControlEditorParameter::applyText()
 {
-    assign (valueForText (valueEditor.getText().getFloatValue()));
+    assign (valueForText (typedNumber (valueEditor.getText())));
     finish();
 }
 
@@ -251,6 +292,20 @@ ControlEditorOverlay::ControlEditorOverlay() : Overlay (0.85f)
         row->setVisible (false);
         row->delegate = this;
     }
+}
+
+void ControlEditorOverlay::confirm()
+{
+    for (auto& row : rows)
+    {
+        if (row->isVisible() && row->hasKeyboardFocus (true))
+        {
+            row->applyText();
+            return;
+        }
+    }
+
+    rows.front()->applyText();
 }
 
 void ControlEditorOverlay::resized()

@@ -63,6 +63,10 @@ public:
     juce::UndoManager* undoManager = nullptr;
 
 private:
+    /** The number a typed text stands for in the unit the row shows: followed by a unit of the
+        same kind ("1.2 s" where the row shows ms, "0.06 kHz" where it shows Hz; any case, with or
+        without a space) it is converted; otherwise it is the leading number, 0 without one. */
+    float typedNumber (const juce::String& text) const;
     /** The value to write for a typed number, or NaN when it is not a value. */
     float valueForText (float typed) const;
     void assign (float value);
@@ -104,6 +108,10 @@ public:
     const std::vector<ControlEditorEntry>& getEntries() const noexcept { return entries; }
 
     ControlEditorParameter& getRow (int index) { return *rows[(size_t) index]; }
+
+    /** Writes what was typed in the row that holds the keyboard focus, else in the first row
+        (Return anywhere in the box). */
+    void confirm();
 
     /** A row finished editing: the box hides. */
     void editingFinished() override { setVisible (false); }

@@ -50,9 +50,9 @@ void AnalogKick::setup (int newChannels, double newSampleRate)
 
     gain->setup (channels, sampleRate);
 
-    a.clear();
-    b.clear();
-    c.clear();
+    pitchSweep.clear();
+    bodyTone.clear();
+    drive.clear();
 
     mainOscillator->setWaveform (LegacyOscillator::blend);
     bodyOscillator->setWaveform (LegacyOscillator::blend);
@@ -61,7 +61,7 @@ void AnalogKick::setup (int newChannels, double newSampleRate)
 
 void AnalogKick::reset()
 {
-    a.clear();
+    pitchSweep.clear();
 
     for (auto* envelope : { amplitudeEnvelope.get(), impactEnvelope.get(), pitchEnvelope.get(), impactPitchEnvelope.get() })
         envelope->reset();
@@ -139,25 +139,20 @@ void AnalogKick::applyGain (GainFactor& factor, float* buffer, const float* leve
     gain->process (buffer, (unsigned) n, parameters);
 }
 
-void AnalogKick::applyDrive (float* buffer, const float* drive, bool driveIsConstant, int n) noexcept
+void AnalogKick::applyDrive (float* buffer, bool driveIsConstant, int n) noexcept
 {
+    const auto* factors = drive.get();
+
     // A drive of exactly 1 ("KickHardness" 0) changes nothing.
     if (! driveIsConstant)
-        vec::mulInPlace (drive, buffer, n);
-    else if (drive[0] != 1.0f)
-        vec::mulCInPlace (drive[0], buffer, n);
+        vec::mulInPlace (factors, buffer, n);
+    else if (factors[0] != 1.0f)
+        vec::mulCInPlace (factors[0], buffer, n);
 }
 
 void AnalogKick::processChunk (float* out, const float* velocities, const float* gates, int n,
                                const AnalogKickParameters& p)
 {
-    auto* bufferA = a.get();
-    auto* bufferB = b.get();
-    auto* drive = c.get();
-    auto* mainHz = e.get();
-    auto* bodyHz = f.get();
-    auto* amplitude = g.get();   // until the impact frequency takes the buffer over
-
     findRisingEdges (gates, n);
 
     // Without a gate up anywhere in the call, the envelopes need not look for one.
@@ -175,123 +170,162 @@ void AnalogKick::processChunk (float* out, const float* velocities, const float*
     // pitch envelopes need to move on.
     if (risingEdges.empty() && silentAtStart && impactEnvelope->getValue() == 0.0f)
     {
-        pitchEnvelope->process (bufferA, gates, ones.get(), (std::uint64_t) n, &kPitchAttackMs, p.punchDecay);
-        impactPitchEnvelope->process (bufferA, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactPitchDecayMs);
+        moveEnvelopesOnInSilence (velocities, gates, n, p);
         vec::zero (out, n);
         return;
     }
 
-    amplitudeEnvelope->process (amplitude, gates, velocities, (std::uint64_t) n, &kAmplitudeAttackMs, p.decay);
+    amplitudeEnvelope->process (amplitude.get(), gates, velocities, (std::uint64_t) n, &kAmplitudeAttackMs, p.decay);
+    findHitsFromSilence (silentAtStart);
 
+    renderFrequencies (gates, n, p);
+    renderTone (out, n, p);
+
+    // Drive, then saturation and the amplitude envelope.
+    renderDrive (n, p);
+    applyDrive (out, p.hardnessIsConstant, n);
+    vec::tanh (out, out, n);
+    vec::mulInPlace (amplitude.get(), out, n);
+
+    // The tone is made: the impact layer takes over the buffers it has spent.
+    renderImpact (out, velocities, gates, n, p, { pitchSweep.get(), bodyHz.get(), amplitude.get(), bodyTone.get() });
+
+    applyGain (volumeFactor, out, p.volume, p.volumeIsConstant, n);
+    vec::mulCInPlace (kOutputTrim, out, n);
+}
+
+void AnalogKick::moveEnvelopesOnInSilence (const float* velocities, const float* gates, int n,
+                                           const AnalogKickParameters& p)
+{
+    pitchEnvelope->process (pitchSweep.get(), gates, ones.get(), (std::uint64_t) n, &kPitchAttackMs, p.punchDecay);
+    impactPitchEnvelope->process (pitchSweep.get(), gates, velocities, (std::uint64_t) n, &kImpactAttackMs,
+                                  &kImpactPitchDecayMs);
+}
+
+void AnalogKick::findHitsFromSilence (bool silentAtStart)
+{
+    const auto* level = amplitude.get();
     hitsFromSilence.clear();
 
     for (const int edge : risingEdges)
-        if (edge == 0 ? silentAtStart : amplitude[edge - 1] == 0.0f)
+        if (edge == 0 ? silentAtStart : level[edge - 1] == 0.0f)
             hitsFromSilence.push_back (edge);
+}
+
+void AnalogKick::renderFrequencies (const float* gates, int n, const AnalogKickParameters& p)
+{
+    auto* sweep = pitchSweep.get();
+    auto* main = mainHz.get();
+    auto* body = bodyHz.get();
 
     // Pitch: the tune plus the swept depth, in notes; the body an octave up. Once the sweep has
     // ended (a silent pitch envelope adds 0 x depth), a steady tune gives steady frequencies.
     const bool steadyPitch = risingEdges.empty() && pitchEnvelope->isSilent() && p.tuneIsConstant
                           && p.sweepDepthIsConstant && std::isfinite (p.sweepDepth[0]);
-    pitchEnvelope->process (bufferA, gates, ones.get(), (std::uint64_t) n, &kPitchAttackMs, p.punchDecay);
+    pitchEnvelope->process (sweep, gates, ones.get(), (std::uint64_t) n, &kPitchAttackMs, p.punchDecay);
 
     if (steadyPitch)
     {
         float hz[2] = { p.tune[0], p.tune[0] + 12.0f };
         midiNotesToHz (hz, 2);
-        vec::set (hz[0], mainHz, n);
-        vec::set (hz[1], bodyHz, n);
+        vec::set (hz[0], main, n);
+        vec::set (hz[1], body, n);
+        return;
     }
+
+    if (p.sweepDepthIsConstant)
+        vec::mulCInPlace (p.sweepDepth[0], sweep, n);
     else
-    {
-        if (p.sweepDepthIsConstant)
-            vec::mulCInPlace (p.sweepDepth[0], bufferA, n);
-        else
-            vec::mulInPlace (p.sweepDepth, bufferA, n);
+        vec::mulInPlace (p.sweepDepth, sweep, n);
 
-        // The notes go straight into the main frequencies, and an octave up into the body's.
-        if (p.tuneIsConstant)
-            vec::addC (bufferA, p.tune[0], mainHz, n);
-        else
-            vec::add (p.tune, bufferA, mainHz, n);
+    // The notes go straight into the main frequencies, and an octave up into the body's.
+    if (p.tuneIsConstant)
+        vec::addC (sweep, p.tune[0], main, n);
+    else
+        vec::add (p.tune, sweep, main, n);
 
-        vec::addC (mainHz, 12.0f, bodyHz, n);
-        midiNotesToHz (mainHz, n);
-        midiNotesToHz (bodyHz, n);
-    }
+    vec::addC (main, 12.0f, body, n);
+    midiNotesToHz (main, n);
+    midiNotesToHz (body, n);
+}
 
+void AnalogKick::renderTone (float* out, int n, const AnalogKickParameters& p)
+{
+    auto* body = bodyTone.get();
     const ModulatedValue blend = p.waveformIsConstant ? ModulatedValue { p.waveform[0], nullptr, false }
                                                       : ModulatedValue { 0.0f, p.waveform, true };
     const auto numHitsFromSilence = (int) hitsFromSilence.size();
-    renderRestarting (*mainOscillator, out, mainHz, blend, n, hitsFromSilence.data(), numHitsFromSilence);
-    renderRestarting (*bodyOscillator, bufferB, bodyHz, blend, n, hitsFromSilence.data(), numHitsFromSilence);
-    applyGain (bodyFactor, bufferB, p.body, p.bodyIsConstant, n);
-    vec::addInPlace (bufferB, out, n);
 
-    // Drive 1 + 50 (hardness / 100)^2, then saturation and the amplitude envelope.
+    renderRestarting (*mainOscillator, out, mainHz.get(), blend, n, hitsFromSilence.data(), numHitsFromSilence);
+    renderRestarting (*bodyOscillator, body, bodyHz.get(), blend, n, hitsFromSilence.data(), numHitsFromSilence);
+    applyGain (bodyFactor, body, p.body, p.bodyIsConstant, n);
+    vec::addInPlace (body, out, n);
+}
+
+void AnalogKick::renderDrive (int n, const AnalogKickParameters& p)
+{
+    // 1 + 50 (hardness / 100)^2
+    auto* factors = drive.get();
+
     if (p.hardnessIsConstant)
     {
         float factor = p.hardness[0] * 0.01f;
         factor = factor * factor;
         factor = factor * 50.0f;
-        drive[0] = factor + 1.0f;
-    }
-    else
-    {
-        vec::mulC (p.hardness, 0.01f, drive, n);
-        vec::sqrInPlace (drive, n);
-        vec::mulCInPlace (50.0f, drive, n);
-        vec::addCInPlace (1.0f, drive, n);
+        factors[0] = factor + 1.0f;
+        return;
     }
 
-    applyDrive (out, drive, p.hardnessIsConstant, n);
-    vec::tanh (out, out, n);
-    vec::mulInPlace (amplitude, out, n);
+    vec::mulC (p.hardness, 0.01f, factors, n);
+    vec::sqrInPlace (factors, n);
+    vec::mulCInPlace (50.0f, factors, n);
+    vec::addCInPlace (1.0f, factors, n);
+}
 
+void AnalogKick::renderImpact (float* out, const float* velocities, const float* gates, int n,
+                               const AnalogKickParameters& p, const ImpactBuffers& impact)
+{
     // Impact: 3 f0 / (sample rate / 2), far below 1 Hz, raised by up to three octaves, so its
     // cosine stays near 1 for the whole pulse.
     const bool steadyImpactPitch = risingEdges.empty() && impactPitchEnvelope->isSilent();
-    impactPitchEnvelope->process (bufferA, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactPitchDecayMs);
+    impactPitchEnvelope->process (impact.pitchSweep, gates, velocities, (std::uint64_t) n, &kImpactAttackMs,
+                                  &kImpactPitchDecayMs);
 
     // Silent and not hit, the impact adds nothing; the next hit restarts its phase.
     const bool impactSilent = risingEdges.empty() && impactEnvelope->getValue() == 0.0f;
-    impactEnvelope->process (bodyHz, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactDecayMs);
+    impactEnvelope->process (impact.level, gates, velocities, (std::uint64_t) n, &kImpactAttackMs, &kImpactDecayMs);
 
-    if (! impactSilent)
+    if (impactSilent)
+        return;
+
+    const float f0 = midiNoteToHz (p.tune[0]);
+    const float impactHz = 3.0f * f0 * (float) (1.0 / (sampleRate * 0.5));
+    const float impactNote = hzToMidiNote (impactHz);
+
+    // Once its pitch envelope is silent, the impact's frequency holds still.
+    if (steadyImpactPitch)
     {
-        const float f0 = midiNoteToHz (p.tune[0]);
-        const float impactHz = 3.0f * f0 * (float) (1.0 / (sampleRate * 0.5));
-        const float impactNote = hzToMidiNote (impactHz);
-        auto* impactFrequency = g.get();
-
-        // Once its pitch envelope is silent, the impact's frequency holds still.
-        if (steadyImpactPitch)
-        {
-            float hz = impactNote;
-            midiNotesToHz (&hz, 1);
-            vec::set (hz, impactFrequency, n);
-        }
-        else
-        {
-            vec::mulCInPlace (kImpactSweepSemitones, bufferA, n);
-            vec::addC (bufferA, impactNote, impactFrequency, n);
-            midiNotesToHz (impactFrequency, n);
-        }
-
-        // The impact layer restarts at every hit: carried on across hits that come faster than
-        // the decay, its slow phase would drift until the pulse faded and turned over.
-        renderRestarting (*impactOscillator, bufferB, impactFrequency, ModulatedValue {}, n,
-                          risingEdges.data(), (int) risingEdges.size());
-        applyDrive (bufferB, drive, p.hardnessIsConstant, n);
-        vec::tanh (bufferB, bufferB, n);
-
-        vec::mulInPlace (bodyHz, bufferB, n);
-        applyGain (impactFactor, bufferB, p.impact, p.impactIsConstant, n);
-        vec::addInPlace (bufferB, out, n);
+        float hz = impactNote;
+        midiNotesToHz (&hz, 1);
+        vec::set (hz, impact.hz, n);
+    }
+    else
+    {
+        vec::mulCInPlace (kImpactSweepSemitones, impact.pitchSweep, n);
+        vec::addC (impact.pitchSweep, impactNote, impact.hz, n);
+        midiNotesToHz (impact.hz, n);
     }
 
-    applyGain (volumeFactor, out, p.volume, p.volumeIsConstant, n);
-    vec::mulCInPlace (kOutputTrim, out, n);
+    // The impact layer restarts at every hit: carried on across hits that come faster than
+    // the decay, its slow phase would drift until the pulse faded and turned over.
+    renderRestarting (*impactOscillator, impact.tone, impact.hz, ModulatedValue {}, n,
+                      risingEdges.data(), (int) risingEdges.size());
+    applyDrive (impact.tone, p.hardnessIsConstant, n);
+    vec::tanh (impact.tone, impact.tone, n);
+
+    vec::mulInPlace (impact.level, impact.tone, n);
+    applyGain (impactFactor, impact.tone, p.impact, p.impactIsConstant, n);
+    vec::addInPlace (impact.tone, out, n);
 }
 
 void AnalogKick::renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, ModulatedValue blend,

@@ -67,21 +67,46 @@ public:
                   const AnalogKickParameters* parameters);
 
 private:
+    /** The buffers the impact layer is made in. It is made after the tone, so it takes over
+        buffers that the tone no longer needs. */
+    struct ImpactBuffers
+    {
+        float* pitchSweep;   // the impact-pitch envelope, then its sweep in semitones
+        float* level;        // the impact envelope
+        float* hz;           // the impact oscillator's frequency
+        float* tone;         // the impact oscillator, driven and enveloped
+    };
+
     void processChunk (float* out, const float* velocities, const float* gates, int n,
                        const AnalogKickParameters& parameters);
+    void moveEnvelopesOnInSilence (const float* velocities, const float* gates, int n,
+                                   const AnalogKickParameters& parameters);
+    void findHitsFromSilence (bool silentAtStart);
+    void renderFrequencies (const float* gates, int n, const AnalogKickParameters& parameters);
+    void renderTone (float* out, int n, const AnalogKickParameters& parameters);
+    void renderDrive (int n, const AnalogKickParameters& parameters);
+    void renderImpact (float* out, const float* velocities, const float* gates, int n,
+                       const AnalogKickParameters& parameters, const ImpactBuffers& impact);
     void renderRestarting (LegacyOscillator& oscillator, float* out, const float* hz, ModulatedValue blend,
                            int n, const int* restarts, int numRestarts);
     void findRisingEdges (const float* gates, int n);
-    void applyDrive (float* buffer, const float* drive, bool driveIsConstant, int n) noexcept;
+    void applyDrive (float* buffer, bool driveIsConstant, int n) noexcept;
     void applyGain (GainFactor& factor, float* buffer, const float* levels, bool isConstant, int n);
 
     std::unique_ptr<LegacyOscillator> mainOscillator, bodyOscillator, impactOscillator;
     std::unique_ptr<Envelope> amplitudeEnvelope, impactEnvelope, pitchEnvelope, impactPitchEnvelope;
     std::unique_ptr<Gain> gain;
     GainFactor bodyFactor, impactFactor, volumeFactor;
-    WorkBuffer a, b, c;
-    WorkBuffer ones;
-    WorkBuffer e, f, g;
+
+    // Work buffers, named by what they hold while the tone is made; the impact layer then takes
+    // over the four it names in ImpactBuffers.
+    WorkBuffer pitchSweep;   // the pitch envelope, then the sweep in semitones
+    WorkBuffer bodyTone;     // the body oscillator at its level
+    WorkBuffer drive;        // 1 + 50 (hardness / 100)^2; only its first value when the hardness holds still
+    WorkBuffer ones;         // 1.0 everywhere: the pitch envelope's peaks
+    WorkBuffer mainHz;       // the main oscillator's frequency
+    WorkBuffer bodyHz;       // the body oscillator's frequency, an octave above
+    WorkBuffer amplitude;    // the amplitude envelope
     bool lastGate = false;
     bool anyGate = false;
 

@@ -117,6 +117,19 @@ void Clock::reset()
 {
 }
 
+void Clock::setTransport (const HostTransport& host) noexcept
+{
+    // The first tick after a start is a new one, even where the transport stopped before.
+    if (! hostTransport.playing && host.playing)
+        lastTick = -1;
+
+    hostTransport = host;
+
+    // A step latched before a stop never fires.
+    if (! host.playing)
+        stepLatch = false;
+}
+
 void Clock::setSwing (double newSwing) noexcept
 {
     if (std::isfinite (newSwing))
@@ -235,7 +248,7 @@ void Clock::process (float* pulses, std::uint64_t count, std::uint64_t startSamp
 {
     const auto steps = stepsPerBeat.load (std::memory_order_relaxed);
 
-    lastTempo = transport::usableTempo (tempo, lastTempo, sampleRate, steps);
+    lastTempo = transport::usableTempo (hostTransport.tempo, lastTempo, sampleRate, steps);
 
     const auto beatsPerSample = lastTempo / 60.0 * (1.0 / sampleRate);
     const auto ticks = (double) std::max (1, ticksPerBeat);
@@ -246,6 +259,7 @@ void Clock::process (float* pulses, std::uint64_t count, std::uint64_t startSamp
     std::fill (pulses, pulses + n, 0.0f);
     numPulses = 0;
 
+    const bool playing = hostTransport.playing;
     const bool startsPlaying = playing && ! wasPlaying;
     wasPlaying = playing;
 
@@ -255,8 +269,9 @@ void Clock::process (float* pulses, std::uint64_t count, std::uint64_t startSamp
         wrapPending = false;
     }
 
-    const transport::StretchTimeline timeline (position, (double) startSample, beatsPerSample,
-                                               looping, loopStart, loopEnd);
+    auto& position = hostTransport.position;
+    const transport::StretchTimeline timeline (position, (double) startSample, beatsPerSample, hostTransport.looping,
+                                               hostTransport.loopStart, hostTransport.loopEnd);
     const auto hostPosition = transport::usablePosition (position);
 
     // Where the next stretch starts: the block goes on from there.
@@ -270,7 +285,7 @@ void Clock::process (float* pulses, std::uint64_t count, std::uint64_t startSamp
     if (startSample == 0)
     {
         const bool continues = havePreviousBlock && std::abs (hostPosition - expectedPosition) <= 0.5 * beatsPerSample;
-        blockStalled = ! positionKnown || (havePreviousBlock && hostPosition == previousBlockPosition && ! continues);
+        blockStalled = ! hostTransport.positionKnown || (havePreviousBlock && hostPosition == previousBlockPosition && ! continues);
 
         if (! blockStalled)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/HostTransport.h"
 #include "engine/dsp/ProcessBlock.h"
 #include "engine/dsp/RandomGenerator.h"
 
@@ -101,8 +102,8 @@ private:
     wrap back to the loop's start at its end, inside a block as well as between blocks, and a
     step latched beyond the loop's end is dropped there.
 
-    The kernel copies the host's tempo, position, play state and loop into the public fields
-    before each render. Swing and steps per beat may be set from another thread.
+    The kernel hands over the host's tempo, position, play state and loop before each render
+    (setTransport). Swing and steps per beat may be set from another thread.
 */
 class Clock : public ProcessBlock
 {
@@ -113,7 +114,7 @@ public:
     void reset() override;
 
     /** Clock: writes count pulses (1.0 or 0.0) for host samples start ... start + count - 1 of
-        the block whose position is in the position field. A call with start sample 0 begins a
+        the block whose position is in the host transport. A call with start sample 0 begins a
         new host block. */
     void process (float* pulses, std::uint64_t count, std::uint64_t startSample) noexcept;
 
@@ -130,6 +131,10 @@ public:
     /** Clock: the steps per beat in use. */
     double getStepsPerBeat() const noexcept { return stepsPerBeat.load (std::memory_order_relaxed); }
 
+    /** Clock: takes the host's transport for the next render. A transport that starts makes
+        its first tick a new one; while it is stopped, a latched step is dropped. */
+    void setTransport (const HostTransport& host) noexcept;
+
     /** Clock: the number of pulses the last call wrote. */
     int getNumPulses() const noexcept { return numPulses; }
 
@@ -140,19 +145,9 @@ public:
     double probability = 100.0;
     /** Clock: resolution of the step grid, in ticks per beat. */
     int ticksPerBeat = 96;
-    /** Clock: the host's tempo in beats per minute, copied before each render. */
-    double tempo = 120.0;
-    /** Clock: the host block's position in quarter notes, copied before each render; left at
-        the position after the last processed sample. */
-    double position = 0.0;
-    /** Clock: whether the host reported the position of the current block. */
-    bool positionKnown = true;
-    /** Clock: whether the host's transport plays, copied before each render. */
-    bool playing = false;
-    /** Clock: whether the host loops, and its loop in quarter notes, copied before each render. */
-    bool looping = false;
-    double loopStart = 0.0;
-    double loopEnd = 0.0;
+    /** Clock: the host's transport, taken before each render; its position is left at the
+        position after the last processed sample. */
+    HostTransport hostTransport;
     /** Clock: the tick of the previous sample; -1 when the transport has just started. */
     std::int64_t lastTick = -1;
     /** Clock: a step boundary was reached and its pulse is still due. */

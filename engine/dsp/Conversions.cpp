@@ -1,9 +1,9 @@
 #include "engine/dsp/Conversions.h"
 
+#include "engine/dsp/WorkBuffer.h"
 #include "engine/vector/VectorOps.h"
 
 #include <cmath>
-#include <cstdlib>
 
 using namespace conversions;
 
@@ -48,48 +48,18 @@ float clamp (float value, float low, float high) noexcept
     return std::fmax (std::fmin (value, high), low);
 }
 
-float* makeConstantBuffer (float value) noexcept
-{
-    auto* buffer = static_cast<float*> (std::malloc (sizeof (float) * kConstantBufferSize));
-
-    if (buffer != nullptr)
-        vec::set (value, buffer, kConstantBufferSize);
-
-    return buffer;
-}
-
-float* makeZeroBuffer() noexcept
-{
-    auto* buffer = static_cast<float*> (std::malloc (sizeof (float) * kConstantBufferSize));
-
-    if (buffer != nullptr)
-        vec::zero (buffer, kConstantBufferSize);
-
-    return buffer;
-}
-
 namespace
 {
 struct OwnedConstantBuffers
 {
     OwnedConstantBuffers()
-        : threes (makeConstantBuffer (3.0f)),
-          thirds (makeConstantBuffer (0.33333334f)),
-          zeros (makeZeroBuffer())
     {
+        threes.fill (3.0f);
+        thirds.fill (0.33333334f);
     }
 
-    ~OwnedConstantBuffers()
-    {
-        std::free (threes);
-        std::free (thirds);
-        std::free (zeros);
-    }
-
-    float* threes;
-    float* thirds;
-    float* zeros;
-    ConstantBuffers view { threes, thirds, zeros };
+    WorkBuffer threes, thirds, zeros;
+    ConstantBuffers view { threes.get(), thirds.get(), zeros.get() };
 };
 
 // Built while the module loads, so the audio thread never pays for the first use.

@@ -37,12 +37,6 @@ float dbToGain (float offsetDb) noexcept;
 /** max (min (value, high), low): low when low > high; a NaN value gives high. */
 float clamp (float value, float low, float high) noexcept;
 
-/** A new buffer of 4096 floats holding value; the caller releases it with std::free. */
-float* makeConstantBuffer (float value) noexcept;
-
-/** A new buffer of 4096 zeros; the caller releases it with std::free. */
-float* makeZeroBuffer() noexcept;
-
 /** Process-wide buffers of 4096 floats, used as exponent vectors by the mapping curves. */
 struct ConstantBuffers
 {

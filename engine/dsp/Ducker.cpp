@@ -8,25 +8,19 @@
 
 Ducker::Ducker()
 {
-    allocate (channels);
-}
-
-Ducker::~Ducker()
-{
-    release();
+    resizeGainState (channels);
 }
 
 void Ducker::setup (int newChannels, double newSampleRate)
 {
     ProcessBlock::setup (newChannels, newSampleRate);
-    release();
-    allocate (newChannels);
+    resizeGainState (newChannels);
 }
 
 void Ducker::reset()
 {
-    vec::zero (gainRamp, kMaxBlockSamples);
-    vec::zero (gainState, stateChannels);
+    gainRamp.clear();
+    std::fill (gainState.begin(), gainState.end(), 0.0f);
 }
 
 float Ducker::getGainState (int channel) const noexcept
@@ -34,28 +28,14 @@ float Ducker::getGainState (int channel) const noexcept
     if (channel < 0 || channel >= stateChannels)
         return 0.0f;
 
-    return gainState[channel];
+    return gainState[(size_t) channel];
 }
 
-void Ducker::allocate (int numChannels)
+void Ducker::resizeGainState (int numChannels)
 {
     stateChannels = std::max (numChannels, 0);
-    gainState = vec::mallocFloats (stateChannels);
-    gainRamp = vec::mallocFloats (kMaxBlockSamples);
-
-    if (gainState == nullptr)
-        stateChannels = 0;
-
+    gainState.assign ((size_t) stateChannels, 0.0f);
     reset();
-}
-
-void Ducker::release() noexcept
-{
-    vec::free (gainState);
-    vec::free (gainRamp);
-    gainState = nullptr;
-    gainRamp = nullptr;
-    stateChannels = 0;
 }
 
 float Ducker::measureKey (const float* key, int length) const noexcept
@@ -107,19 +87,19 @@ float writeSquaredRamp (float* ramp, int length, float first, float slope, float
 void Ducker::copyGainState (int from, int to) noexcept
 {
     if (from >= 0 && from < stateChannels && to >= 0 && to < stateChannels)
-        gainState[to] = gainState[from];
+        gainState[(size_t) to] = gainState[(size_t) from];
 }
 
 void Ducker::duckChunk (const float* key, int length, int channel, float attackMs, float releaseMs,
                         float thresholdDb, float ratio, const float* input, float* output) noexcept
 {
-    if (length <= 0 || channel < 0 || channel >= stateChannels || gainRamp == nullptr)
+    if (length <= 0 || channel < 0 || channel >= stateChannels)
         return;
 
     length = std::min (length, kMaxBlockSamples);
 
-    computeGainRamp (measureKey (key, length), length, channel, attackMs, releaseMs, thresholdDb, ratio, gainRamp);
-    vec::mul (input, gainRamp, output, length);
+    computeGainRamp (measureKey (key, length), length, channel, attackMs, releaseMs, thresholdDb, ratio, gainRamp.get());
+    vec::mul (input, gainRamp.get(), output, length);
 }
 
 void Ducker::computeGainRamp (float level, int length, int channel, float attackMs, float releaseMs,
@@ -137,7 +117,7 @@ void Ducker::computeGainRamp (float level, int length, int channel, float attack
     }
 
     const auto threshold = cachedThreshold;
-    const auto previous = gainState[channel];
+    const auto previous = gainState[(size_t) channel];
     auto target = previous;
     auto slope = 0.0f;
 
@@ -165,5 +145,5 @@ void Ducker::computeGainRamp (float level, int length, int channel, float attack
     const auto low = std::min (previous, target);
     const auto high = std::max (previous, target);
 
-    gainState[channel] = std::clamp (slope + writeSquaredRamp (ramp, length, previous, slope, low, high), low, high);
+    gainState[(size_t) channel] = std::clamp (slope + writeSquaredRamp (ramp, length, previous, slope, low, high), low, high);
 }

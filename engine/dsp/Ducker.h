@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/dsp/ProcessBlock.h"
+#include "engine/dsp/WorkBuffer.h"
 
 #include <limits>
+#include <vector>
 
 /** Marks the compressor family; declares nothing. */
 class LegacyCompressor
@@ -16,8 +18,8 @@ class LegacyCompressor
     rate along a linear ramp that stops at the target, and multiplies the input by the square of
     that ramp.
 
-    The gain state (one value per channel) and the gain ramp exist from construction, for two
-    channels, and are reallocated at 0 by setup.
+    The gain state (one value per channel) exists from construction, for two channels, and is
+    resized at 0 by setup, which also clears the gain ramp.
 */
 class Ducker : public LegacyCompressor,
                public ProcessBlock
@@ -31,13 +33,12 @@ public:
     };
 
     Ducker();
-    ~Ducker() override;
 
     Ducker (const Ducker&) = delete;
     Ducker& operator= (const Ducker&) = delete;
 
-    /** Ducker: stores the configuration and reallocates the gain state (one per channel) and the
-        gain ramp, both at 0. */
+    /** Ducker: stores the configuration, resizes the gain state (one per channel) and sets it and
+        the gain ramp to 0. */
     void setup (int newChannels, double newSampleRate) override;
 
     /** Ducker: clears the gain ramp and sets every channel's gain state to 0. */
@@ -81,18 +82,17 @@ public:
     float getGainState (int channel) const noexcept;
 
     /** Ducker: the squared gain ramp of the last chunk (4096 floats). */
-    const float* getGainRamp() const noexcept { return gainRamp; }
+    const float* getGainRamp() const noexcept { return gainRamp.get(); }
 
     /** Ducker: the number of channels that have a gain state. */
     int getNumStateChannels() const noexcept { return stateChannels; }
 
 private:
-    void allocate (int numChannels);
-    void release() noexcept;
+    void resizeGainState (int numChannels);
 
     int detector = rmsDetector;
-    float* gainState = nullptr;
-    float* gainRamp = nullptr;
+    std::vector<float> gainState;
+    WorkBuffer gainRamp;
     int stateChannels = 0;
 
     // The threshold as a gain for the last threshold in dB: it rarely changes.

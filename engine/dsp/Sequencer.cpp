@@ -22,6 +22,11 @@ void Sequencer::restart() noexcept
     lastDeviation = 0.0f;
 }
 
+void Sequencer::setTransport (const HostTransport& host) noexcept
+{
+    hostTransport = host;
+}
+
 void Sequencer::setStepValue (int index, float value) noexcept
 {
     if (index < 0 || index >= maxSteps || ! std::isfinite (value))
@@ -56,13 +61,13 @@ void Sequencer::process (const float* pulses, float* values, std::uint64_t count
 
     // The same tempo rule and the same positions as the clock, so a pulse always finds the step
     // that made it.
-    lastTempo = transport::usableTempo (tempo, lastTempo, sampleRate, steps);
+    lastTempo = transport::usableTempo (hostTransport.tempo, lastTempo, sampleRate, steps);
 
     const auto beatsPerSample = (1.0 / sampleRate) * (lastTempo / 60.0);
-    const transport::StretchTimeline timeline (position, (double) startSample, beatsPerSample,
-                                               looping, loopStart, loopEnd);
+    const transport::StretchTimeline timeline (hostTransport.position, (double) startSample, beatsPerSample,
+                                               hostTransport.looping, hostTransport.loopStart, hostTransport.loopEnd);
     const auto n = (std::int64_t) count;
-    position = timeline.at (n);
+    hostTransport.position = timeline.at (n);
 
     std::int64_t held = 0;
     const auto pulseFrom = [pulses, n] (std::int64_t i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/HostTransport.h"
 #include "engine/dsp/ProcessBlock.h"
 #include "engine/dsp/RandomGenerator.h"
 
@@ -13,8 +14,8 @@
     position, wrapped into the host's loop as the clock's is.
 
     Step 0 starts at position 0 and the sequence repeats every length / steps-per-beat quarter
-    notes; steps before position 0 (pre-roll) give 0. The kernel copies the host's position and
-    tempo into the public fields before each render. Step values, length and steps per beat may
+    notes; steps before position 0 (pre-roll) give 0. The kernel hands over the host's position,
+    tempo and loop before each render (setTransport). Step values, length and steps per beat may
     be set from another thread; the editor polls the current step.
 */
 class Sequencer : public ProcessBlock
@@ -29,13 +30,16 @@ public:
     void reset() override;
 
     /** Sequencer: writes count held values, one per pulse sample, for host samples
-        start ... start + count - 1 of the block whose position is in the position field. Null
+        start ... start + count - 1 of the block whose position is in the host transport. Null
         pulses stand for a call without any; null values leave the values unwritten (the state
         moves on all the same). */
     virtual void process (const float* pulses, float* values, std::uint64_t count, std::uint64_t startSample) noexcept;
 
     /** Sequencer: returns to the restart step with a held value of 0. */
     virtual void restart() noexcept;
+
+    /** Sequencer: takes the host's transport for the next render. */
+    void setTransport (const HostTransport& host) noexcept;
 
     /** Sequencer: sets the value (0 ... 127) of step index (0 ... 15); other indices and
         non-finite values are ignored. */
@@ -67,16 +71,10 @@ public:
     int restartStep = -1;
     /** Sequencer: percent of random deviation added to a step value. */
     float humanise = 0.0f;
-    /** Sequencer: the host block's position in quarter notes, copied before each render; left
-        at the position after the last processed sample. */
-    double position = 0.0;
-    /** Sequencer: the host's tempo in beats per minute, copied before each render. */
-    double tempo = 120.0;
-    /** Sequencer: whether the host loops, and its loop in quarter notes, copied before each
-        render; positions wrap as the clock's do. */
-    bool looping = false;
-    double loopStart = 0.0;
-    double loopEnd = 0.0;
+    /** Sequencer: the host's transport, taken before each render (its position, tempo and loop
+        count; positions wrap as the clock's do); its position is left at the position after the
+        last processed sample. */
+    HostTransport hostTransport;
     /** Sequencer: the output, held between pulses. */
     float heldValue = 0.0f;
     /** Sequencer: the humanise deviation of the last pulse. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/HostTransport.h"
 #include "engine/dsp/RandomGenerator.h"
 #include "engine/parameters/ParameterList.h"
 
@@ -62,6 +63,20 @@ public:
     void seedRandom (std::uint32_t seed) noexcept { random.setSeed (seed); }
 
     ParameterList* getParameterList() const noexcept { return parameterList.get(); }
+
+    /** The transport fields below as the clock and the sequencer take them. */
+    HostTransport getHostTransport() const noexcept
+    {
+        HostTransport transport;
+        transport.tempo = tempo;
+        transport.position = position;
+        transport.positionKnown = positionKnown;
+        transport.playing = playing;
+        transport.looping = looping;
+        transport.loopStart = loopStart;
+        transport.loopEnd = loopEnd;
+        return transport;
+    }
 
     // Transport, copied from the host before each block (audio thread only).
     double tempo = 120.0;

@@ -96,25 +96,9 @@ bool TamrelKestroveDSPKernel::isConstant (int id) const noexcept
 
 bool TamrelKestroveDSPKernel::renderTransport (int n, std::uint64_t start)
 {
-    if (! clock.playing && playing)
-        clock.lastTick = -1;
-
-    clock.tempo = tempo;
-    clock.playing = playing;
-    clock.position = position;
-    clock.positionKnown = positionKnown;
-    clock.looping = looping;
-    clock.loopStart = loopStart;
-    clock.loopEnd = loopEnd;
-
-    if (! playing)
-        clock.stepLatch = false;
-
-    sequencer.position = position;
-    sequencer.tempo = tempo;
-    sequencer.looping = looping;
-    sequencer.loopStart = loopStart;
-    sequencer.loopEnd = loopEnd;
+    const auto transport = getHostTransport();
+    clock.setTransport (transport);
+    sequencer.setTransport (transport);
 
     auto* pulses = stepPulses.get();
     auto* held = velocities.get();
@@ -365,8 +349,7 @@ void TamrelKestroveDSPKernel::setParameterImmediate (int id, float value)
 
         case stepsPerBeat:
         {
-            const auto index = (size_t) std::clamp ((int) std::round (value), 0, (int) stepsPerBeatTable.size() - 1);
-            const auto steps = (double) stepsPerBeatTable[index];
+            const auto steps = (double) stepsPerBeatOf (value);
             clock.setStepsPerBeat (steps);
             sequencer.setStepsPerBeat (steps);
             break;

@@ -10,7 +10,6 @@
 #include "engine/kernel/DSPKernel.h"
 #include "engine/parameters/ParameterSmoother.h"
 
-#include <array>
 #include <atomic>
 
 /**
@@ -48,9 +47,6 @@ public:
     std::atomic<bool> midiEnabled { false };
     /** A hit waiting for the next main-output render (MIDI velocity or 127); 0 when none. */
     std::atomic<float> pendingVelocity { 0.0f };
-
-    /** "StepsPerBeat" 0...4 to steps per beat. */
-    static constexpr std::array<int, 5> stepsPerBeatTable { 2, 3, 4, 6, 8 };
 
 private:
     void renderMain (int n, std::uint64_t start);

@@ -73,10 +73,10 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
             const float step = ramp->step.load (relaxed);
             const float start = (float) remaining * step + target;
 
-            vec::vectorSlope (ramp->buffer, n, start, -step);
+            vec::vectorSlope (ramp->buffer.get(), n, start, -step);
             // Holds the target exactly once the ramp arrives within the call.
-            vec::thresholdLTInPlace (ramp->buffer, n, std::min (start, target));
-            vec::thresholdGTInPlace (ramp->buffer, n, std::max (start, target));
+            vec::thresholdLTInPlace (ramp->buffer.get(), n, std::min (start, target));
+            vec::thresholdGTInPlace (ramp->buffer.get(), n, std::max (start, target));
 
             // A ramp started on another thread since the loads above is kept for the next call.
             auto expected = remaining;
@@ -87,7 +87,7 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
         }
         else if (! ramp->constant.load (relaxed) || ramp->lastLength != count)
         {
-            vec::set (target, ramp->buffer, n);
+            vec::set (target, ramp->buffer.get(), n);
             ramp->lastLength = count;
 
             // A jump on another thread since the loads above must be filled next call.
@@ -101,7 +101,7 @@ void ParameterList::renderRamps (std::uint64_t count, ParameterBufferList& buffe
             // Allocates only when the owner did not size the list beforehand.
             buffers.ensureBuffer (id);
             auto* entry = buffers.entry (id);
-            entry->samples = ramp->buffer;
+            entry->samples = ramp->buffer.get();
             entry->changed = true;
             entry->constant = constant;
         }

@@ -1,18 +1,6 @@
 #include "engine/parameters/ParameterSmoother.h"
 
-#include "engine/vector/VectorOps.h"
-
 #include <cmath>
-
-ParameterRamp::ParameterRamp() : buffer (vec::mallocFloats ((int) capacity))
-{
-    vec::zero (buffer, (int) capacity);
-}
-
-ParameterRamp::~ParameterRamp()
-{
-    vec::free (buffer);
-}
 
 float ParameterRamp::currentValue() const noexcept
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/WorkBuffer.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -14,10 +16,9 @@
 */
 struct ParameterRamp
 {
-    static constexpr std::uint64_t capacity = 4096;
+    static constexpr std::uint64_t capacity = (std::uint64_t) kMaxBlockSamples;
 
-    ParameterRamp();
-    ~ParameterRamp();
+    ParameterRamp() = default;
 
     ParameterRamp (const ParameterRamp&) = delete;
     ParameterRamp& operator= (const ParameterRamp&) = delete;
@@ -44,8 +45,8 @@ struct ParameterRamp
     std::atomic<bool> constant { false };
     /** The sample count of the last constant fill (audio thread only). */
     std::uint64_t lastLength = 0;
-    /** 4096 floats, 64-byte aligned. */
-    float* buffer = nullptr;
+    /** 4096 floats, 64-byte aligned, zero at construction. */
+    WorkBuffer buffer;
 };
 
 /** Starts a ramp from where the ramp stands to newTarget over length samples; 0 jumps. */

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -82,6 +83,12 @@ void buildKestroveParameterSpecs (std::vector<ParameterSpec>& table)
     table.push_back (spec (-60, 10, unitDecibels, 0));                                    // 34 CompressorThreshold
     table.push_back (spec (-6, 12, unitDecibels, 0));                                     // 35 CompressorMakeUp
     table.push_back (spec (1, 100, unitRatio, 0));                                        // 36 CompressorRatio
+}
+
+int stepsPerBeatOf (float value)
+{
+    static constexpr std::array<int, 5> steps { 2, 3, 4, 6, 8 };
+    return steps[(size_t) std::clamp ((int) std::round (value), 0, (int) steps.size() - 1)];
 }
 
 std::string stepsPerBeatToText (int index)

@@ -60,6 +60,10 @@ void buildKestroveParameterSpecs (std::vector<ParameterSpec>& table);
 /** The text of a "StepsPerBeat" index: "8th", "8th T.", "16th", "16th T.", "32th". */
 std::string stepsPerBeatToText (int index);
 
+/** The steps per beat a "StepsPerBeat" value selects: 0 ... 4 give 2, 3, 4, 6 and 8 (the value
+    rounded to the nearest index, and limited to that range). */
+int stepsPerBeatOf (float value);
+
 /** Value = minimum + (maximum - minimum) * n^3, in place. */
 void cubicFromNormalised (float minimum, float maximum, float* values, int count);
 /** n = ((value - minimum) / (maximum - minimum))^(1/3), in place. */

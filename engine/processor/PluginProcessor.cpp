@@ -170,6 +170,10 @@ PluginProcessor::~PluginProcessor()
 void PluginProcessor::MessageThreadHold::hold()
 {
     // Without a message manager nothing runs timers; on the message thread nothing else runs them.
+    // The wait asks no more of a host than JUCE's plug-in wrapper does: it holds the message thread
+    // itself while a host releases an instance (on Linux), and a message thread that waits for the
+    // calling thread would stall that as well. Hosts make and destroy instances on their message thread,
+    // which is then ours (an editor is open) or waits for none of theirs (JUCE's own).
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
         if (! messageManager->isThisTheMessageThread() && lock == nullptr)
             lock = std::make_unique<juce::MessageManagerLock>();

@@ -71,6 +71,9 @@ EditorWindow::~EditorWindow()
 {
     if (editor != nullptr)
     {
+        // JUCE's X embedding of the plug-in's view answers a resize with a call it posts holding a
+        // plain pointer to itself: let such calls run while the view is still there.
+        pumpMessages (100);
         editor->removeFromDesktop();
         editor.reset();
         pumpMessages (50);
@@ -123,15 +126,13 @@ juce::Image EditorWindow::grab() const
     return image;
 }
 
-bool EditorWindow::click (juce::Point<int> position, int button)
+namespace
 {
-    if (editor == nullptr)
-        return false;
-
-    const auto onScreen = editor->localPointToGlobal (position);
+bool runXdotool (const juce::StringArray& arguments)
+{
     juce::ChildProcess xdotool;
-    const juce::StringArray command { "xdotool", "mousemove", "--sync", juce::String (onScreen.x),
-                                      juce::String (onScreen.y), "click", juce::String (button) };
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
 
     if (! xdotool.start (command))
         return false;
@@ -142,5 +143,43 @@ bool EditorWindow::click (juce::Point<int> position, int button)
 
     pumpMessages (200);
     return xdotool.getExitCode() == 0;
+}
+
+// A move to where the pointer already is never completes: xdotool waits for it until its
+// time-out. A second action on the same spot acts without moving.
+juce::StringArray moveTo (juce::Point<int> onScreen)
+{
+    if (juce::Desktop::getMousePosition() == onScreen)
+        return {};
+
+    return { "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y) };
+}
+} // namespace
+
+bool EditorWindow::click (juce::Point<int> position, int button)
+{
+    if (editor == nullptr)
+        return false;
+
+    auto command = moveTo (editor->localPointToGlobal (position));
+    command.addArray ({ "click", juce::String (button) });
+    return runXdotool (command);
+}
+
+bool EditorWindow::press (juce::Point<int> position, int button)
+{
+    if (editor == nullptr)
+        return false;
+
+    const auto onScreen = editor->localPointToGlobal (position);
+    auto command = moveTo (onScreen);
+    command.addArray ({ "mousedown", juce::String (button) });
+    return runXdotool (command)
+           && runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y - 10) });
+}
+
+bool releaseMouseButton (int button)
+{
+    return runXdotool ({ "mouseup", juce::String (button) });
 }
 } // namespace testhost

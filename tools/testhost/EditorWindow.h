@@ -36,10 +36,18 @@ public:
         as a user's click; false when xdotool could not be run. */
     bool click (juce::Point<int> position, int button = 1);
 
+    /** Presses a mouse button at a point of the editor and moves the pointer 10 pixels up with
+        the button held (real X events): a drag under way. false when xdotool could not be run. */
+    bool press (juce::Point<int> position, int button = 1);
+
     EditorWindow (const EditorWindow&) = delete;
     EditorWindow& operator= (const EditorWindow&) = delete;
 
 private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
+
+/** Lets go of a mouse button with a real X event (xdotool), wherever the pointer is and whether or
+    not a window is there; false when xdotool could not be run. */
+bool releaseMouseButton (int button = 1);
 } // namespace testhost

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "InputSignal.h"
-#include "TestPlayHead.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,6 +12,10 @@
 namespace testhost
 {
 class HostedPlugin;
+
+/** The host's play head and what it reports for the next block (see TestPlayHead.h). */
+using TestPlayHead = ::TestPlayHead;
+using Transport = TestPlayHead::Transport;
 
 /** A MIDI message at an absolute sample position of a render; it reaches the plug-in in the
     block that holds that position, at its offset within the block.

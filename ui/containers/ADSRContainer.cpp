@@ -120,9 +120,10 @@ void ADSRContainer::resized()
         return;
 
     const auto n = static_cast<float> (sliders.size());
-    const float top = marginTop() + (showTitle ? storedTitleHeight : 0.0f);
-    const float left = marginLeft();
-    const float w = static_cast<float> (getWidth()) - left - marginRight();
+    const auto area = contentArea();
+    const float top = area.getY();
+    const float left = area.getX();
+    const float w = area.getWidth();
     const float bottom = static_cast<float> (getHeight()) - marginBottom();
 
     for (size_t i = 0; i < sliders.size(); ++i)

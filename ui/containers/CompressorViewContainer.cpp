@@ -54,10 +54,5 @@ void CompressorViewContainer::refresh()
 void CompressorViewContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float top = marginTop();
-    window.setBounds (static_cast<int> (left), static_cast<int> (top + storedTitleHeight),
-                      static_cast<int> (static_cast<float> (getWidth()) - left - marginRight()),
-                      static_cast<int> (static_cast<float> (getHeight()) - storedTitleHeight - top - marginBottom()));
+    window.setBounds (contentBounds());
 }

@@ -20,25 +20,14 @@ DoubleFilterContainer::DoubleFilterContainer (std::unique_ptr<DoubleFilterView> 
     addAndMakeVisible (*view);
 }
 
-DoubleFilterContainer::~DoubleFilterContainer()
-{
-    if (view->tree != nullptr)
-        for (size_t slot = 0; slot < view->ranges.size(); ++slot)
-            if (view->ranges[slot] != nullptr)
-                view->tree->removeParameterListener (view->ids[slot], this);
-}
-
 void DoubleFilterContainer::attach (juce::AudioProcessorValueTreeState& tree)
 {
     if (view->tree != nullptr)
         return;
 
+    // A slot without a parameter has no ID, so nothing to listen to.
     for (size_t slot = 0; slot < view->ranges.size(); ++slot)
-        view->hostParameters[slot] = hostaccess::find (tree, view->parameters[slot]);
-
-    for (size_t slot = 0; slot < view->ranges.size(); ++slot)
-        if (view->ranges[slot] != nullptr)
-            tree.addParameterListener (view->ids[slot], this);
+        view->hostParameters[slot] = changes.listen (tree, view->ids[slot]);
 
     if (view->hasToggles())
     {
@@ -103,12 +92,7 @@ void DoubleFilterContainer::setDimmed (bool shouldBeDimmed)
 void DoubleFilterContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float top = marginTop();
-    view->setBounds (static_cast<int> (left), static_cast<int> (storedTitleHeight + top),
-                     static_cast<int> (static_cast<float> (getWidth()) - (left + marginRight())),
-                     static_cast<int> (static_cast<float> (getHeight()) - (top + marginBottom()) - storedTitleHeight));
+    view->setBounds (contentBounds());
 }
 
 void DoubleFilterContainer::containerMouseDown (const juce::MouseEvent& event)

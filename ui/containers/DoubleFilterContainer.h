@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 #include "ui/views/DoubleFilterView.h"
 
@@ -10,12 +11,11 @@
     A low-pass and a high-pass filter in one pad (a DoubleFilterView). The tree's listener only
     hands values to the view's atomics; the editor's timer repaints.
 */
-class DoubleFilterContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class DoubleFilterContainer : public UIContainer
 {
 public:
     /** Takes the view, whose first parameter (A's cutoff) is the container's main parameter. */
     DoubleFilterContainer (std::unique_ptr<DoubleFilterView> view, std::string label);
-    ~DoubleFilterContainer() override;
 
     /** Finds the host parameters, listens to every parameter the view has, attaches the
         toggles and takes the filters' states and the kernel's live values. */
@@ -30,10 +30,11 @@ public:
     void containerMouseDown (const juce::MouseEvent& event) override;
 
     /** Any thread. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     DoubleFilterView& getView() noexcept { return *view; }
 
 private:
     std::unique_ptr<DoubleFilterView> view;
+    ParameterPipe<> changes { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
 };

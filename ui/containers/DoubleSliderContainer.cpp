@@ -14,29 +14,13 @@ DoubleSliderContainer::DoubleSliderContainer (Parameter* lowParameter, Parameter
     addAndMakeVisible (view);
 }
 
-DoubleSliderContainer::~DoubleSliderContainer()
-{
-    if (view.tree != nullptr)
-    {
-        if (lowId.isNotEmpty())
-            view.tree->removeParameterListener (lowId, this);
-        if (highId.isNotEmpty())
-            view.tree->removeParameterListener (highId, this);
-    }
-}
-
 void DoubleSliderContainer::attach (juce::AudioProcessorValueTreeState& tree)
 {
     if (view.tree != nullptr)
         return;
 
-    view.lowHostParameter = hostaccess::find (tree, view.lowParameter);
-    view.highHostParameter = hostaccess::find (tree, view.highParameter);
-
-    if (lowId.isNotEmpty())
-        tree.addParameterListener (lowId, this);
-    if (highId.isNotEmpty())
-        tree.addParameterListener (highId, this);
+    view.lowHostParameter = changes.listen (tree, lowId);
+    view.highHostParameter = changes.listen (tree, highId);
 
     view.tree = &tree;
 
@@ -71,12 +55,7 @@ void DoubleSliderContainer::setDimmed (bool shouldBeDimmed)
 void DoubleSliderContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float top = marginTop();
-    view.setBounds (static_cast<int> (left), static_cast<int> (storedTitleHeight + top),
-                    static_cast<int> (static_cast<float> (getWidth()) - (left + marginRight())),
-                    static_cast<int> (static_cast<float> (getHeight()) - (top + marginBottom()) - storedTitleHeight));
+    view.setBounds (contentBounds());
 }
 
 void DoubleSliderContainer::containerMouseDown (const juce::MouseEvent& event)

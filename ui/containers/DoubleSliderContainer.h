@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 #include "ui/views/DoubleSliderView.h"
 
@@ -12,11 +13,10 @@ class Parameter;
     host parameter. Changes from anywhere reach the handles through the tree's listener, which
     only stores positions; the editor's timer repaints.
 */
-class DoubleSliderContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class DoubleSliderContainer : public UIContainer
 {
 public:
     DoubleSliderContainer (Parameter* lowParameter, Parameter* highParameter, std::string label);
-    ~DoubleSliderContainer() override;
 
     /** Finds both host parameters, listens to them and places the handles at their values. */
     void attach (juce::AudioProcessorValueTreeState& tree) override;
@@ -28,11 +28,12 @@ public:
     void containerMouseDown (const juce::MouseEvent& event) override;
 
     /** Any thread: stores the handle position of that parameter and marks the view dirty. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     DoubleSliderView& getView() noexcept { return view; }
 
 private:
     DoubleSliderView view;
     juce::String lowId, highId;
+    ParameterPipe<> changes { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
 };

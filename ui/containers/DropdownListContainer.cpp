@@ -23,7 +23,7 @@ juce::String spacedOption (const std::string& option)
 } // namespace
 
 CustomArrowButton::CustomArrowButton (const juce::String& name, float direction, juce::Colour initialColour)
-    : juce::ArrowButton (name, direction, initialColour), arrowColour (initialColour)
+    : RightButtonToContainer (name, direction, initialColour), arrowColour (initialColour)
 {
     arrowPath.addTriangle (0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
     arrowPath.applyTransform (
@@ -53,29 +53,6 @@ void CustomArrowButton::paintButton (juce::Graphics& g, bool, bool shouldDrawBut
         .drawForPath (g, arrow);
     g.setColour (arrowColour);
     g.fillPath (arrow);
-}
-
-void CustomArrowButton::mouseDown (const juce::MouseEvent& event)
-{
-    // The right button belongs to the container's description hand-over.
-    ignoringPress = event.mods.isRightButtonDown();
-
-    if (! ignoringPress)
-        juce::ArrowButton::mouseDown (event);
-}
-
-void CustomArrowButton::mouseDrag (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::ArrowButton::mouseDrag (event);
-}
-
-void CustomArrowButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::ArrowButton::mouseUp (event);
-
-    ignoringPress = false;
 }
 
 //==============================================================================
@@ -125,9 +102,6 @@ DropdownListContainer::DropdownListContainer (ParameterBase* parameterToShow, st
 
 DropdownListContainer::~DropdownListContainer()
 {
-    if (tree != nullptr && parameter != nullptr)
-        tree->removeParameterListener (juce::String::fromUTF8 (parameter->name.c_str()), this);
-
     previousArrow.onClick = nullptr;
     nextArrow.onClick = nullptr;
     comboBox.onChange = nullptr;
@@ -155,36 +129,34 @@ void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     if (hostParameterSpec == nullptr)
     {
-        pending.store (true, std::memory_order_relaxed);
+        selectedIndex.raise();
         return;
     }
 
     const auto parameterId = juce::String::fromUTF8 (hostParameterSpec->name.c_str());
-    hostParameter = state.getParameter (parameterId);
+    hostParameter = selectedIndex.listen (state, parameterId);
 
     if (hostParameter == nullptr)
     {
-        pending.store (true, std::memory_order_relaxed);
+        selectedIndex.raise();
         return;
     }
 
-    state.addParameterListener (parameterId, this);
     parameterChanged (parameterId, hostaccess::value (hostParameter));
     tree = &state;
 }
 
 void DropdownListContainer::parameterChanged (const juce::String&, float newValue)
 {
-    selectedIndex.store (static_cast<int> (std::round (newValue)) - firstValue, std::memory_order_relaxed);
-    pending.store (true, std::memory_order_relaxed);
+    selectedIndex.post (static_cast<int> (std::round (newValue)) - firstValue);
 }
 
 void DropdownListContainer::refresh()
 {
-    if (! pending.exchange (false, std::memory_order_relaxed))
+    int index = 0;
+    if (! selectedIndex.take (index))
         return;
 
-    const int index = selectedIndex.load (std::memory_order_relaxed);
     const bool inRange = index >= 0 && index < entryNames.size();
     label.setText (inRange ? entryNames[index] : juce::String(), juce::dontSendNotification);
     comboBox.setSelectedId (inRange ? index + 1 : 0, juce::dontSendNotification);
@@ -197,11 +169,10 @@ void DropdownListContainer::stepBy (int delta)
         return;
 
     // Every press is an undo step of its own.
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
 
-    const int index = selectedIndex.load (std::memory_order_relaxed) + delta;
-    selectedIndex.store (((index % count) + count) % count, std::memory_order_relaxed);
+    const int index = selectedIndex.get() + delta;
+    selectedIndex.set (((index % count) + count) % count);
     selectIndex();
 }
 
@@ -211,7 +182,7 @@ void DropdownListContainer::entryChosen()
     if (id <= 0)
         return;
 
-    selectedIndex.store (id - 1, std::memory_order_relaxed);
+    selectedIndex.set (id - 1);
 
     if (hostParameter == nullptr)
         return;
@@ -220,20 +191,14 @@ void DropdownListContainer::entryChosen()
     if (static_cast<int> (std::round (hostaccess::value (hostParameter))) == firstValue + id - 1)
         return;
 
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
     selectIndex();
 }
 
 void DropdownListContainer::selectIndex()
 {
-    if (hostParameter == nullptr)
-        return;
-
-    hostParameter->beginChangeGesture();
-    hostaccess::assign (hostParameter,
-                           static_cast<float> (firstValue + selectedIndex.load (std::memory_order_relaxed)));
-    hostParameter->endChangeGesture();
+    hostaccess::Gesture gesture;
+    gesture.assign (hostParameter, static_cast<float> (firstValue + selectedIndex.get()));
 }
 
 void DropdownListContainer::setAccentColour (juce::Colour colour)
@@ -244,7 +209,7 @@ void DropdownListContainer::setAccentColour (juce::Colour colour)
     if (rebuild)
     {
         fillItems();
-        const int index = selectedIndex.load (std::memory_order_relaxed);
+        const int index = selectedIndex.get();
         comboBox.setSelectedId (index >= 0 && index < entryNames.size() ? index + 1 : 0, juce::dontSendNotification);
     }
 

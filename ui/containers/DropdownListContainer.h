@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/core/ParameterPipe.h"
+#include "ui/core/RightButtonToContainer.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/ComboBoxLookAndFeel.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ class Parameter;
 
 /** A triangular arrow with a soft shadow, pointing by a fraction of a turn (0 right, 0.5 left).
     It leaves the right mouse button to its container. */
-class CustomArrowButton : public juce::ArrowButton
+class CustomArrowButton : public RightButtonToContainer<juce::ArrowButton>
 {
 public:
     CustomArrowButton (const juce::String& name, float direction, juce::Colour initialColour);
@@ -20,14 +21,10 @@ public:
     juce::Colour getArrowColour() const noexcept { return arrowColour; }
 
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
 
 private:
     juce::Path arrowPath;
     juce::Colour arrowColour;
-    bool ignoringPress = false;
 };
 
 /**
@@ -37,7 +34,7 @@ private:
     Entry i stands for the parameter's value minimum + i. Changes from any thread reach the
     display at the next refresh.
 */
-class DropdownListContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class DropdownListContainer : public UIContainer
 {
 public:
     /** Entries from the parameter's value-to-text callback, else one per option ("StepsPerBeat"
@@ -54,13 +51,13 @@ public:
     void resized() override;
 
     /** Any thread: stores the entry of the value and marks it pending. */
-    void parameterChanged (const juce::String& parameterId, float newValue) override;
+    void parameterChanged (const juce::String& parameterId, float newValue);
 
     /** Steps to the previous or next entry, wrapping around, as one undo step. */
     void stepBy (int delta);
 
     const juce::StringArray& getEntryNames() const noexcept { return entryNames; }
-    int getSelectedIndex() const noexcept { return selectedIndex.load (std::memory_order_relaxed); }
+    int getSelectedIndex() const noexcept { return selectedIndex.get(); }
     juce::Label& getLabel() noexcept { return label; }
     juce::ComboBox& getComboBox() noexcept { return comboBox; }
     CustomArrowButton& getPreviousArrow() noexcept { return previousArrow; }
@@ -87,10 +84,10 @@ private:
     juce::RangedAudioParameter* hostParameter = nullptr;
     juce::StringArray entryNames;
     std::vector<juce::uint32> itemColourList;
-    std::atomic<int> selectedIndex { 0 };
-    std::atomic<bool> pending { false };
     juce::Label label;
     juce::ComboBox comboBox;
     CustomArrowButton previousArrow;
     CustomArrowButton nextArrow;
+    /** The chosen entry, pending until refresh shows it. */
+    ParameterPipe<int> selectedIndex { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
 };

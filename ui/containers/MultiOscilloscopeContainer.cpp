@@ -21,9 +21,5 @@ void MultiOscilloscopeContainer::refresh()
 void MultiOscilloscopeContainer::resized()
 {
     // The title label is never laid out: the curves fill the container within its margins.
-    const float left = marginLeft();
-    const float top = marginTop();
-    view.setBounds (static_cast<int> (left), static_cast<int> (top),
-                    static_cast<int> (static_cast<float> (getWidth()) - left - marginRight()),
-                    static_cast<int> (static_cast<float> (getHeight()) - top - marginBottom()));
+    view.setBounds (contentBounds (false));
 }

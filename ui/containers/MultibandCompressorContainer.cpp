@@ -11,16 +11,6 @@ MultibandCompressorBandContainer::MultibandCompressorBandContainer (Parameter* l
     addAndMakeVisible (view);
 }
 
-MultibandCompressorBandContainer::~MultibandCompressorBandContainer()
-{
-    if (view.tree == nullptr)
-        return;
-
-    for (const auto* p : { lowerParameter, upperParameter })
-        if (p != nullptr)
-            view.tree->removeParameterListener (juce::String::fromUTF8 (p->name.c_str()), this);
-}
-
 void MultibandCompressorBandContainer::attach (juce::AudioProcessorValueTreeState& tree)
 {
     if (view.tree != nullptr)
@@ -30,7 +20,7 @@ void MultibandCompressorBandContainer::attach (juce::AudioProcessorValueTreeStat
 
     for (const auto* p : { lowerParameter, upperParameter })
         if (p != nullptr)
-            tree.addParameterListener (juce::String::fromUTF8 (p->name.c_str()), this);
+            changes.listen (tree, hostaccess::idOf (p));
 
     view.lowerHostParameter = hostaccess::find (tree, lowerParameter);
     view.upperHostParameter = hostaccess::find (tree, upperParameter);
@@ -38,7 +28,7 @@ void MultibandCompressorBandContainer::attach (juce::AudioProcessorValueTreeStat
 
 void MultibandCompressorBandContainer::parameterChanged (const juce::String&, float)
 {
-    dirty.store (true, std::memory_order_relaxed);
+    changes.raise();
 }
 
 void MultibandCompressorBandContainer::refresh()
@@ -57,7 +47,7 @@ void MultibandCompressorBandContainer::refresh()
         }
     }
 
-    if (dirty.exchange (false, std::memory_order_relaxed))
+    if (changes.take())
         view.repaint();
 }
 
@@ -76,12 +66,7 @@ void MultibandCompressorBandContainer::setDimmed (bool shouldBeDimmed)
 void MultibandCompressorBandContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float top = marginTop();
-    view.setBounds (static_cast<int> (left), static_cast<int> (top + storedTitleHeight),
-                    static_cast<int> (static_cast<float> (getWidth()) - left - marginRight()),
-                    static_cast<int> (static_cast<float> (getHeight()) - storedTitleHeight - top - marginBottom()));
+    view.setBounds (contentBounds());
 }
 
 void MultibandCompressorBandContainer::containerMouseDown (const juce::MouseEvent& event)

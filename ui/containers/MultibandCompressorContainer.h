@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 #include "ui/views/MultibandCompressorBandView.h"
 
@@ -12,11 +13,10 @@ class Parameter;
 
 /** One band of a MultibandCompressorContainer: a lower and an upper host parameter on a
     MultibandCompressorBandView, fed by two display values of its parent's main parameter. */
-class MultibandCompressorBandContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class MultibandCompressorBandContainer : public UIContainer
 {
 public:
     MultibandCompressorBandContainer (Parameter* lowerParameter, Parameter* upperParameter, std::string label);
-    ~MultibandCompressorBandContainer() override;
 
     /** Listens to both parameters and gives the view their host parameters. */
     void attach (juce::AudioProcessorValueTreeState& tree) override;
@@ -29,7 +29,7 @@ public:
     void containerMouseDown (const juce::MouseEvent& event) override;
 
     /** Any thread: marks the band dirty. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     /** Two consecutive display values of the parent's main parameter, or null; set by the
         parent's attach. */
@@ -43,7 +43,7 @@ private:
     MultibandCompressorBandView view;
     Parameter* const lowerParameter;
     Parameter* const upperParameter;
-    std::atomic<bool> dirty { false };
+    ParameterPipe<> changes { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
 };
 
 /**

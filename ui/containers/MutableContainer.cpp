@@ -40,27 +40,13 @@ MutableContainer::MutableContainer (std::vector<Parameter*> parameterList, std::
     }
 
     for (auto* p : parameters)
-        parameterIds.add (p != nullptr ? juce::String::fromUTF8 (p->name.c_str()) : juce::String());
-
-    const auto count = parameters.size();
-    pendingValues = std::make_unique<std::atomic<float>[]> (count);
-    pendingFlags = std::make_unique<std::atomic<bool>[]> (count);
-    for (size_t i = 0; i < count; ++i)
     {
-        pendingValues[i].store (0.0f);
-        pendingFlags[i].store (false);
+        parameterIds.add (hostaccess::idOf (p));
+        pendingValues.push_back (std::make_unique<ParameterPipe<>>());
     }
 
     // Polled on the editor's timer, so that the values waiting above are shown and not kept.
     refreshFlag = true;
-}
-
-MutableContainer::~MutableContainer()
-{
-    if (tree != nullptr)
-        for (size_t i = 0; i < hostParameters.size(); ++i)
-            if (hostParameters[i] != nullptr)
-                tree->removeParameterListener (parameterIds[static_cast<int> (i)], this);
 }
 
 void MutableContainer::setModeMap (const MutableModeMap* map)
@@ -91,8 +77,8 @@ const std::vector<MutableRowSpec>* MutableContainer::currentSpecs() const
 int MutableContainer::pendingCount() const noexcept
 {
     int count = 0;
-    for (size_t i = 0; i < parameters.size(); ++i)
-        if (pendingFlags[i].load (std::memory_order_relaxed))
+    for (const auto& pipe : pendingValues)
+        if (pipe->isPending())
             ++count;
     return count;
 }
@@ -110,13 +96,11 @@ void MutableContainer::attach (juce::AudioProcessorValueTreeState& state)
     toggle->attach (state);
     scaleSelector->attach (state);
 
+    // A parameter listed twice waits in the pipe of its first place.
     for (int i = 0; i < parameterIds.size(); ++i)
-    {
-        auto* found = parameterIds[i].isNotEmpty() ? state.getParameter (parameterIds[i]) : nullptr;
-        hostParameters.push_back (found);
-        if (found != nullptr)
-            state.addParameterListener (parameterIds[i], this);
-    }
+        hostParameters.push_back (parameterIds.indexOf (parameterIds[i]) == i
+                                      ? pendingValues[static_cast<size_t> (i)]->listen (state, parameterIds[i])
+                                      : state.getParameter (parameterIds[i]));
 }
 
 void MutableContainer::parameterChanged (const juce::String& parameterId, float newValue)
@@ -125,9 +109,8 @@ void MutableContainer::parameterChanged (const juce::String& parameterId, float 
     if (index < 0)
         return;
 
-    // The latest value of each parameter waits in its own slot: nothing grows, nothing locks.
-    pendingValues[static_cast<size_t> (index)].store (newValue, std::memory_order_relaxed);
-    pendingFlags[static_cast<size_t> (index)].store (true, std::memory_order_relaxed);
+    // The latest value of each parameter waits in its own pipe: nothing grows, nothing locks.
+    pendingValues[static_cast<size_t> (index)]->post (newValue);
 }
 
 void MutableContainer::refresh()
@@ -136,10 +119,9 @@ void MutableContainer::refresh()
 
     for (size_t i = 0; i < parameters.size(); ++i)
     {
-        if (! pendingFlags[i].exchange (false, std::memory_order_relaxed))
+        float value = 0.0f;
+        if (! pendingValues[i]->take (value))
             continue;
-
-        float value = pendingValues[i].load (std::memory_order_relaxed);
 
         // Without a layout table there is nothing to show the value with.
         if (i >= rows.size() || specs == nullptr || i >= specs->size())

@@ -3,9 +3,9 @@
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,14 +52,13 @@ struct MutableRow
     them show, as rows of given weights, and supplies the layout tables that name each row and
     format its value; without them the container shows nothing.
 
-    Listeners on any thread hand values over through one atomic slot per parameter, so changes
-    that arrive faster than the refresh keep only the latest value of each parameter.
+    Listeners on any thread hand values over through one pipe per parameter, so changes that
+    arrive faster than the refresh keep only the latest value of each parameter.
 */
-class MutableContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class MutableContainer : public UIContainer
 {
 public:
     MutableContainer (std::vector<Parameter*> parameters, std::string label);
-    ~MutableContainer() override;
 
     /** The layout tables (not owned; they must outlive the container) and the current mode. */
     void setModeMap (const MutableModeMap* map);
@@ -77,7 +76,7 @@ public:
     void containerMouseDown (const juce::MouseEvent& event) override;
 
     /** Any thread: keeps the value for the next refresh. */
-    void parameterChanged (const juce::String& parameterId, float newValue) override;
+    void parameterChanged (const juce::String& parameterId, float newValue);
 
     SliderContainer& getSlider (int index) { return *sliders.at (static_cast<size_t> (index)); }
     KnobContainer& getKnob (int index) { return *knobs.at (static_cast<size_t> (index)); }
@@ -105,6 +104,6 @@ private:
     std::vector<Parameter*> parameters;
     juce::StringArray parameterIds;
     std::vector<juce::RangedAudioParameter*> hostParameters;
-    std::unique_ptr<std::atomic<float>[]> pendingValues;
-    std::unique_ptr<std::atomic<bool>[]> pendingFlags;
+    /** One per parameter, in order: its newest value waiting for the refresh. */
+    std::vector<std::unique_ptr<ParameterPipe<>>> pendingValues;
 };

@@ -6,29 +6,6 @@
 
 #include <cmath>
 
-void OnOffButton::mouseDown (const juce::MouseEvent& event)
-{
-    // The right button belongs to the container's description hand-over.
-    ignoringPress = event.mods.isRightButtonDown();
-
-    if (! ignoringPress)
-        juce::ToggleButton::mouseDown (event);
-}
-
-void OnOffButton::mouseDrag (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::ToggleButton::mouseDrag (event);
-}
-
-void OnOffButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::ToggleButton::mouseUp (event);
-
-    ignoringPress = false;
-}
-
 //==============================================================================
 OnOffContainer::OnOffContainer (Parameter* parameterToShow, std::string label, std::vector<std::string> options)
     : UIContainer (parameterToShow, std::move (label))
@@ -46,9 +23,6 @@ OnOffContainer::OnOffContainer (Parameter* parameterToShow, std::string label, s
 
 OnOffContainer::~OnOffContainer()
 {
-    if (tree != nullptr && parameter != nullptr)
-        tree->removeParameterListener (juce::String::fromUTF8 (parameter->name.c_str()), this);
-
     button.onClick = nullptr;
     button.setLookAndFeel (nullptr);
 }
@@ -72,12 +46,11 @@ void OnOffContainer::attach (juce::AudioProcessorValueTreeState& parameterTree)
         return;
 
     const auto parameterId = juce::String::fromUTF8 (parameter->name.c_str());
-    auto* found = parameterTree.getParameter (parameterId);
+    auto* found = state.listen (parameterTree, parameterId);
 
     if (found == nullptr)
         return;
 
-    parameterTree.addParameterListener (parameterId, this);
     hostParameter = found;
     parameterChanged (parameterId, found->convertFrom0to1 (found->getValue()));
     tree = &parameterTree;
@@ -85,23 +58,21 @@ void OnOffContainer::attach (juce::AudioProcessorValueTreeState& parameterTree)
 
 void OnOffContainer::parameterChanged (const juce::String&, float newValue)
 {
-    state.store (std::round (newValue) != 0.0f, std::memory_order_relaxed);
-    pending.store (true, std::memory_order_relaxed);
+    state.post (std::round (newValue) != 0.0f);
 }
 
 void OnOffContainer::refresh()
 {
-    // Cleared before the state is read, so a change arriving meanwhile waits for the next refresh.
-    if (pending.exchange (false, std::memory_order_relaxed))
-        button.setToggleState (state.load (std::memory_order_relaxed), juce::dontSendNotification);
+    if (bool on = false; state.take (on))
+        button.setToggleState (on, juce::dontSendNotification);
 }
 
 void OnOffContainer::toggle()
 {
     hostaccess::beginUndoStep (tree);
 
-    const bool on = ! state.load (std::memory_order_relaxed);
-    state.store (on, std::memory_order_relaxed);
+    const bool on = ! state.get();
+    state.set (on);
 
     hostaccess::Gesture gesture;
     gesture.assign (hostParameter, on ? 1.0f : 0.0f);
@@ -123,23 +94,21 @@ void OnOffContainer::resized()
 {
     UIContainer::resized();
 
-    const float left = marginLeft();
-    const float right = marginRight();
-    const float top = marginTop();
-    const float bottom = marginBottom();
-    const float title = storedTitleHeight;
-    const auto width = static_cast<float> (getWidth());
-    const auto height = static_cast<float> (getHeight());
-
-    if (compact)
+    if (! compact)
     {
-        const float side = width / 3.0f;
-        button.setBounds (static_cast<int> (left + (width - side) * 0.5f),
-                          static_cast<int> (title + top + ((height - title) - side) * 0.5f),
-                          static_cast<int> (side - left - right), static_cast<int> (side - top - bottom));
+        button.setBounds (contentBounds());
         return;
     }
 
-    button.setBounds (static_cast<int> (left), static_cast<int> (title + top), static_cast<int> (width - left - right),
-                      static_cast<int> (height - title - top - bottom));
+    // A square a third of the width wide, centred below the title.
+    const float left = marginLeft();
+    const float top = marginTop();
+    const float title = storedTitleHeight;
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+    const float side = width / 3.0f;
+
+    button.setBounds (static_cast<int> (left + (width - side) * 0.5f),
+                      static_cast<int> (title + top + ((height - title) - side) * 0.5f),
+                      static_cast<int> (side - left - marginRight()), static_cast<int> (side - top - marginBottom()));
 }

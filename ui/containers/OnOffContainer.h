@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/core/ParameterPipe.h"
+#include "ui/core/RightButtonToContainer.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/ButtonLookAndFeel.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -11,15 +12,8 @@ class Parameter;
 
 /** A toggle button that leaves the right mouse button to its container: a right press, and the
     drag and release that follow it, never click it. (A plain juce::Button clicks on any button.) */
-class OnOffButton : public juce::ToggleButton
+class OnOffButton : public RightButtonToContainer<juce::ToggleButton>
 {
-public:
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
-
-private:
-    bool ignoringPress = false;
 };
 
 /**
@@ -28,7 +22,7 @@ private:
     undo) arrive through the tree's listener, possibly on the audio thread, and reach the button
     at the next refresh.
 */
-class OnOffContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class OnOffContainer : public UIContainer
 {
 public:
     OnOffContainer (Parameter* parameter, std::string label, std::vector<std::string> options);
@@ -47,7 +41,7 @@ public:
     void resized() override;
 
     /** Any thread: stores the state and marks it pending; touches no component. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    virtual void parameterChanged (const juce::String& parameterID, float newValue);
 
     /** Flips the state and writes it to the host parameter as one undo step. */
     virtual void toggle();
@@ -65,7 +59,6 @@ protected:
     /** Not owned; set by attach. */
     juce::AudioProcessorValueTreeState* tree = nullptr;
     juce::RangedAudioParameter* hostParameter = nullptr;
-    /** Written by the listener on any thread, read by refresh on the message thread. */
-    std::atomic<bool> pending { false };
-    std::atomic<bool> state { false };
+    /** The parameter's last known on/off state, pending until refresh shows it. */
+    ParameterPipe<bool> state { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
 };

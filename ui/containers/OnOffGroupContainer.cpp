@@ -69,19 +69,17 @@ void OnOffGroupContainerBase::resized()
     const int rows = (count + k - 1) / k;
     const auto& metrics = layoutMetricsFor (*this);
     const float gap = metrics.scaledSize (metrics.marginUnit);
-    const float left = marginLeftOn ? gap : 0.0f;
-    const float right = marginRightOn ? gap : 0.0f;
-    const float title = storedTitleHeight;
-    const float cellWidth = (static_cast<float> (getWidth()) - left - right) / static_cast<float> (k);
-    const float cellHeight = (static_cast<float> (getHeight()) - marginTop() - marginBottom() - title) / static_cast<float> (rows);
+    const auto area = contentArea();
+    const float cellWidth = area.getWidth() / static_cast<float> (k);
+    const float cellHeight = area.getHeight() / static_cast<float> (rows);
 
     for (int j = 0; j < count; ++j)
     {
         const auto column = static_cast<float> (j % k);
         const auto row = static_cast<float> (j / k);
         auto& child = *children[static_cast<size_t> (j)];
-        child.setBounds (static_cast<int> (column * cellWidth + gap / 2.0f + left),
-                         static_cast<int> (row * cellHeight + marginTop() + title + gap / 2.0f),
+        child.setBounds (static_cast<int> (column * cellWidth + gap / 2.0f + area.getX()),
+                         static_cast<int> (row * cellHeight + area.getY() + gap / 2.0f),
                          static_cast<int> (cellWidth - gap), static_cast<int> (cellHeight - gap));
         child.setVisible (true);
     }
@@ -105,17 +103,15 @@ BitFlagsContainer::BitFlagsContainer (Parameter* parameterToShow, std::string la
 
 void BitFlagsContainer::parameterChanged (const juce::String&, float newValue)
 {
-    state.store ((static_cast<int> (std::round (newValue)) & mask) != 0, std::memory_order_relaxed);
-    pending.store (true, std::memory_order_relaxed);
+    state.post ((static_cast<int> (std::round (newValue)) & mask) != 0);
 }
 
 void BitFlagsContainer::toggle()
 {
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
 
-    const bool wasOn = state.load (std::memory_order_relaxed);
-    state.store (! wasOn, std::memory_order_relaxed);
+    const bool wasOn = state.get();
+    state.set (! wasOn);
 
     if (hostParameter == nullptr)
         return;
@@ -123,9 +119,8 @@ void BitFlagsContainer::toggle()
     const int current = static_cast<int> (std::round (hostaccess::value (hostParameter)));
     const int flipped = wasOn ? (current & ~mask) : (current | mask);
 
-    hostParameter->beginChangeGesture();
-    hostaccess::assign (hostParameter, static_cast<float> (flipped));
-    hostParameter->endChangeGesture();
+    hostaccess::Gesture gesture;
+    gesture.assign (hostParameter, static_cast<float> (flipped));
 }
 
 //==============================================================================

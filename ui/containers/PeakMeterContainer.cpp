@@ -1,7 +1,7 @@
 #include "ui/containers/PeakMeterContainer.h"
 
 #include "engine/parameters/ParameterBase.h"
-#include "engine/processor/PluginProcessor.h"
+#include "ui/core/HostParameterAccess.h"
 
 #include <cmath>
 
@@ -14,16 +14,8 @@ PeakMeterContainer::PeakMeterContainer (ParameterUI* displayValue, std::string l
 
 void PeakMeterContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-
-    if (processor == nullptr || processor->kernel == nullptr || parameter == nullptr || parameter->id < 0)
-        return;
-
-    const auto& arrays = processor->kernel->outputValues;
-    const auto index = (size_t) parameter->id;
-
-    if (index < arrays.size())
-        view.setValues (arrays[index].get(), parameter->displayValueCount);
+    const auto live = hostaccess::liveValues (state, parameter);
+    view.setValues (live.values, live.count);
 }
 
 void PeakMeterContainer::setAccentColour (juce::Colour colour)
@@ -66,10 +58,5 @@ void PeakMeterContainer::refresh()
 void PeakMeterContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft(), right = marginRight(), top = marginTop(), bottom = marginBottom();
-    const float title = storedTitleHeight;
-    const auto w = (float) getWidth(), h = (float) getHeight();
-
-    view.setBounds ((int) left, (int) (title + top), (int) (w - left - right), (int) (h - title - top - bottom));
+    view.setBounds (contentBounds());
 }

@@ -17,13 +17,7 @@ void PelvornViewContainer::resized()
 {
     UIContainer::resized();
 
-    const float left = marginLeft();
-    const float top = marginTop() + storedTitleHeight;
-    const float w = static_cast<float> (getWidth()) - left - marginRight();
-    const float h = static_cast<float> (getHeight()) - storedTitleHeight - marginTop() - marginBottom();
-    const juce::Rectangle<int> area (static_cast<int> (left), static_cast<int> (top), static_cast<int> (w),
-                                     static_cast<int> (h));
-
+    const auto area = contentBounds();
     background.setBounds (area);
     grains.setBounds (area);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/dsp/Conversions.h"
 #include "engine/parameters/ParameterBase.h"
-#include "engine/processor/PluginProcessor.h"
+#include "ui/core/HostParameterAccess.h"
 #include "ui/lookandfeel/KitFonts.h"
 
 #include <cmath>
@@ -143,22 +143,9 @@ juce::String QuendalViewContainer::frequencyText (float hz)
 
 void QuendalViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-    wingSource = frequencySource = nullptr;
-
-    // Four values are read: a slot that carries fewer leaves the view at rest.
-    if (processor == nullptr || processor->kernel == nullptr || parameter == nullptr || parameter->id < 0
-        || parameter->displayValueCount < 4)
-        return;
-
-    const auto& values = processor->kernel->outputValues;
-    const auto id = static_cast<size_t> (parameter->id);
-
-    if (id < values.size() && values[id] != nullptr)
-    {
-        wingSource = values[id].get();
-        frequencySource = values[id].get() + 2;
-    }
+    // Four values are read: a slot that holds fewer leaves the view at rest.
+    wingSource = hostaccess::displayValues (state, parameter, 4);
+    frequencySource = wingSource != nullptr ? wingSource + 2 : nullptr;
 }
 
 void QuendalViewContainer::refresh()

@@ -28,9 +28,6 @@ RadioContainer::RadioContainer (Parameter* parameterToShow, std::string label, s
 
 RadioContainer::~RadioContainer()
 {
-    if (tree != nullptr && parameter != nullptr)
-        tree->removeParameterListener (juce::String::fromUTF8 (parameter->name.c_str()), this);
-
     for (auto& toggle : toggles)
     {
         toggle->onClick = nullptr;
@@ -52,8 +49,7 @@ void RadioContainer::addChoice (int index, const juce::String& text)
 
 void RadioContainer::choiceClicked (int index, juce::Button& toggle)
 {
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
 
     // The radio group also "clicks" the toggles it switches off; only the one under the mouse acts.
     if (toggle.getState() == juce::Button::buttonNormal || hostParameter == nullptr)
@@ -63,9 +59,8 @@ void RadioContainer::choiceClicked (int index, juce::Button& toggle)
     const float value = normalised ? (n > 1 ? static_cast<float> (index) / static_cast<float> (n - 1) : 0.0f)
                                    : static_cast<float> (index);
 
-    hostParameter->beginChangeGesture();
-    hostaccess::assign (hostParameter, value);
-    hostParameter->endChangeGesture();
+    hostaccess::Gesture gesture;
+    gesture.assign (hostParameter, value);
 }
 
 void RadioContainer::attach (juce::AudioProcessorValueTreeState& state)
@@ -74,12 +69,11 @@ void RadioContainer::attach (juce::AudioProcessorValueTreeState& state)
         return;
 
     const auto parameterId = juce::String::fromUTF8 (parameter->name.c_str());
-    auto* found = state.getParameter (parameterId);
+    auto* found = pendingIndex.listen (state, parameterId);
 
     if (found == nullptr)
         return;
 
-    state.addParameterListener (parameterId, this);
     hostParameter = found;
     parameterChanged (parameterId, hostaccess::value (found));
     tree = &state;
@@ -90,16 +84,14 @@ void RadioContainer::parameterChanged (const juce::String&, float newValue)
     const int n = static_cast<int> (toggles.size());
     const int index = normalised ? static_cast<int> (std::round (static_cast<float> (n - 1) * newValue))
                                  : static_cast<int> (newValue);
-    pendingIndex.store (index, std::memory_order_relaxed);
-    pending.store (true, std::memory_order_relaxed);
+    pendingIndex.post (index);
 }
 
 void RadioContainer::refresh()
 {
-    if (! pending.exchange (false, std::memory_order_relaxed))
+    int index = 0;
+    if (! pendingIndex.take (index))
         return;
-
-    const int index = pendingIndex.load (std::memory_order_relaxed);
 
     // The toggle of that choice: the choices of a parameter whose range starts above 0 are its
     // values, not positions. A choice without a toggle changes none.
@@ -136,10 +128,8 @@ void RadioContainer::resized()
 
     const float width = static_cast<float> (getWidth());
     const float height = static_cast<float> (getHeight());
-    const float title = storedTitleHeight;
     const float gap = 0.5f * metrics.scaledSize (metrics.lineUnit);
-    const float top = marginTopOn ? 2.0f * metrics.scaledSize (metrics.marginUnit) : 0.0f;
-    const float left = marginLeftOn ? metrics.scaledSize (metrics.marginUnit) : 0.0f;
+    const auto area = contentArea();
 
     for (size_t i = 0; i < toggles.size(); ++i)
     {
@@ -147,19 +137,19 @@ void RadioContainer::resized()
 
         if (horizontal)
         {
-            const float w = (width - (marginLeft() + marginRight()) - (n - 1.0f) * gap) / n;
-            const float h = height - title - (marginTop() + marginBottom());
-            toggles[i]->setBounds (static_cast<int> (k * w + k * gap + left), static_cast<int> (top + title),
-                                   static_cast<int> (w), static_cast<int> (h));
+            const float w = (area.getWidth() - (n - 1.0f) * gap) / n;
+            toggles[i]->setBounds (static_cast<int> (k * w + k * gap + area.getX()), static_cast<int> (area.getY()),
+                                   static_cast<int> (w), static_cast<int> (area.getHeight()));
         }
         else
         {
-            float w = width - marginLeft() - marginRight();
+            float w = area.getWidth();
             if (widthLimitedToHeight)
-                w = std::min (w, height - title);
-            const float h = (height - title - (marginTop() + marginBottom()) - (n - 1.0f) * gap) / n;
-            toggles[i]->setBounds (static_cast<int> ((width - w) * 0.5f), static_cast<int> (top + title + k * h + k * gap),
-                                   static_cast<int> (w), static_cast<int> (h));
+                w = std::min (w, height - storedTitleHeight);
+            const float h = (area.getHeight() - (n - 1.0f) * gap) / n;
+            toggles[i]->setBounds (static_cast<int> ((width - w) * 0.5f),
+                                   static_cast<int> (area.getY() + k * h + k * gap), static_cast<int> (w),
+                                   static_cast<int> (h));
         }
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ui/containers/OnOffContainer.h"
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/ButtonLookAndFeel.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ class Parameter;
     parameter to the choice's index, or to index / (n - 1) when the parameter holds the choice as
     a proportion; changes from elsewhere reach the toggles at the next refresh.
 */
-class RadioContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class RadioContainer : public UIContainer
 {
 public:
     /** One toggle per option; without options, one per integer value of the parameter, named by
@@ -36,7 +36,7 @@ public:
     void resized() override;
 
     /** Any thread: stores the choice and marks it pending. */
-    void parameterChanged (const juce::String& parameterId, float newValue) override;
+    void parameterChanged (const juce::String& parameterId, float newValue);
 
     int getNumChoices() const noexcept { return static_cast<int> (toggles.size()); }
     juce::ToggleButton& getToggle (int index) { return *toggles.at (static_cast<size_t> (index)); }
@@ -59,6 +59,6 @@ private:
     /** Not owned; set by attach. */
     juce::AudioProcessorValueTreeState* tree = nullptr;
     juce::RangedAudioParameter* hostParameter = nullptr;
-    std::atomic<int> pendingIndex { 0 };
-    std::atomic<bool> pending { false };
+    /** The choice to show at the next refresh. */
+    ParameterPipe<int> pendingIndex { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
 };

@@ -34,11 +34,6 @@ SampleViewContainer::~SampleViewContainer()
 {
     chooser.reset();
 
-    if (tree != nullptr)
-        for (const auto& id : parameterIds)
-            if (id.isNotEmpty())
-                tree->removeParameterListener (id, this);
-
     loadButton.onClick = nullptr;
     loadButton.setLookAndFeel (nullptr);
     gestures.end();
@@ -69,9 +64,10 @@ void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     tree = &state;
 
-    for (const auto& id : parameterIds)
-        if (id.isNotEmpty() && state.getParameter (id) != nullptr)
-            state.addParameterListener (id, this);
+    // A parameter in two slots waits in the pipe of the first.
+    for (size_t slot = 0; slot < slotCount; ++slot)
+        if (parameterIds[slot].isNotEmpty() && firstSlotOf (parameterIds[slot]) == slot)
+            pendingValues[slot].listen (state, parameterIds[slot]);
 
     markerParameters = { state.getParameter (parameterIds[start]), state.getParameter (parameterIds[end]),
                          state.getParameter (parameterIds[loopStart]) };
@@ -102,22 +98,24 @@ void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 
 void SampleViewContainer::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    if (const auto slot = firstSlotOf (parameterID); slot < slotCount)
+        pendingValues[slot].post (newValue);
+}
+
+size_t SampleViewContainer::firstSlotOf (const juce::String& parameterID) const
+{
     for (size_t slot = 0; slot < slotCount; ++slot)
-    {
         if (parameterIds[slot].isNotEmpty() && parameterIds[slot] == parameterID)
-        {
-            pendingValues[slot].store (newValue, std::memory_order_relaxed);
-            pending[slot].store (true, std::memory_order_relaxed);
-            return;
-        }
-    }
+            return slot;
+
+    return slotCount;
 }
 
 void SampleViewContainer::refresh()
 {
     for (int slot = 0; slot < slotCount; ++slot)
-        if (pending[(size_t) slot].exchange (false, std::memory_order_relaxed))
-            apply (slot, pendingValues[(size_t) slot].load (std::memory_order_relaxed));
+        if (float value = 0.0f; pendingValues[(size_t) slot].take (value))
+            apply (slot, value);
 }
 
 void SampleViewContainer::apply (int slot, float value)
@@ -191,17 +189,11 @@ void SampleViewContainer::resized()
 {
     UIContainer::resized();
 
-    const float left = marginLeft();
-    const float right = marginRight();
-    const float top = marginTop();
-    const float bottom = marginBottom();
-    const auto width = static_cast<float> (getWidth());
-    const auto height = static_cast<float> (getHeight());
-
     // The view starts at the top margin: the button sits over it, not under a title.
-    view.setBounds (static_cast<int> (left), static_cast<int> (top), static_cast<int> (width - left - right),
-                    static_cast<int> (height - top - bottom));
+    view.setBounds (contentBounds (false));
 
+    const float left = marginLeft();
+    const float top = marginTop();
     const float buttonHeight = 1.5f * layoutMetricsFor (this).kitFontHeight();
     loadButton.setBounds (static_cast<int> (2.0f * left), static_cast<int> (top + left),
                           static_cast<int> (4.0f * buttonHeight), static_cast<int> (buttonHeight));

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ui/core/HostParameterAccess.h"
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/ButtonLookAndFeel.h"
 #include "ui/views/SampleView.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +22,7 @@ class ParameterUI;
     Parameter changes may arrive on any thread: the listener only stores them, and the refresh on
     the editor's timer applies them to the view.
 */
-class SampleViewContainer : public UIContainer,
-                            public SampleControlViewDelegate,
-                            public juce::AudioProcessorValueTreeState::Listener
+class SampleViewContainer : public UIContainer, public SampleControlViewDelegate
 {
 public:
     /** The extra parameters must number at least eight (std::out_of_range otherwise: a fault
@@ -39,7 +37,7 @@ public:
     void resized() override;
 
     /** Any thread: stores the value for the next refresh. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     void startCursorMoved (float position) override;
     void endCursorMoved (float position) override;
@@ -74,6 +72,8 @@ private:
 
     /** Message thread: shows one parameter's plain value. */
     void apply (int slot, float value);
+    /** The first slot of a parameter ID; slotCount for none. */
+    size_t firstSlotOf (const juce::String& parameterID) const;
 
     SampleView view;
     ButtonLookAndFeel buttonLookAndFeel;
@@ -91,8 +91,8 @@ private:
     int loopSwitchValue = 0;
     float crossfadeValue = 0.0f;
 
-    std::array<std::atomic<float>, slotCount> pendingValues {};
-    std::array<std::atomic<bool>, slotCount> pending {};
+    /** One per slot: its newest value waiting for the refresh. */
+    std::array<ParameterPipe<>, slotCount> pendingValues;
 
     hostaccess::Gesture gestures;
     bool chooserOpen = false;

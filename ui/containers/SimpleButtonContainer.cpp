@@ -2,29 +2,6 @@
 
 #include "engine/parameters/Parameter.h"
 
-void SimpleTextButton::mouseDown (const juce::MouseEvent& event)
-{
-    // The right button belongs to the container's description hand-over.
-    ignoringPress = event.mods.isRightButtonDown();
-
-    if (! ignoringPress)
-        juce::TextButton::mouseDown (event);
-}
-
-void SimpleTextButton::mouseDrag (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::TextButton::mouseDrag (event);
-}
-
-void SimpleTextButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::TextButton::mouseUp (event);
-
-    ignoringPress = false;
-}
-
 //==============================================================================
 SimpleButtonContainer::SimpleButtonContainer (Parameter* parameterToShow, std::string label)
     : UIContainer (parameterToShow, label)
@@ -63,12 +40,5 @@ void SimpleButtonContainer::setDimmed (bool shouldBeDimmed)
 void SimpleButtonContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float right = marginRight();
-    const float top = marginTop();
-    const float bottom = marginBottom();
-    button.setBounds (static_cast<int> (left), static_cast<int> (top),
-                      static_cast<int> (static_cast<float> (getWidth()) - left - right),
-                      static_cast<int> (static_cast<float> (getHeight()) - top - bottom));
+    button.setBounds (contentBounds());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/RightButtonToContainer.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/ButtonLookAndFeel.h"
 
@@ -8,15 +9,8 @@
 class Parameter;
 
 /** A text button that leaves the right mouse button to its container. */
-class SimpleTextButton : public juce::TextButton
+class SimpleTextButton : public RightButtonToContainer<juce::TextButton>
 {
-public:
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
-
-private:
-    bool ignoringPress = false;
 };
 
 /**

@@ -1,36 +1,16 @@
 #include "ui/containers/SimpleCurveContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "engine/processor/PluginProcessor.h"
+#include "ui/core/HostParameterAccess.h"
 
 #include <cmath>
-
-namespace
-{
-juce::String idOf (const ParameterBase* parameter)
-{
-    return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
-}
-
-/** The kernel's display values of a slot, or null. */
-const std::atomic<float>* displayValuesOf (juce::AudioProcessorValueTreeState& state, const ParameterBase* slot)
-{
-    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-    if (processor == nullptr || processor->kernel == nullptr || slot == nullptr || slot->id < 0)
-        return nullptr;
-
-    const auto& values = processor->kernel->outputValues;
-    const auto id = static_cast<size_t> (slot->id);
-    return id < values.size() ? values[id].get() : nullptr;
-}
-} // namespace
 
 SimpleCurveContainer::SimpleCurveContainer (Parameter* mainParameter, std::string label,
                                             ParameterUI* displayParameterToShow, Parameter* toggleParameter)
     : UIContainer (mainParameter, label),
       displayParameter (displayParameterToShow),
-      mainId (idOf (mainParameter)),
-      toggleId (idOf (toggleParameter))
+      mainId (hostaccess::idOf (mainParameter)),
+      toggleId (hostaccess::idOf (toggleParameter))
 {
     addAndMakeVisible (view);
     refreshFlag = true;
@@ -43,43 +23,25 @@ SimpleCurveContainer::SimpleCurveContainer (Parameter* mainParameter, std::strin
     }
 }
 
-SimpleCurveContainer::~SimpleCurveContainer()
-{
-    if (tree == nullptr)
-        return;
-
-    if (mainId.isNotEmpty())
-        tree->removeParameterListener (mainId, this);
-    if (toggle != nullptr)
-        tree->removeParameterListener (toggleId, this);
-}
-
 void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    if (tree != nullptr)
+    if (changes.getTree() != nullptr)
         return;
 
-    tree = &state;
     view.tree = &state;
-
-    if (mainId.isNotEmpty())
-    {
-        state.addParameterListener (mainId, this);
-        view.hostParameter = state.getParameter (mainId);
-    }
+    view.hostParameter = changes.listen (state, mainId);
 
     if (auto* host = view.hostParameter)
         view.defaultValue = host->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, host->getDefaultValue()));
 
-    view.liveValueSource = displayValuesOf (state, parameter);
-    view.displayValueSource = displayValuesOf (state, displayParameter);
+    view.liveValueSource = hostaccess::displayValues (state, parameter, 1);
+    view.displayValueSource = hostaccess::displayValues (state, displayParameter, 1);
 
     if (toggle != nullptr)
     {
         toggle->attach (state);
-        state.addParameterListener (toggleId, this);
 
-        if (auto* host = state.getParameter (toggleId))
+        if (auto* host = changes.listen (state, toggleId))
             view.bipolar.store (std::round (hostaccess::value (host)) != 0.0f, std::memory_order_relaxed);
 
         view.dirty.store (true, std::memory_order_relaxed);
@@ -142,14 +104,14 @@ void SimpleCurveContainer::resized()
 {
     UIContainer::resized();
 
-    const float left = marginLeft();
-    const float top = marginTop() + storedTitleHeight;
-    const float w = static_cast<float> (getWidth()) - left - marginRight();
-    const float h = static_cast<float> (getHeight()) - storedTitleHeight - marginTop() - marginBottom();
+    view.setBounds (contentBounds());
 
-    view.setBounds (static_cast<int> (left), static_cast<int> (top), static_cast<int> (w), static_cast<int> (h));
+    // The toggle sits in the lower right corner of the curve.
+    const auto area = contentArea();
+    const float w = area.getWidth();
+    const float h = area.getHeight();
 
     if (toggle != nullptr)
-        toggle->setBounds (static_cast<int> (0.8f * w + left), static_cast<int> (0.7f * h + top),
+        toggle->setBounds (static_cast<int> (0.8f * w + area.getX()), static_cast<int> (0.7f * h + area.getY()),
                            static_cast<int> (0.2f * w), static_cast<int> (0.3f * h));
 }

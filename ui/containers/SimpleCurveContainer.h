@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/containers/OnOffContainer.h"
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 #include "ui/views/SimpleCurveView.h"
 
@@ -15,19 +16,18 @@ class ParameterUI;
     a "Rel."/"Abs." toggle that draws the curve unipolar or bipolar. Parameter changes may arrive
     on any thread: the listener only marks the view dirty; the refresh repaints it.
 */
-class SimpleCurveContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class SimpleCurveContainer : public UIContainer
 {
 public:
     SimpleCurveContainer (Parameter* mainParameter, std::string label, ParameterUI* displayParameter,
                           Parameter* toggleParameter);
-    ~SimpleCurveContainer() override;
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
     void refresh() override;
     void setAccentColour (juce::Colour colour) override;
     void resized() override;
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     SimpleCurveView& getView() noexcept { return view; }
     /** Null without a toggle parameter. */
@@ -39,5 +39,6 @@ private:
     ParameterUI* const displayParameter;
     /** Fixed at construction; read by the listener on any thread. */
     const juce::String mainId, toggleId;
-    juce::AudioProcessorValueTreeState* tree = nullptr;
+    /** Marks the view dirty (and takes the toggle's state) from any thread. */
+    ParameterPipe<> changes { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
 };

@@ -1,36 +1,38 @@
 #include "ui/containers/SliderContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "engine/processor/PluginProcessor.h"
+#include "ui/core/HostParameterAccess.h"
 
-void CustomSlider::mouseDown (const juce::MouseEvent& event)
+namespace
 {
-    // The right button belongs to the container's description hand-over.
-    ignoringPress = event.mods.isRightButtonDown();
-
-    if (! ignoringPress)
-        juce::Slider::mouseDown (event);
-}
-
-void CustomSlider::mouseDrag (const juce::MouseEvent& event)
+/** The framework's slider attachment, with the drag's host gesture held the kit's way: a slider
+    destroyed mid-drag (the editor closing) still ends it. */
+class SliderAttachment : public juce::SliderParameterAttachment
 {
-    if (! ignoringPress)
-        juce::Slider::mouseDrag (event);
-}
+public:
+    SliderAttachment (juce::RangedAudioParameter& parameterToControl, juce::Slider& slider, juce::UndoManager* undo)
+        : juce::SliderParameterAttachment (parameterToControl, slider, undo), parameter (parameterToControl),
+          undoManager (undo)
+    {
+    }
 
-void CustomSlider::mouseUp (const juce::MouseEvent& event)
-{
-    if (! ignoringPress)
-        juce::Slider::mouseUp (event);
+private:
+    // In place of the framework's own: one drag, one undo step and one gesture.
+    void sliderDragStarted (juce::Slider*) override
+    {
+        if (undoManager != nullptr)
+            undoManager->beginNewTransaction();
 
-    ignoringPress = false;
-}
+        gesture.begin (&parameter);
+    }
 
-void CustomSlider::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    if (! event.mods.isRightButtonDown())
-        juce::Slider::mouseDoubleClick (event);
-}
+    void sliderDragEnded (juce::Slider*) override { gesture.end(); }
+
+    juce::RangedAudioParameter& parameter;
+    juce::UndoManager* undoManager;
+    hostaccess::Gesture gesture;
+};
+} // namespace
 
 //==============================================================================
 SliderContainer::SliderContainer (Parameter* parameterToShow, std::string label, std::vector<std::string> options)
@@ -59,31 +61,12 @@ void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
         return;
 
     if (auto* hostParameter = state.getParameter (juce::String::fromUTF8 (parameter->name.c_str())))
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*hostParameter, slider, state.undoManager);
+        attachment = std::make_unique<SliderAttachment> (*hostParameter, slider, state.undoManager);
 
-    processor = dynamic_cast<PluginProcessor*> (&state.processor);
-    findLiveEntries();
+    tree = &state;
 
-    if (liveValues != nullptr)
+    if (hostaccess::liveValues (state, parameter).values != nullptr)
         refreshFlag = true;
-}
-
-void SliderContainer::findLiveEntries()
-{
-    liveValues = nullptr;
-    liveFlag = nullptr;
-
-    if (processor == nullptr || processor->kernel == nullptr || parameter == nullptr || parameter->id < 0)
-        return;
-
-    const auto id = static_cast<size_t> (parameter->id);
-    const auto& kernel = *processor->kernel;
-
-    if (id < kernel.outputValues.size())
-        liveValues = kernel.outputValues[id].get();
-
-    if (id < kernel.outputFlags.size())
-        liveFlag = kernel.outputFlags[id].get();
 }
 
 void SliderContainer::setAccentColour (juce::Colour colour)
@@ -101,21 +84,21 @@ void SliderContainer::setDimmed (bool shouldBeDimmed)
 
 void SliderContainer::refresh()
 {
-    if (processor == nullptr)
+    if (tree == nullptr)
         return;
 
-    findLiveEntries();
+    const auto live = hostaccess::liveValues (*tree, parameter);
 
-    if (liveValues == nullptr || liveFlag == nullptr)
+    if (live.values == nullptr || live.flag == nullptr)
         return;
 
-    const float value = liveValues[0].load (std::memory_order_relaxed);
+    const float value = live.values[0].load (std::memory_order_relaxed);
 
     if (value == lastLiveValue)
         return;
 
     lastLiveValue = value;
-    sliderLookAndFeel.liveFlag = liveFlag->load (std::memory_order_relaxed) != 0;
+    sliderLookAndFeel.liveFlag = live.flag->load (std::memory_order_relaxed) != 0;
     sliderLookAndFeel.liveValue = value;
     sliderLookAndFeel.clearPaths();
     repaint();

@@ -1,28 +1,19 @@
 #pragma once
 
+#include "ui/core/RightButtonToContainer.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/SliderLookAndFeel.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Parameter;
-class PluginProcessor;
 
 /** A slider that leaves the right mouse button to its container: a right press (and the drag
     and release that follow it) never moves the value. */
-class CustomSlider : public juce::Slider
+class CustomSlider : public RightButtonToContainer<juce::Slider>
 {
-public:
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-    void mouseUp (const juce::MouseEvent& event) override;
-    void mouseDoubleClick (const juce::MouseEvent& event) override;
-
-private:
-    bool ignoringPress = false;
 };
 
 /**
@@ -57,17 +48,10 @@ protected:
     SliderLookAndFeel sliderLookAndFeel;
     CustomSlider slider;
     /** Not owned; null until attach. */
-    PluginProcessor* processor = nullptr;
-    /** The kernel's entries for the parameter's id; null when it publishes none. */
-    const std::atomic<float>* liveValues = nullptr;
-    const std::atomic<char>* liveFlag = nullptr;
+    juce::AudioProcessorValueTreeState* tree = nullptr;
     float lastLiveValue = 0.0f;
     /** Destroyed before the slider it listens to. */
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
-
-private:
-    /** Reads the kernel's display value and flag entries for the parameter's id. */
-    void findLiveEntries();
 };
 
 /** A rotary knob with horizontal and vertical drag, over the whole container below its title. */

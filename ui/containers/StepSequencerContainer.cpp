@@ -1,7 +1,5 @@
 #include "ui/containers/StepSequencerContainer.h"
 
-#include "ui/core/HostParameterAccess.h"
-
 #include "engine/parameters/Parameter.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
@@ -14,31 +12,19 @@ StepSequencerStep::StepSequencerStep (Parameter* stepParameter)
     setTitleVisible (false);
 }
 
-StepSequencerStep::~StepSequencerStep()
-{
-    if (tree != nullptr && parameter != nullptr)
-        tree->removeParameterListener (juce::String (parameter->name), this);
-}
-
 void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
 {
     if (parameter == nullptr)
         return;
 
-    const juce::String id (parameter->name);
-
-    if (tree != nullptr)
-        tree->removeParameterListener (id, this);
-
+    hostParameter = valueChanges.listen (state, juce::String (parameter->name));
     tree = &state;
-    tree->addParameterListener (id, this);
-    hostParameter = tree->getParameter (id);
 }
 
 void StepSequencerStep::parameterChanged (const juce::String&, float)
 {
     // May run on the audio thread: no component is touched here.
-    valueChanged.store (true, std::memory_order_relaxed);
+    valueChanges.raise();
 }
 
 void StepSequencerStep::refresh()
@@ -106,13 +92,12 @@ void StepSequencerStep::mouseDown (const juce::MouseEvent& event)
     if (! pressIsOurs)
         return;
 
-    if (tree != nullptr && tree->undoManager != nullptr)
-        tree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (tree);
 
     dragging = false;
     const auto& range = hostParameter->getNormalisableRange();
     wasOn = range.convertFrom0to1 (hostParameter->getValue()) > range.start;
-    hostParameter->beginChangeGesture();
+    gesture.begin (hostParameter);
 }
 
 void StepSequencerStep::mouseDrag (const juce::MouseEvent& event)
@@ -143,7 +128,7 @@ void StepSequencerStep::mouseUp (const juce::MouseEvent&)
         assign (wasOn ? range.start : range.end);
     }
 
-    hostParameter->endChangeGesture();
+    gesture.end();
 }
 
 //==============================================================================
@@ -222,10 +207,7 @@ void StepSequencerContainer::resized()
 {
     UIContainer::resized();
 
-    const float a = marginLeft();
-    const float y = marginTop() + storedTitleHeight;
-    const float w = (float) getWidth() - marginLeft() - marginRight();
-    const float h = (float) getHeight() - storedTitleHeight - marginTop() - marginBottom();
+    const auto area = contentArea();
 
     for (auto& step : steps)
         step->setVisible (false);
@@ -235,12 +217,12 @@ void StepSequencerContainer::resized()
     if (n <= 0)
         return;
 
-    const float s = w / (float) n;
+    const float s = area.getWidth() / (float) n;
 
     for (int i = 0; i < n; ++i)
     {
         auto& step = *steps[(size_t) i];
-        step.setBounds ((int) ((float) i * s + a), (int) y, (int) s, (int) h);
+        step.setBounds ((int) ((float) i * s + area.getX()), (int) area.getY(), (int) s, (int) area.getHeight());
         step.setVisible (true);
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/core/HostParameterAccess.h"
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -13,17 +14,16 @@ class Parameter;
     the step fully on or off, a vertical drag sets its value; the press and what follows are one
     undo step. The step that the engine plays flashes white when the owner triggers it.
 */
-class StepSequencerStep : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class StepSequencerStep : public UIContainer
 {
 public:
     explicit StepSequencerStep (Parameter* stepParameter);
-    ~StepSequencerStep() override;
 
     /** Finds the host parameter of the step's name and listens to it. */
     void attach (juce::AudioProcessorValueTreeState& state) override;
 
     /** Any thread: only marks the value as changed (the owner repaints every step each tick). */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     /** Advances the flash by one tick. */
     void refresh() override;
@@ -42,7 +42,7 @@ public:
     float proportion() const;
 
     /** Whether the value changed since the last call (clears the mark). */
-    bool takeValueChange() noexcept { return valueChanged.exchange (false, std::memory_order_relaxed); }
+    bool takeValueChange() noexcept { return valueChanges.take(); }
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -63,7 +63,9 @@ private:
     int flashTick = 0;
     float flashLevel = 0.0f;
     float flashLength = 10.0f;
-    std::atomic<bool> valueChanged { false };
+    /** The press's host gesture; a step destroyed mid-press still ends it. */
+    hostaccess::Gesture gesture;
+    ParameterPipe<> valueChanges { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerStep)
 };

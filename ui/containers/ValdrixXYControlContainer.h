@@ -23,8 +23,6 @@ public:
 
         XYControlContainer<ValdrixXYControlView>::attach (state);
 
-        if (view->holdRange != nullptr)
-            if ((view->holdHostParameter = state.getParameter (view->holdParameterId)) != nullptr)
-                listen (view->holdParameterId);
+        view->holdHostParameter = changes.listen (state, view->holdParameterId);
     }
 };

@@ -35,10 +35,5 @@ void WaveshaperViewContainer::setDimmed (bool shouldBeDimmed)
 void WaveshaperViewContainer::resized()
 {
     UIContainer::resized();
-
-    const float left = marginLeft();
-    const float top = marginTop();
-    window.setBounds (static_cast<int> (left), static_cast<int> (top + storedTitleHeight),
-                      static_cast<int> (static_cast<float> (getWidth()) - left - marginRight()),
-                      static_cast<int> (static_cast<float> (getHeight()) - storedTitleHeight - top - marginBottom()));
+    window.setBounds (contentBounds());
 }

@@ -1,27 +1,7 @@
 #include "ui/containers/WavetableViewContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "engine/processor/PluginProcessor.h"
-
-namespace
-{
-/** The kernel's first display value of a slot, or null. */
-const std::atomic<float>* liveValueOf (juce::AudioProcessorValueTreeState& state, const ParameterBase* slot)
-{
-    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-    if (processor == nullptr || processor->kernel == nullptr || slot == nullptr || slot->id < 0)
-        return nullptr;
-
-    const auto& values = processor->kernel->outputValues;
-    const auto id = static_cast<size_t> (slot->id);
-    return id < values.size() ? values[id].get() : nullptr;
-}
-
-juce::String idOf (const Parameter* parameter)
-{
-    return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
-}
-} // namespace
+#include "ui/core/HostParameterAccess.h"
 
 WavetableViewContainer::WavetableViewContainer (Parameter* main, Parameter* second, std::string label)
     : UIContainer (main, label), mainParameter (main), secondParameter (second)
@@ -76,13 +56,11 @@ void WavetableViewContainer::attach (juce::AudioProcessorValueTreeState& state)
     positionSlider->attach (state);
     secondSlider->attach (state);
 
-    if (const auto id = idOf (mainParameter); id.isNotEmpty())
-        window.positionHostParameter = state.getParameter (id);
-    if (const auto id = idOf (secondParameter); id.isNotEmpty())
-        window.secondHostParameter = state.getParameter (id);
+    window.positionHostParameter = hostaccess::find (state, mainParameter);
+    window.secondHostParameter = hostaccess::find (state, secondParameter);
 
-    window.livePosition = liveValueOf (state, mainParameter);
-    window.liveSecondValue = liveValueOf (state, secondParameter);
+    window.livePosition = hostaccess::displayValues (state, mainParameter, 1);
+    window.liveSecondValue = hostaccess::displayValues (state, secondParameter, 1);
 }
 
 void WavetableViewContainer::refresh()
@@ -116,10 +94,12 @@ void WavetableViewContainer::resized()
 {
     UIContainer::resized();
 
-    const float left = marginLeft();
-    const float top = marginTop();
-    const float f = static_cast<float> (getWidth()) - left - marginRight();
-    const float e = static_cast<float> (getHeight()) - top - marginBottom();
+    // The container shows no title: its area starts at the top margin.
+    const auto area = contentArea();
+    const float left = area.getX();
+    const float top = area.getY();
+    const float f = area.getWidth();
+    const float e = area.getHeight();
     const float a = 0.11f * f;
     const float b = 0.09f * e;
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/parameters/Parameter.h"
-#include "engine/processor/PluginProcessor.h"
+#include "ui/core/HostParameterAccess.h"
+#include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 #include "ui/views/XYControlView.h"
 
@@ -18,7 +19,7 @@
     and marks it dirty; the editor's timer calls refresh(), which repaints.
 */
 template <typename ViewType>
-class XYControlContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class XYControlContainer : public UIContainer
 {
 public:
     /** A pad over x and y; either may be null (its axis is then unbound). */
@@ -31,33 +32,21 @@ public:
         addAndMakeVisible (*view);
     }
 
-    ~XYControlContainer() override
-    {
-        if (tree != nullptr)
-            for (const auto& id : listenedIds)
-                tree->removeParameterListener (id, this);
-    }
-
     /** Binds both axes to the tree's parameters of their names (an axis the tree lacks stays
         unbound), takes their positions and finds the kernel's live values. */
     void attach (juce::AudioProcessorValueTreeState& state) override
     {
-        if (tree != nullptr)
+        if (isAttached())
             return;
 
-        tree = &state;
-        view->xHostParameter = view->xRange != nullptr ? state.getParameter (view->xParameterId) : nullptr;
-        view->yHostParameter = view->yRange != nullptr ? state.getParameter (view->yParameterId) : nullptr;
+        // An axis without a range has no ID, so nothing to listen to.
+        view->xHostParameter = changes.listen (state, view->xParameterId);
+        view->yHostParameter = changes.listen (state, view->yParameterId);
         view->syncPositionFromParameters();
 
-        if (view->xHostParameter != nullptr)
-            listen (view->xParameterId);
-        if (view->yHostParameter != nullptr)
-            listen (view->yParameterId);
-
         view->parameterTree = &state;
-        view->xLiveValue = liveValueOf (state, view->xParameter);
-        view->yLiveValue = liveValueOf (state, view->yParameter);
+        view->xLiveValue = hostaccess::displayValues (state, view->xParameter, 1);
+        view->yLiveValue = hostaccess::displayValues (state, view->yParameter, 1);
         view->dirty.store (true, std::memory_order_relaxed);
     }
 
@@ -76,7 +65,7 @@ public:
     void refresh() override { view->refreshIfDirty(); }
 
     /** Any thread: moves the view's position of that axis and marks it dirty. */
-    void parameterChanged (const juce::String& parameterId, float newValue) override
+    void parameterChanged (const juce::String& parameterId, float newValue)
     {
         view->handleParameterChange (parameterId, newValue);
         view->dirty.store (true, std::memory_order_relaxed);
@@ -101,46 +90,17 @@ public:
     void resized() override
     {
         UIContainer::resized();
-
-        const float left = marginLeft();
-        const float right = marginRight();
-        const float top = marginTop();
-        const float bottom = marginBottom();
-        view->setBounds (static_cast<int> (left), static_cast<int> (storedTitleHeight + top),
-                         static_cast<int> (static_cast<float> (getWidth()) - (left + right)),
-                         static_cast<int> (static_cast<float> (getHeight()) - (top + bottom) - storedTitleHeight));
+        view->setBounds (contentBounds());
     }
 
     ViewType& getView() noexcept { return *view; }
-    bool isAttached() const noexcept { return tree != nullptr; }
+    bool isAttached() const noexcept { return changes.getTree() != nullptr; }
 
 protected:
-    /** Registers for one more parameter ID; removed again by the destructor. */
-    void listen (const juce::String& parameterId)
-    {
-        tree->addParameterListener (parameterId, this);
-        listenedIds.add (parameterId);
-    }
-
-    /** The kernel's display value of a parameter, where it publishes one. */
-    static const std::atomic<float>* liveValueOf (juce::AudioProcessorValueTreeState& state, const Parameter* p)
-    {
-        auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-
-        if (processor == nullptr || processor->kernel == nullptr || p == nullptr || p->id < 0
-            || static_cast<size_t> (p->id) >= processor->kernel->outputValues.size())
-            return nullptr;
-
-        return processor->kernel->outputValues[static_cast<size_t> (p->id)].get();
-    }
-
     /** Owned; a child of the container. */
     std::unique_ptr<ViewType> view;
-    /** Not owned; set by attach. */
-    juce::AudioProcessorValueTreeState* tree = nullptr;
-
-private:
-    juce::StringArray listenedIds;
+    /** The tree's changes of the pad's parameters, handed to the view from any thread. */
+    ParameterPipe<> changes { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYControlContainer)
 };

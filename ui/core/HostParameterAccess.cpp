@@ -7,12 +7,17 @@
 
 namespace hostaccess
 {
+juce::String idOf (const ParameterBase* parameter)
+{
+    return parameter != nullptr ? juce::String::fromUTF8 (parameter->name.c_str()) : juce::String();
+}
+
 juce::RangedAudioParameter* find (juce::AudioProcessorValueTreeState& tree, const ParameterBase* parameter)
 {
     if (parameter == nullptr)
         return nullptr;
 
-    return tree.getParameter (juce::String::fromUTF8 (parameter->name.c_str()));
+    return tree.getParameter (idOf (parameter));
 }
 
 float value (const juce::RangedAudioParameter* parameter, float fallback)
@@ -50,23 +55,35 @@ void beginUndoStep (juce::AudioProcessorValueTreeState* tree)
         tree->undoManager->beginNewTransaction();
 }
 
-const std::atomic<float>* displayValues (juce::AudioProcessorValueTreeState& tree, const ParameterBase* parameter,
-                                         int needed)
+LiveValues liveValues (juce::AudioProcessorValueTreeState& tree, const ParameterBase* parameter)
 {
     auto* processor = dynamic_cast<PluginProcessor*> (&tree.processor);
 
     if (processor == nullptr || processor->kernel == nullptr || parameter == nullptr || parameter->id < 0)
-        return nullptr;
+        return {};
 
-    const auto& entries = processor->kernel->outputValues;
+    const auto& kernel = *processor->kernel;
     const auto id = static_cast<size_t> (parameter->id);
+    LiveValues live;
 
-    if (id >= entries.size() || entries[id] == nullptr)
-        return nullptr;
+    if (id < kernel.outputFlags.size())
+        live.flag = kernel.outputFlags[id].get();
 
-    // A display slot says how many values its array holds; a host parameter's live value is one.
-    const int held = parameter->displayValueCount > 0 ? parameter->displayValueCount : 1;
-    return held >= needed ? entries[id].get() : nullptr;
+    if (id < kernel.outputValues.size() && kernel.outputValues[id] != nullptr)
+    {
+        live.values = kernel.outputValues[id].get();
+        // A display slot says how many values its array holds; a host parameter's live value is one.
+        live.count = parameter->displayValueCount > 0 ? parameter->displayValueCount : 1;
+    }
+
+    return live;
+}
+
+const std::atomic<float>* displayValues (juce::AudioProcessorValueTreeState& tree, const ParameterBase* parameter,
+                                         int needed)
+{
+    const auto live = liveValues (tree, parameter);
+    return live.count >= needed ? live.values : nullptr;
 }
 
 void Gesture::begin (juce::RangedAudioParameter* parameter)

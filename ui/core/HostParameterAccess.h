@@ -14,6 +14,9 @@ class ParameterBase;
 */
 namespace hostaccess
 {
+/** The parameter ID of an engine parameter: its name; empty without a parameter. */
+juce::String idOf (const ParameterBase* parameter);
+
 /** The tree's parameter named like an engine parameter, or null (no parameter, or none of that
     name in the tree). */
 juce::RangedAudioParameter* find (juce::AudioProcessorValueTreeState& tree, const ParameterBase* parameter);
@@ -32,9 +35,25 @@ bool assign (juce::RangedAudioParameter* parameter, float plainValue);
 /** Opens a new undo transaction when the tree has an undo manager. */
 void beginUndoStep (juce::AudioProcessorValueTreeState* tree);
 
-/** The kernel's display values of an engine parameter when the tree belongs to a plug-in
-    processor and the slot holds at least `needed` values; else null. A host parameter's slot
-    counts as holding one value when the kernel publishes an array for it (a live value). */
+/** What the engine's kernel publishes for one of its parameters: the kit's only way to the
+    engine's live values. */
+struct LiveValues
+{
+    /** The slot's display values; null when the kernel publishes none for it. */
+    const std::atomic<float>* values = nullptr;
+    /** How many values the slot holds: as many as a display slot declares, one (its live value)
+        for a host parameter's slot; 0 without values. Nothing reads past it. */
+    int count = 0;
+    /** The slot's flag byte; null when the kernel has none. */
+    const std::atomic<char>* flag = nullptr;
+};
+
+/** The kernel's values of an engine parameter when the tree belongs to a plug-in processor;
+    nothing otherwise (no processor, no kernel, no parameter, or an id outside the kernel's). */
+LiveValues liveValues (juce::AudioProcessorValueTreeState& tree, const ParameterBase* parameter);
+
+/** The kernel's display values of an engine parameter when its slot holds at least `needed`
+    values; else null. */
 const std::atomic<float>* displayValues (juce::AudioProcessorValueTreeState& tree, const ParameterBase* parameter,
                                          int needed);
 

@@ -88,6 +88,23 @@ float UIContainer::marginBottom() const
     return marginBottomOn ? 2.0f * layoutMetricsFor (this).scaledSize (layoutMetricsFor (this).marginUnit) : 0.0f;
 }
 
+juce::Rectangle<float> UIContainer::contentArea (bool belowTitle) const
+{
+    const float title = belowTitle ? storedTitleHeight : 0.0f;
+    const float left = marginLeft();
+    const float top = marginTop();
+
+    return { left, title + top, static_cast<float> (getWidth()) - left - marginRight(),
+             static_cast<float> (getHeight()) - title - top - marginBottom() };
+}
+
+juce::Rectangle<int> UIContainer::contentBounds (bool belowTitle) const
+{
+    const auto area = contentArea (belowTitle);
+    return { static_cast<int> (area.getX()), static_cast<int> (area.getY()), static_cast<int> (area.getWidth()),
+             static_cast<int> (area.getHeight()) };
+}
+
 std::string UIContainer::formatDisplayName (std::string text)
 {
     juce::String spaced;

@@ -18,7 +18,7 @@ class ParameterBase;
     follow the layout metrics, an accent colour, a dimmed state, and a right click that hands a
     description of its parameter(s) to the delegate.
 
-    Subclasses place their widgets in the content rectangle: x from marginLeft() to
+    Subclasses place their widgets in the content area: x from marginLeft() to
     width - marginRight(), y from the stored title height + marginTop() to height - marginBottom().
 */
 class UIContainer : public juce::Component
@@ -46,6 +46,12 @@ public:
     float marginRight() const;
     float marginTop() const;
     float marginBottom() const;
+
+    /** Where the control goes: inside the margins and below the stored title height (or, when
+        belowTitle is false, from the top margin on, for controls that lie under their title). */
+    juce::Rectangle<float> contentArea (bool belowTitle = true) const;
+    /** The content area with its position and size each truncated to an integer. */
+    juce::Rectangle<int> contentBounds (bool belowTitle = true) const;
 
     /** "StepsPerBeat" -> "STEPS PER BEAT": a space before every inner capital, then upper case. */
     static std::string formatDisplayName (std::string name);

@@ -23,10 +23,9 @@ public:
     void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
 
-    /** The line icon of a name ("sin", "tri", "saw", "isaw", "sqr", "rand", "lowpass", "hipass",
-        "bandpass", "notch", "lowshelf", "stop", "rampUpAndDown", "rampDown", "rampUp", "serial",
-        "parallel2", "parallel4") in a w by h area: the lines to stroke and the dots to fill.
-        False, with both paths empty, for any other name. */
+    /** The line icon of a name in a w by h area: the lines to stroke and the dots to fill
+        (buildButtonIcon in ui/icons/ButtonIcons.h). False, with both paths empty, for any other
+        name. */
     static bool buildIcon (const juce::String& name, float w, float h, juce::Path& lines, juce::Path& dots);
 
     /** Drawn on a toggle that is on and has no text of its own. */

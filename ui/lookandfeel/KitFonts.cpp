@@ -1,14 +1,22 @@
 #include "ui/lookandfeel/KitFonts.h"
 
 #include "resources/Resources.h"
+#include "ui/lookandfeel/FallbackTypeface.h"
 
 #include <juce_events/juce_events.h>
 
 namespace
 {
+/** The embedded face for everything it covers; the system's faces for the rest (CJK, symbols),
+    which Oswald would show as boxes. */
 juce::Typeface::Ptr makeTypeface (EmbeddedResource font)
 {
-    return juce::Typeface::createSystemTypefaceFor (font.data, static_cast<size_t> (font.size));
+    auto embedded = juce::Typeface::createSystemTypefaceFor (font.data, static_cast<size_t> (font.size));
+
+    if (embedded == nullptr)
+        return embedded;
+
+    return new FallbackTypeface (std::move (embedded), FallbackTypeface::defaultFallbackFamilies());
 }
 
 /** The two typefaces, made on first use and released when JUCE shuts down (when a plug-in's last

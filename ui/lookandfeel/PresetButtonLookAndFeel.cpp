@@ -67,3 +67,31 @@ void PresetButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleB
     g.setColour (juce::Colour (0xffffffff));
     g.drawFittedText (button.getButtonText(), area, juce::Justification (36), 2, 0.0f);
 }
+
+void PresetButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    if (! singleLineText)
+    {
+        juce::LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    // The framework's colour and indents, one line at the full font size.
+    const auto font = getTextButtonFont (button, button.getHeight());
+    g.setFont (font);
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    const int yIndent = std::min (4, button.proportionOfHeight (0.3f));
+    const int corner = std::min (button.getHeight(), button.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = std::min (fontHeight, 2 + corner / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = std::min (fontHeight, 2 + corner / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = button.getWidth() - leftIndent - rightIndent;
+
+    if (textWidth > 0)
+        g.drawText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
+                    juce::Justification::centred, true);
+}

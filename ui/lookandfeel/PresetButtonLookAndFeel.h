@@ -14,6 +14,10 @@ class PresetButtonLookAndFeel : public juce::LookAndFeel_V4
 public:
     PresetButtonLookAndFeel() = default;
 
+    /** Button texts on one line at the button's font size, cut with an ellipsis when too long,
+        instead of the framework's two lines squeezed to fit. Off by default. */
+    void setSingleLineText (bool shouldBeSingleLine) noexcept { singleLineText = shouldBeSingleLine; }
+
     /** The typeface at 0.7 times the button's height. */
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
     /** The typeface at 0.8 times the label's height. */
@@ -23,7 +27,12 @@ public:
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
 
     /** Corner size of a button of this height: a quarter of it, in whole pixels. */
     static float cornerSize (int height) { return static_cast<float> (height / 4); }
+
+private:
+    bool singleLineText = false;
 };

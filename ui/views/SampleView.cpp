@@ -1,6 +1,7 @@
 #include "ui/views/SampleView.h"
 
 #include "ui/lookandfeel/Palette.h"
+#include "ui/views/SampleViewFileCheck.h"
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +12,7 @@ SampleView::SampleView (SampleControlViewDelegate* markerDelegate) : window (mar
     addAndMakeVisible (window);
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     formats.registerBasicFormats();
+    showMarkers();
 }
 
 SampleView::~SampleView() = default;
@@ -29,21 +31,38 @@ void SampleView::setGain (float gain)
 
 void SampleView::setStart (float position)
 {
-    window.markers.setCursorPosition (0, position);
-    for (auto& waveform : window.waveforms)
-        waveform->setHighlight (position, waveform->getHighlightEnd());
+    start = position;
+    showMarkers();
 }
 
 void SampleView::setEnd (float position)
 {
-    window.markers.setCursorPosition (1, position);
-    for (auto& waveform : window.waveforms)
-        waveform->setHighlight (waveform->getHighlightStart(), position);
+    end = position;
+    showMarkers();
 }
 
 void SampleView::setLoopStart (float position)
 {
-    window.markers.setCursorPosition (2, position);
+    loopStart = position;
+    showMarkers();
+}
+
+void SampleView::showMarkers()
+{
+    // The values may arrive in any order and cross each other: the markers show the start at most
+    // at the end and the loop start between them, so the highlight and the loop region never turn
+    // inside out.
+    auto within = [] (float low, float high, float value)
+    {
+        return std::isnan (value) ? low : juce::jlimit (low, high, value);
+    };
+    const float shownStart = within (0.0f, 1.0f, start);
+    const float shownEnd = within (shownStart, 1.0f, end);
+
+    window.markers.setCursorPositions (shownStart, shownEnd, within (shownStart, shownEnd, loopStart));
+
+    for (auto& waveform : window.waveforms)
+        waveform->setHighlight (shownStart, shownEnd);
 }
 
 juce::String SampleView::getFilePatterns() const
@@ -64,7 +83,26 @@ std::unique_ptr<juce::AudioFormatReader> SampleView::createSaneReader (const juc
     if (file == juce::File() || ! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
         return nullptr;
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    // As the format manager would, but the file's structure is checked before a reader sees it,
+    // and a file that fails the check for the format it claims to be is refused outright.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+
+    for (auto* format : formats)
+    {
+        if (! format->canHandleFile (file))
+            continue;
+
+        if (! samplefilecheck::isSound (file, *format))
+            return nullptr;
+
+        auto stream = file.createInputStream();
+        if (stream == nullptr)
+            return nullptr;
+
+        reader.reset (format->createReaderFor (stream.release(), true));
+        if (reader != nullptr)
+            break;
+    }
 
     if (reader == nullptr)
         return nullptr;

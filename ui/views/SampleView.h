@@ -22,10 +22,11 @@ public:
     A zoomable display of an audio sample: waveforms, read heads and three draggable markers,
     and a drop target for audio files of the framework's basic formats.
 
-    A file's reader is handed on only when it is sane: an existing regular file, at least one and
-    at most maxChannels channels, a positive length of at most maxSamples samples over all
-    channels and a positive finite sample rate. So whatever a loader allocates from the reader is
-    bounded, whatever the file's header claims.
+    A file's reader is handed on only when it is sane: an existing regular file whose structure
+    passes samplefilecheck before any reader sees it (so that what a reader allocates follows from
+    what the file holds, not from what its header claims), at least one and at most maxChannels
+    channels, a positive length of at most maxSamples samples over all channels and a positive
+    finite sample rate. So whatever a loader allocates from the reader is bounded too.
 */
 class SampleView : public ZoomAndPanView, public juce::FileDragAndDropTarget
 {
@@ -40,7 +41,8 @@ public:
     void setReversed (bool reversed);
     /** Linear gain of the waveforms. */
     void setGain (float gain);
-    /** Marker positions, 0 to 1 along the whole sample. */
+    /** Marker positions, 0 to 1 along the whole sample. The markers show them in order: the end
+        no earlier than the start, the loop start between the two. */
     void setStart (float position);
     void setEnd (float position);
     void setLoopStart (float position);
@@ -75,7 +77,11 @@ public:
     SampleLoaderDelegate* loaderDelegate = nullptr;
 
 private:
+    void showMarkers();
+
     SampleWindow window;
     juce::AudioFormatManager formats;
     bool dragOver = false;
+    /** The marker positions as set; the markers may show them moved into order. */
+    float start = 0.0f, end = 1.0f, loopStart = 0.0f;
 };

@@ -296,6 +296,24 @@ SampleControlView::~SampleControlView() = default;
 
 void SampleControlView::cursorMoved (int index, float position)
 {
+    if (index >= 0 && index < cursorCount)
+    {
+        auto& start = cursors[0]->position;
+        auto& end = cursors[1]->position;
+        auto& loopStart = cursors[2]->position;
+
+        // The dragged marker has moved itself; the others tell where it must stop.
+        if (index == 0)
+            position = juce::jmin (position, end);
+        else if (index == 1)
+            position = juce::jmax (position, start);
+        else
+            position = juce::jmax (start, juce::jmin (position, end));
+
+        cursors[static_cast<size_t> (index)]->position = position;
+        loopStart = juce::jmax (start, juce::jmin (loopStart, end));
+    }
+
     if (delegate != nullptr)
     {
         if (index == 0)
@@ -328,6 +346,15 @@ void SampleControlView::setCursorPosition (int index, float position)
         return;
 
     cursors[static_cast<size_t> (index)]->position = position;
+    resized();
+    repaint();
+}
+
+void SampleControlView::setCursorPositions (float start, float end, float loopStart)
+{
+    cursors[0]->position = start;
+    cursors[1]->position = end;
+    cursors[2]->position = loopStart;
     resized();
     repaint();
 }

@@ -128,7 +128,9 @@ private:
     SampleCursorDelegate* const delegate;
 };
 
-/** The three markers (start, end, loop start), the loop region and the zoom anchor line. */
+/** The three markers (start, end, loop start), the loop region and the zoom anchor line. A drag
+    keeps the markers in order: the start stops at the end, the end at the start, the loop start
+    between them, and a start or end dragged over the loop start takes it along. */
 class SampleControlView : public UIView, public SampleCursorDelegate
 {
 public:
@@ -145,6 +147,8 @@ public:
     SampleCursor& getCursor (int index) { return *cursors.at (static_cast<size_t> (index)); }
     /** Moves a marker and lays the markers out again. */
     void setCursorPosition (int index, float position);
+    /** Moves all three markers and lays them out once. */
+    void setCursorPositions (float start, float end, float loopStart);
 
     float anchorPosition = 0.0f;
     bool showAnchor = false;

@@ -73,7 +73,7 @@ ValdrixXYControlView::ValdrixXYControlView()
 
 ValdrixXYControlView::~ValdrixXYControlView()
 {
-    // A pad destroyed while held lets go of the hold's gesture.
+    // A pad destroyed while held lets go of the hold (its gestures end with the base).
     if (dragging)
         setHold (0.0f);
 }
@@ -108,12 +108,8 @@ void ValdrixXYControlView::refreshIfDirty()
 
 void ValdrixXYControlView::setHold (float value)
 {
-    if (holdHostParameter == nullptr)
-        return;
-
-    holdHostParameter->beginChangeGesture();
-    hostaccess::assign (holdHostParameter, value);
-    holdHostParameter->endChangeGesture();
+    // Inside the press's gestures: the hold is touched while the pad is held.
+    gesture.assign (holdHostParameter, value);
 }
 
 void ValdrixXYControlView::mouseDown (const juce::MouseEvent& event)

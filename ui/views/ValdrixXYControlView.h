@@ -48,7 +48,7 @@ public:
     juce::Label secondLabel;
 
 private:
-    /** Sets the hold parameter as a gesture of its own. */
+    /** Sets the hold parameter inside the press's gestures. */
     void setHold (float value);
 
     juce::Path ringPath;

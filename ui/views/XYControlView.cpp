@@ -13,11 +13,6 @@ juce::Colour withProportionalAlpha (juce::Colour colour, float alpha)
 }
 } // namespace
 
-XYControlView::~XYControlView()
-{
-    endPress();
-}
-
 void XYControlView::setParameters (Parameter* x, Parameter* y)
 {
     xParameter = x;
@@ -97,26 +92,17 @@ void XYControlView::updateFromMouse (const juce::MouseEvent& event)
 
 void XYControlView::beginPress()
 {
-    if (parameterTree != nullptr && parameterTree->undoManager != nullptr)
-        parameterTree->undoManager->beginNewTransaction();
+    hostaccess::beginUndoStep (parameterTree);
 
     // One press, one gesture per parameter, however long the drag.
-    endPress();
-    for (auto* p : { xHostParameter, yHostParameter })
-        if (p != nullptr)
-            p->beginChangeGesture();
-    gestureOpen = true;
+    gesture.end();
+    gesture.begin (xHostParameter);
+    gesture.begin (yHostParameter);
 }
 
 void XYControlView::endPress()
 {
-    if (! gestureOpen)
-        return;
-
-    gestureOpen = false;
-    for (auto* p : { xHostParameter, yHostParameter })
-        if (p != nullptr)
-            p->endChangeGesture();
+    gesture.end();
 }
 
 void XYControlView::mouseEnter (const juce::MouseEvent&)

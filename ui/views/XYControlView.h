@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/HostParameterAccess.h"
 #include "ui/core/ParameterRange.h"
 #include "ui/core/UIView.h"
 
@@ -23,7 +24,6 @@ class XYControlView : public UIView
 {
 public:
     XYControlView() = default;
-    ~XYControlView() override;
 
     /** Repaints when something changed since the last refresh. */
     virtual void refreshIfDirty();
@@ -95,8 +95,11 @@ protected:
     /** Closes the gestures opened by beginPress. */
     void endPress();
 
+    /** The press's host gestures, one per parameter (two axes on one parameter share it); a pad
+        destroyed mid-press still ends them. */
+    hostaccess::Gesture gesture;
+
 private:
-    bool gestureOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYControlView)
 };

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs Debian's Ardour headless as a second, independent VST3 host for the bundle.
-# Usage: run-ardour-test.sh <bundle> <work folder> <plug-in name> <vendor> <version>
+# Usage: run-ardour-test.sh <bundle> <work folder prefix> <plug-in name> <vendor> <version>
 # Exits 77 (skipped) when Ardour is not installed.
 set -euo pipefail
 
 bundle="$1"
-work="$2"
+work_prefix="$2"
 name="$3"
 vendor="$4"
 version="$5"
@@ -31,9 +31,12 @@ if [ ! -d "$bundle" ]; then
     exit 1
 fi
 
-# A fresh home, configuration and cache for every run: Ardour keeps a plug-in cache and the
-# plug-in its settings, and neither may come from an earlier run or reach the real home.
-rm -rf "$work"
+# A fresh home, configuration and cache for every run, in a folder no other run shares: Ardour
+# keeps a plug-in cache and the plug-in its settings, and neither may come from an earlier or a
+# simultaneous run or reach the real home. A failed run's folder stays for reading.
+mkdir -p "$(dirname "$work_prefix")"
+work="$(mktemp -d "$work_prefix-XXXXXX")"
+trap 'status=$?; if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then rm -rf "$work"; else echo "kept $work"; fi' EXIT
 mkdir -p "$work/home/.vst3" "$work/config/ardour7/export" "$work/cache" "$work/data" "$work/export"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 # Headless: without DISPLAY, the plug-in's JUCE would try the X server ":0.0", whatever runs

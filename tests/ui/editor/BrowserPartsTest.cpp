@@ -397,6 +397,16 @@ TEST (Dialogs, ConfirmAndSaveAsAnswerTheirDelegate)
     // Save as: the name as typed, the chosen categories, and Return like the button.
     saveAs.setVisible (true);
     EXPECT_TRUE (saveAs.getNameField().hasKeyboardFocus (false));
+    {
+        // The empty field shows its hint although it has the focus.
+        const auto picture = uitest::snapshot (saveAs, "save-as-empty-with-focus");
+        const auto field = saveAs.getNameField().getBounds().reduced (3);
+        int hintPixels = 0;
+        for (int y = field.getY(); y < field.getBottom(); ++y)
+            for (int x = field.getX(); x < field.getRight(); ++x)
+                hintPixels += uitest::looksLike (uitest::argbAt (picture, x, y), 0xff808080u, 0x18) ? 1 : 0;
+        EXPECT_GT (hintPixels, 30);
+    }
     saveAs.getNameField().setText ("Fat one");
     uitest::pumpMessages (20);
     ASSERT_TRUE (saveAs.getSaveButton().isEnabled());

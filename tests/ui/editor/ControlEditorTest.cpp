@@ -322,3 +322,55 @@ TEST (ControlEditor, ReleaseInMillisecondsKeepsItsUnit)
     EXPECT_NEAR (e.h.parameterValue ("CompressorRelease"), 300.0f, 1.0f);
 }
 } // namespace
+
+namespace
+{
+TEST (ControlEditor, TextWithAUnitTheControlShowsIsReadInThatUnit)
+{
+    struct Case
+    {
+        int id;
+        const char* parameter;
+        const char* typed;
+        float expected;
+        float tolerance; // RELEASE's host range is cubic and quantised
+    };
+
+    constexpr int hardnessId = 21, punchDecayId = 26, releaseId = 31;
+
+    const Case cases[] = {
+        { releaseId, "CompressorRelease", "1.2 s", 1200.0f, 5.0f },
+        { releaseId, "CompressorRelease", "1.2s", 1200.0f, 5.0f },
+        { releaseId, "CompressorRelease", "1200", 1200.0f, 5.0f },
+        { releaseId, "CompressorRelease", "1200 ms", 1200.0f, 5.0f },
+        { releaseId, "CompressorRelease", " 1.5 S ", 1500.0f, 5.0f },
+        { releaseId, "CompressorRelease", "300MS", 300.0f, 5.0f },
+        { punchDecayId, "KickPunchDecay", "0.1 s", 100.0f, 0.0f },
+        { punchDecayId, "KickPunchDecay", "250", 250.0f, 0.0f },
+        { tuneId, "KickTune", "60 Hz", 60.0f, 0.0f },
+        { tuneId, "KickTune", "0.045kHz", 45.0f, 0.001f },
+        { tuneId, "KickTune", "55 hz", 55.0f, 0.0f },
+        { gainId, "KickVolume", "-20 dB", -20.0f, 0.0f },
+        { gainId, "KickVolume", "-3db", -3.0f, 0.0f },
+        { hardnessId, "KickHardness", "75%", 75.0f, 0.0f },
+        { hardnessId, "KickHardness", "40 %", 40.0f, 0.0f },
+        // Nonsense: not a number is 0, kept to the range; a number no float holds sets nothing.
+        { tuneId, "KickTune", "abc", 20.0f, 0.0f },
+        { gainId, "KickVolume", "--3", 0.0f, 0.0f },
+        { hardnessId, "KickHardness", "1e999", 40.0f, 0.0f },
+        { releaseId, "CompressorRelease", "1e999 s", 300.0f, 5.0f },
+    };
+
+    OpenEditor e;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.parameter) + " \"" + c.typed + "\"");
+        e.rightPress (c.id);
+        ASSERT_TRUE (e.controlEditor().isVisible());
+        e.type (c.typed);
+        EXPECT_NEAR (e.h.parameterValue (c.parameter), c.expected, c.tolerance);
+        EXPECT_FALSE (e.controlEditor().isVisible());
+    }
+}
+} // namespace

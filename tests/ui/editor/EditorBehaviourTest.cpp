@@ -1,5 +1,5 @@
 #include "support/EditorHarness.h"
-#include "support/TestPlayHead.h"
+#include "support/AudioDriver.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/KestroveDesign.h"

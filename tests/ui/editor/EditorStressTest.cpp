@@ -1,4 +1,4 @@
-#include "support/TestPlayHead.h"
+#include "support/AudioDriver.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/KestroveEditor.h"

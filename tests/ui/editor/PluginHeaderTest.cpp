@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 #include <map>
 
 namespace
@@ -70,6 +72,34 @@ void clickCentre (juce::Component& target)
 {
     uitest::click (target, target.getLocalBounds().getCentre().toFloat());
 }
+
+/** The text pixels (light on the button's dark fill) of a region, as columns of flags. */
+struct Ink
+{
+    Ink (const juce::Image& picture, juce::Rectangle<int> region) : area (region)
+    {
+        for (int x = region.getX(); x < region.getRight(); ++x)
+        {
+            int run = 0;
+            for (int y = region.getY(); y < region.getBottom(); ++y)
+            {
+                const bool lit = picture.getPixelAt (x, y).getBrightness() > 0.55f;
+                run = lit ? run + 1 : 0;
+                tallestRun = std::max (tallestRun, run);
+
+                if (lit)
+                {
+                    firstColumn = std::min (firstColumn, x);
+                    lastColumn = std::max (lastColumn, x);
+                    ++pixels;
+                }
+            }
+        }
+    }
+
+    juce::Rectangle<int> area;
+    int tallestRun = 0, pixels = 0, firstColumn = std::numeric_limits<int>::max(), lastColumn = -1;
+};
 } // namespace
 
 //==============================================================================
@@ -296,6 +326,40 @@ TEST (PluginHeader, ModifiedPresetShowsAStarBeforeItsName)
     h.processor.presetManager->presetModified = false;
     editorHeader.updatePresetName ("DEFAULT");
     EXPECT_EQ (editorHeader.getPresetNameButton().getButtonText(), "DEFAULT");
+}
+
+TEST (PluginHeader, ALongNameStaysOneLineAtTheHeaderFontSizeAndOtherScriptsShow)
+{
+    LoneHeader lone;
+    auto& header = *lone.header;
+    auto& button = header.getPresetNameButton();
+    // The text area inside the outline, in the header's coordinates.
+    const auto textArea = button.getBounds().translated (header.getPresetGroup().getX(), header.getPresetGroup().getY())
+                              .reduced (4, 3);
+
+    header.updatePresetName ("DEFAULT");
+    const Ink shortName (uitest::snapshot (header, "header-short-name"), textArea);
+
+    juce::String longName;
+    while (longName.length() < 130)
+        longName << "LONG KICK NAME " << longName.length() << " ";
+    longName = longName.substring (0, 130);
+    header.updatePresetName (longName);
+    const auto picture = uitest::snapshot (header, "header-long-name");
+    uitest::snapshot (header, "header-long-name-x3", 3.0f);
+    const Ink longInk (picture, textArea);
+
+    // As tall as a short name's letters, not two squeezed lines; cut at the button's edges.
+    EXPECT_GE (longInk.tallestRun, shortName.tallestRun - 1);
+    EXPECT_GE (longInk.tallestRun, (int) (0.35f * (float) button.getHeight()));
+    EXPECT_LT (longInk.firstColumn - textArea.getX(), 8);
+    EXPECT_LT (textArea.getRight() - longInk.lastColumn, 12);
+
+    header.updatePresetName (juce::CharPointer_UTF8 ("低音 ✓ é ß"));
+    const Ink otherScripts (uitest::snapshot (header, "header-non-ascii-name"), textArea);
+    uitest::snapshot (header, "header-non-ascii-name-x3", 3.0f);
+    EXPECT_GT (otherScripts.pixels, 60);
+    EXPECT_GE (otherScripts.tallestRun, shortName.tallestRun - 1);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "editor/browser/PresetBrowser.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetNames.h"
 
 #include <gtest/gtest.h>
 
@@ -309,7 +310,8 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
     const juce::String refused[] = {
         "", "   ", "/", "..", "../evil", "a/b", "a\\b", "tab\there", juce::String::charToString (0x7f), "dot.",
         "CON", juce::String::repeatedString ("k", maximumPresetNameBytes + 1),
-        juce::String::repeatedString ("x", 200000),
+        juce::String::repeatedString ("x", 200000), "c1" + juce::String::charToString (0x9b),
+        "gnp." + juce::String::charToString (0x202e) + "kick",
     };
 
     const auto documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Documents");
@@ -320,6 +322,9 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
         dialog.getNameField().setText (name);
         uitest::pumpMessages (20);
         EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+        // Why, for every name but the empty one (whose field shows its hint).
+        EXPECT_EQ (dialog.getReasonLine().isVisible(), name.isNotEmpty());
+        EXPECT_EQ (dialog.getReasonLine().getText().isNotEmpty(), name.isNotEmpty());
         EXPECT_FALSE (isValidPresetName (name)); // the manager's own rule
         EXPECT_EQ (s.manager().savePreset (name, {}), PresetSaveResult::nameRefused);
 
@@ -336,6 +341,7 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
     dialog.getNameField().setText (longest);
     uitest::pumpMessages (20);
     EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+    EXPECT_FALSE (dialog.getReasonLine().isVisible());
     dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     uitest::pumpMessages (30);
     EXPECT_FALSE (dialog.isVisible());
@@ -343,28 +349,249 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
     EXPECT_EQ (s.selectedName(), longest.toUpperCase());
 }
 
-TEST (PresetBrowser, SaveAsUnderAFactoryNameSelectsTheUserPreset)
+TEST (PresetBrowser, SaveAsUnderAFactoryNameIsRefusedWithItsReason)
 {
-    for (const auto* name : { "Deep", "default" })
+    // The plug-in state keeps only the name: such a preset would reopen as the factory one.
+    BrowserSession s;
+    auto& dialog = s.browser().getSaveAsDialog();
+    s.press (s.browser().getSaveAsButton());
+
+    for (const auto* name : { "Deep", "default", "IS THAT TOO MUCH?" })
     {
         SCOPED_TRACE (name);
-        BrowserSession s;
-        s.press (s.browser().getSaveAsButton());
-        BrowserSession::type (s.browser().getSaveAsDialog().getNameField(), name);
-        s.press (s.browser().getSaveAsDialog().getSaveButton());
-
-        const auto upper = juce::String (name).toUpperCase();
-        auto* selected = s.manager().getSelectedPreset();
-        ASSERT_NE (selected, nullptr);
-        EXPECT_EQ (selected->name, upper);
-        EXPECT_EQ (selected->type, (int) presetTypeUser);
-        EXPECT_EQ (s.manager().getLoadedPreset(), selected);
-
-        const int row = s.browser().getPresetList().getSelectedRow();
-        ASSERT_GE (row, 0);
-        EXPECT_EQ (s.presets().getItems()[(size_t) row], selected);
-        EXPECT_TRUE (s.browser().getDeleteButton().isEnabled());
+        BrowserSession::type (dialog.getNameField(), name);
+        EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+        EXPECT_TRUE (dialog.getReasonLine().isVisible());
+        dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pumpMessages (30);
+        EXPECT_TRUE (dialog.isVisible());
+        EXPECT_EQ (s.manager().getLoadedPreset()->type, (int) presetTypeDefault);
     }
+
+    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::refusedCharacter));
+    BrowserSession::type (dialog.getNameField(), "Deep");
+    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::readOnlyName));
+    EXPECT_FALSE (userPresetFolder().exists() && userPresetFolder().getNumberOfChildFiles (juce::File::findFiles) > 0);
+
+    BrowserSession::type (dialog.getNameField(), "Deep 2");
+    EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+    EXPECT_FALSE (dialog.getReasonLine().isVisible());
+}
+
+TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotHold)
+{
+    BrowserSession s;
+    auto& dialog = s.browser().getSaveAsDialog();
+
+    // The factory preset's own name holds "?": the field starts without it, ready to save.
+    s.clickRow (s.browser().getPresetList(), s.rowOf ("IS THAT TOO MUCH?"));
+    ASSERT_EQ (s.manager().getLoadedPreset()->name, "IS THAT TOO MUCH?");
+    s.press (s.browser().getSaveAsButton());
+    ASSERT_TRUE (dialog.isVisible());
+    EXPECT_EQ (dialog.getNameField().getText(), "IS THAT TOO MUCH");
+    EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+    EXPECT_FALSE (dialog.getReasonLine().isVisible());
+
+    // A refused name: SAVE goes grey and a red line says why, the same for control characters.
+    BrowserSession::type (dialog.getNameField(), "Kick?");
+    EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+    ASSERT_TRUE (dialog.getReasonLine().isVisible());
+    const auto reason = dialog.getReasonLine().getText();
+    EXPECT_EQ (reason, describePresetNameProblem (PresetNameProblem::refusedCharacter));
+    {
+        const auto picture = uitest::snapshot (s.browser(), "browser-save-as-refused");
+        uitest::snapshot (s.browser(), "browser-save-as-refused-x2", 2.0f);
+        const auto line = dialog.getReasonLine().getBounds() + dialog.getPosition();
+        int red = 0;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < line.getRight(); ++x)
+                red += uitest::looksLike (uitest::argbAt (picture, x, y), 0xffff6759u, 0x30) ? 1 : 0;
+        EXPECT_GT (red, 100);
+        // Inside the dialog's panel, below the field and above the buttons.
+        EXPECT_GE (line.getY(), dialog.getNameField().getBottom() + dialog.getY());
+        EXPECT_LE (line.getBottom(), dialog.getSaveButton().getY() + dialog.getY());
+    }
+
+    BrowserSession::type (dialog.getNameField(), "Kick" + juce::String::charToString (0x202e) + "2");
+    EXPECT_EQ (dialog.getReasonLine().getText(), reason);
+    BrowserSession::type (dialog.getNameField(), "Kick" + juce::String::charToString (0x85));
+    EXPECT_EQ (dialog.getReasonLine().getText(), reason);
+    BrowserSession::type (dialog.getNameField(), "Trail ");
+    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::trailingSpaceOrDot));
+
+    // Mended, it saves under that name.
+    BrowserSession::type (dialog.getNameField(), "IS THAT TOO MUCH");
+    EXPECT_FALSE (dialog.getReasonLine().isVisible());
+    s.press (dialog.getSaveButton());
+    EXPECT_FALSE (dialog.isVisible());
+    ASSERT_NE (s.manager().getLoadedPreset(), nullptr);
+    EXPECT_EQ (s.manager().getLoadedPreset()->name, "IS THAT TOO MUCH");
+    EXPECT_EQ (s.manager().getLoadedPreset()->type, (int) presetTypeUser);
+    EXPECT_EQ (s.selectedName(), "IS THAT TOO MUCH");
+}
+
+TEST (PresetBrowser, TypedTextFollowsTheEditorsSize)
+{
+    BrowserSession s;
+    auto& search = s.browser().getSearchField();
+    auto& name = s.browser().getSaveAsDialog().getNameField();
+    // The width of what is typed follows the font it is laid out in.
+    const auto textWidth = [] (juce::TextEditor& field)
+    { return (float) field.getTextBounds ({ 0, field.getTotalNumChars() }).getBounds().getWidth(); };
+
+    BrowserSession::type (search, "DEEP");
+    s.press (s.browser().getSaveAsButton());
+    BrowserSession::type (name, "MY KICK");
+    const float searchBefore = textWidth (search), nameBefore = textWidth (name);
+    ASSERT_GT (searchBefore, 0.0f);
+    ASSERT_GT (nameBefore, 0.0f);
+
+    s.h.editor->setSize (1185, 495);
+    uitest::pumpMessages (20);
+    uitest::snapshot (*s.h.editor, "editor-1185-save-as-typed");
+
+    // Everything in the browser grew by half; the text already typed with it.
+    EXPECT_NEAR (textWidth (search) / searchBefore, 1.5f, 0.15f);
+    EXPECT_NEAR (textWidth (name) / nameBefore, 1.5f, 0.15f);
+}
+
+/** A user preset file as another machine may have written it. */
+juce::File writeUserPreset (const juce::String& fileName, const juce::String& content)
+{
+    auto file = userPresetFolder().getChildFile (fileName);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (content);
+    return file;
+}
+
+const juce::String kickDocument ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                 "<key>KickTune</key><real>33</real></dict></plist>\n");
+
+TEST (PresetBrowser, ASaveThatCannotLandSaysSoAndMarksNothingSaved)
+{
+    const auto file = writeUserPreset ("Kick?.kvtpx", kickDocument);
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& confirm = browser.getConfirmDialog();
+
+    s.clickRow (browser.getPresetList(), s.rowOf ("KICK?"));
+    ASSERT_EQ (s.manager().getLoadedPresetName(), "KICK?");
+    s.h.setParameter ("KickTune", 50.0f);
+    s.h.tick();
+    ASSERT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
+
+    // The file cannot be replaced (a folder took its place, as a locked disk would refuse it).
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (file.getChildFile ("inside.txt").create().wasOk());
+
+    s.press (browser.getSaveButton());
+    s.press (confirm.getConfirmButton());
+    ASSERT_TRUE (confirm.isVisible());
+    EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+    EXPECT_EQ (confirm.getQuestion().getText(), "Not saved: the preset folder cannot be written.");
+    EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "OK");
+    EXPECT_FALSE (confirm.getCancelButton().isVisible());
+    {
+        const auto picture = uitest::snapshot (browser, "browser-save-failed");
+        const auto question = confirm.getQuestion().getBounds() + confirm.getPosition();
+        EXPECT_GT (uitest::pixelsUnlike (picture, question, 0xff003d52u), 100);
+    }
+
+    // Nothing is marked as saved.
+    s.h.tick();
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
+    EXPECT_TRUE (s.manager().presetModified.load());
+    EXPECT_EQ (s.manager().getLoadedPresetName(), "KICK?");
+
+    s.press (confirm.getConfirmButton());
+    EXPECT_FALSE (confirm.isVisible());
+
+    // Saving as a new preset that cannot be written says so too, and the dialog is gone.
+    userPresetFolder().getChildFile ("Blocked.kvtpx").getChildFile ("inside.txt").create();
+    s.press (browser.getSaveAsButton());
+    BrowserSession::type (browser.getSaveAsDialog().getNameField(), "Blocked");
+    s.press (browser.getSaveAsDialog().getSaveButton());
+    EXPECT_FALSE (browser.getSaveAsDialog().isVisible());
+    EXPECT_TRUE (confirm.isVisible());
+    EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+    s.h.tick();
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
+    EXPECT_EQ (s.header().getShownPresetName(), "KICK?");
+
+    // The next question is a question again.
+    s.press (confirm.getConfirmButton());
+    s.press (browser.getDeleteButton());
+    EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "DELETE");
+    EXPECT_TRUE (confirm.getCancelButton().isVisible());
+}
+
+TEST (PresetBrowser, AnUnreadablePresetIsSteppedPastAndItsRowSaysSo)
+{
+    writeUserPreset ("AAA.kvtpx", "not a preset <plist><dict>");
+    writeUserPreset ("DEEQ.kvtpx", "<plist><dict><key>KickTune");
+    BrowserSession s;
+    auto& header = s.header();
+    auto& list = s.browser().getPresetList();
+    const auto loaded = [&s] { return s.manager().getLoadedPresetName(); };
+
+    // DEFAULT, AAA, DEEP, DEEQ, DISTORTION, ...: next and previous go past what cannot be read.
+    ASSERT_EQ (s.rowOf ("AAA"), 1);
+    ASSERT_EQ (s.rowOf ("DEEQ"), 3);
+    const char* expected[] = { "DEEP", "DISTORTION", "DUNVARROW" };
+
+    for (const auto* name : expected)
+    {
+        s.press (header.getNextButton());
+        EXPECT_EQ (loaded(), name);
+        EXPECT_EQ (s.selectedName(), name);
+    }
+
+    for (const auto* name : { "DISTORTION", "DEEP", "DEFAULT" })
+    {
+        s.press (header.getPreviousButton());
+        EXPECT_EQ (loaded(), name);
+        EXPECT_EQ (s.selectedName(), name);
+    }
+
+    EXPECT_TRUE (s.manager().isUnreadable (static_cast<Preset*> (s.presets().getItems()[(size_t) s.rowOf ("AAA")])));
+
+    // The list's arrow keys go past them too.
+    list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    uitest::pumpMessages (20);
+    EXPECT_EQ (loaded(), "DEEP");
+    list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    uitest::pumpMessages (20);
+    EXPECT_EQ (loaded(), "DISTORTION");
+    list.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    list.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    uitest::pumpMessages (20);
+    EXPECT_EQ (loaded(), "DEFAULT");
+    EXPECT_EQ (s.selectedName(), "DEFAULT");
+
+    // A click on such a row leaves the highlight on the preset the header shows, and the row says why.
+    s.clickRow (list, s.rowOf ("DEEQ"));
+    EXPECT_EQ (loaded(), "DEFAULT");
+    EXPECT_EQ (s.selectedName(), "DEFAULT");
+    EXPECT_EQ (header.getPresetNameButton().getButtonText(), "DEFAULT");
+
+    const auto picture = uitest::snapshot (s.browser(), "browser-unreadable-rows");
+    const auto rowArea = [&list] (int r) { return list.getRowPosition (r, true) + list.getPosition(); };
+    const auto area = rowArea (s.rowOf ("DEEQ"));
+    // The name is dimmed: no full-white text pixels in its row, while a readable row has them.
+    const auto whitePixels = [&picture] (juce::Rectangle<int> r)
+    {
+        int n = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                n += picture.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
+        return n;
+    };
+    const auto deepRow = rowArea (s.rowOf ("DEEP"));
+    EXPECT_GT (whitePixels (deepRow.withTrimmedLeft (deepRow.getHeight())), 30);
+    EXPECT_LT (whitePixels (area.withTrimmedLeft (area.getHeight())), 5);
+    // "cannot be read" at the row's right.
+    const auto ground = BrowserListBoxModel::rowColour (s.rowOf ("DEEQ"), false).getARGB();
+    EXPECT_GT (uitest::pixelsUnlike (picture, area.withTrimmedLeft (area.getWidth() * 2 / 3).reduced (0, 2), ground, 0x30), 40);
 }
 
 TEST (PresetBrowser, AStarMarksAFavouriteThatANewEditorShows)

@@ -171,6 +171,89 @@ INSTANTIATE_TEST_SUITE_P (Answers, UpdateCheckAgainstServer, ::testing::Values (
     [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================
+TEST (UpdateCheck, OnlyWebAddressesAreAskedAndRedirectsResolveAgainstTheAddressThatAnswered)
+{
+    struct Address { const char* address; bool web; };
+    const Address addresses[] = {
+        { "http://example.test/a", true },       { "HTTPS://example.test", true },
+        { "https://example.test:8443?x", true }, { "ftp://example.test/version", false },
+        { "file:///tmp/version", false },        { "http:///path", false },
+        { "http:/example.test", false },         { "example.test/version", false },
+        { " http://example.test", false },       { "gopher://example.test", false },
+        { "", false },
+    };
+
+    for (const auto& a : addresses)
+        EXPECT_EQ (isWebAddress (a.address), a.web) << '"' << a.address << '"';
+
+    struct Redirect { const char* from; const char* location; const char* to; };
+    const Redirect redirects[] = {
+        { "http://a.test/x/y?q=1", "https://b.test/z", "https://b.test/z" },
+        { "http://a.test/x/y?q=1", "ftp://b.test/z", "ftp://b.test/z" },
+        { "http://a.test/x/y?q=1", " FILE:///etc/passwd ", "FILE:///etc/passwd" },
+        { "https://a.test/x/y", "//b.test/z", "https://b.test/z" },
+        { "http://a.test:8080/x/y?q=1", "/hop/1", "http://a.test:8080/hop/1" },
+        { "http://a.test/x/y?q=1", "z?r=2", "http://a.test/x/z?r=2" },
+        { "http://a.test", "z", "http://a.test/z" },
+        { "http://a.test/x/y?q=1", "?r=2", "http://a.test/x/y?r=2" },
+        { "http://a.test/x/y?q=1#f", "#g", "http://a.test/x/y?q=1#g" },
+        { "http://a.test/x/y", "", "" },
+    };
+
+    for (const auto& r : redirects)
+        EXPECT_EQ (redirectTarget (r.from, r.location), r.to) << r.from << " -> " << r.location;
+}
+
+TEST (UpdateCheck, NeverAsksAnythingButHttpOrHttpsNeitherFirstNorAfterARedirect)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto newerFile = home.getChildFile ("site/LICENSES/version.php");
+    ASSERT_TRUE (newerFile.getParentDirectory().createDirectory());
+    int major = 0, minor = 0, patch = 0;
+    parseVersion (currentVersion(), major, minor, patch);
+    ASSERT_TRUE (newerFile.replaceWithText (juce::String (major + 1) + ".0.0"));
+
+    struct Case
+    {
+        const char* name;
+        bool redirect;     // the version page redirects to the target; otherwise the setting names it
+        const char* target; // "{other}" is a second server's host and port
+        bool newer;
+        bool otherAsked;
+    };
+    const Case cases[] = {
+        { "redirect to ftp", true, "ftp://{other}/version.php", false, false },
+        { "redirect to file", true, "file://{home}/site/LICENSES/version.php", false, false },
+        { "redirect to http", true, "http://{other}/version.php", true, true },
+        { "redirect without scheme", true, "//{other}/version.php", true, true },
+        { "ftp setting", false, "ftp://{other}", false, false },
+        { "file setting", false, "file://{home}/site", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        // Whatever reaches the other server is answered with a newer version.
+        uitest::LocalHttpServer other (versionPageServer (200, "{newer}"));
+        const auto target = juce::String (c.target)
+                                .replace ("{other}", other.address().fromFirstOccurrenceOf ("://", false, false))
+                                .replace ("{home}", home.getFullPathName());
+
+        uitest::LocalHttpServer first ([&] (const std::string&)
+                                       { return uitest::HttpReply { 302, "moved", target.toStdString(), false }; });
+
+        int calls = 0;
+        auto check = std::make_unique<UpdateCheck> (c.redirect ? first.address() : target, productIdentifier,
+                                                    [&] { ++calls; });
+        ASSERT_TRUE (pumpUntil ([&] { return check->isFinished(); }, 10000)) << c.name;
+        uitest::pumpMessages (30);
+
+        EXPECT_EQ (calls, c.newer ? 1 : 0) << c.name;
+        EXPECT_EQ (first.requests().size(), c.redirect ? 1u : 0u) << c.name;
+        EXPECT_EQ (other.requests().size(), c.otherAsked ? 1u : 0u) << c.name << ": the other server was asked";
+    }
+}
+
+//==============================================================================
 TEST (UpdateCheck, ClosedPortMeansNoNewerVersion)
 {
     const auto address = "http://127.0.0.1:" + juce::String (uitest::LocalHttpServer::closedPort());

@@ -5,6 +5,8 @@
 #include "engine/parameters/Parameter.h"
 #include "ui/core/UIContainer.h"
 #include "ui/icons/IconPath.h"
+#include "resources/Resources.h"
+#include "ui/lookandfeel/FallbackTypeface.h"
 #include "ui/lookandfeel/KitFonts.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
@@ -85,6 +87,74 @@ TEST (KitFonts, TypefacesAreMadeOnceAndAreOswald)
 
     EXPECT_FLOAT_EQ (kitFontOfHeight (16.0f).getHeight(), 16.0f);
     EXPECT_GT (kitFontOfHeight (16.0f).getStringWidthFloat ("KICK"), 0.0f);
+}
+
+/** One line of text in white on transparency. */
+class TextLine : public juce::Component
+{
+public:
+    TextLine (juce::String lineText, juce::Font lineFont) : text (std::move (lineText)), font (std::move (lineFont))
+    {
+        setSize (juce::roundToInt (font.getStringWidthFloat (text) + font.getHeight()), juce::roundToInt (font.getHeight() * 1.4f));
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawText (text, getLocalBounds(), juce::Justification::centredLeft, false);
+    }
+
+private:
+    juce::String text;
+    juce::Font font;
+};
+
+TEST (KitFonts, CharactersOswaldLacksComeFromTheSystemNotAsBoxes)
+{
+    // Oswald alone draws its box for every character it lacks.
+    const auto oswald = juce::Typeface::createSystemTypefaceFor (oswaldLightFont().data, (size_t) oswaldLightFont().size);
+    ASSERT_NE (oswald, nullptr);
+    TextLine box (juce::String::charToString (0x4f4e), juce::Font (oswald).withHeight (40.0f));
+    box.setSize (80, 60);
+    const auto boxPicture = box.createComponentSnapshot (box.getLocalBounds());
+    ASSERT_GT (uitest::pixelsUnlike (boxPicture, boxPicture.getBounds(), 0x00000000), 40);
+
+    const juce::String name (juce::CharPointer_UTF8 ("低音 ✓ é ß"));
+    TextLine line (name, kitFontOfHeight (40.0f));
+    uitest::snapshot (line, "kit-font-fallback");
+
+    // Each character, drawn alone, has ink and is not that box.
+    for (auto c : name)
+    {
+        if (c == ' ')
+            continue;
+
+        SCOPED_TRACE (juce::String::charToString (c));
+        TextLine glyph (juce::String::charToString (c), kitFontOfHeight (40.0f));
+        glyph.setSize (80, 60);
+        const auto picture = glyph.createComponentSnapshot (glyph.getLocalBounds());
+        EXPECT_GT (uitest::pixelsUnlike (picture, picture.getBounds(), 0x00000000), 40);
+
+        int differing = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                differing += std::abs (picture.getPixelAt (x, y).getAlpha() - boxPicture.getPixelAt (x, y).getAlpha()) > 0x60;
+
+        EXPECT_GT (differing, 40);
+    }
+
+    // Oswald keeps what it covers; the others come from the system's typefaces.
+    auto* kit = dynamic_cast<FallbackTypeface*> (getKitTypeface().get());
+    ASSERT_NE (kit, nullptr);
+    for (auto c : juce::String (juce::CharPointer_UTF8 ("Aé ßЖ0?")))
+        EXPECT_EQ (kit->faceIndexFor (c), 0) << (int) c;
+    for (auto c : juce::String (juce::CharPointer_UTF8 ("低音✓")))
+        EXPECT_GT (kit->faceIndexFor (c), 0) << (int) c;
+
+    // Text Oswald covers measures as Oswald alone measures it.
+    EXPECT_FLOAT_EQ (kitFontOfHeight (20.0f).getStringWidthFloat ("KICK DRUM 808"),
+                     juce::Font (oswald).withHeight (20.0f).getStringWidthFloat ("KICK DRUM 808"));
 }
 
 TEST (IconPaths, GeometryAtAHundredPixels)

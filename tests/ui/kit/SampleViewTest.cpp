@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -469,6 +474,416 @@ TEST_F (SampleViewOnTree, FilesThatAreNotSaneAudioAreRefusedAndHandNothingOn)
     EXPECT_FALSE (view().isInterestedInFileDrag ({ "relative/ramp.wav" }));
 }
 
+//==============================================================================
+// Files whose headers claim more than they hold. Each is refused before a reader allocates what
+// it claims; the tests run under an address-space cap, so a claim that gets through fails the
+// test (a failed allocation) instead of eating the machine's memory.
+
+/** Caps the process's address space at what it uses now plus a margin, for the life of the object,
+    as prlimit --as does for a whole process. AddressSanitizer has made its reservations by now, so
+    its allocations beyond the margin fail too. */
+class AddressSpaceCap
+{
+public:
+    explicit AddressSpaceCap (rlim_t margin)
+    {
+        ::getrlimit (RLIMIT_AS, &previous);
+
+        std::ifstream statm ("/proc/self/statm");
+        rlim_t pages = 0;
+        statm >> pages;
+
+        auto capped = previous;
+        capped.rlim_cur = std::min<rlim_t> (previous.rlim_max, pages * static_cast<rlim_t> (::sysconf (_SC_PAGESIZE)) + margin);
+        active = pages > 0 && ::setrlimit (RLIMIT_AS, &capped) == 0;
+    }
+
+    ~AddressSpaceCap() { ::setrlimit (RLIMIT_AS, &previous); }
+
+    bool active = false;
+
+private:
+    rlimit previous {};
+};
+
+constexpr rlim_t capMargin = rlim_t (512) << 20;
+
+/** Chunks of a RIFF/WAVE (little-endian sizes) or FORM/AIFF (big-endian) file; a chunk's size
+    field may claim more than its body holds. The outer size is the file's true one. */
+class ChunkFile
+{
+public:
+    explicit ChunkFile (bool aiffFile) : aiff (aiffFile) {}
+
+    ChunkFile add (const char* id, const juce::MemoryBlock& body, juce::int64 claimedSize = -1) const
+    {
+        auto file = *this;
+        juce::MemoryOutputStream out (file.chunks, true);
+        const auto size = static_cast<int> (claimedSize >= 0 ? claimedSize : static_cast<juce::int64> (body.getSize()));
+        out.write (id, 4);
+        aiff ? out.writeIntBigEndian (size) : out.writeInt (size);
+        out << body;
+        if ((body.getSize() & 1) != 0)
+            out.writeByte (0);
+        return file;
+    }
+
+    juce::MemoryBlock bytes() const
+    {
+        juce::MemoryOutputStream out;
+        out.write (aiff ? "FORM" : "RIFF", 4);
+        const auto size = static_cast<int> (chunks.getSize() + 4);
+        aiff ? out.writeIntBigEndian (size) : out.writeInt (size);
+        out.write (aiff ? "AIFF" : "WAVE", 4);
+        out << chunks;
+        return out.getMemoryBlock();
+    }
+
+private:
+    bool aiff;
+    juce::MemoryBlock chunks;
+};
+
+/** Little-endian (WAV) or big-endian (AIFF) 32-bit fields, then zeros up to a size. */
+juce::MemoryBlock fields (std::initializer_list<juce::uint32> values, size_t size = 0, bool bigEndian = false)
+{
+    juce::MemoryOutputStream out;
+    for (auto value : values)
+        bigEndian ? out.writeIntBigEndian (static_cast<int> (value)) : out.writeInt (static_cast<int> (value));
+    while (out.getDataSize() < size)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock zeros (size_t size)
+{
+    juce::MemoryBlock block (size, true);
+    return block;
+}
+
+/** A PCM format chunk's body: mono, 16 bits, 44.1 kHz, or another format tag. */
+juce::MemoryBlock wavFormat (juce::uint16 tag = 1)
+{
+    juce::MemoryOutputStream out;
+    out.writeShort (static_cast<short> (tag));
+    out.writeShort (1);
+    out.writeInt (44100);
+    out.writeInt (88200);
+    out.writeShort (2);
+    out.writeShort (16);
+    return out.getMemoryBlock();
+}
+
+/** An AIFF common chunk's body: channels, frames, 16 bits, 44.1 kHz as an 80-bit float. */
+juce::MemoryBlock aiffCommon (int channels, juce::uint32 frames)
+{
+    juce::MemoryOutputStream out;
+    out.writeShortBigEndian (static_cast<short> (channels));
+    out.writeIntBigEndian (static_cast<int> (frames));
+    out.writeShortBigEndian (16);
+    const juce::uint8 rate[10] { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    out.write (rate, sizeof (rate));
+    return out.getMemoryBlock();
+}
+
+/** A sound data chunk's body: offset and block size 0, then the sample bytes. */
+juce::MemoryBlock aiffSound (size_t sampleBytes)
+{
+    auto body = fields ({ 0, 0 }, 8, true);
+    body.append (zeros (sampleBytes).getData(), sampleBytes);
+    return body;
+}
+
+/** A FLAC stream: STREAMINFO (mono, 16 bits, 44.1 kHz, 1000 samples), then one more metadata
+    block whose size field claims a size, and a few bytes after it. */
+juce::MemoryBlock flacWithBlock (int type, juce::uint32 claimedSize)
+{
+    juce::MemoryOutputStream out;
+    out.write ("fLaC", 4);
+    const juce::uint8 streamInfoHeader[] { 0x00, 0, 0, 34 };
+    out.write (streamInfoHeader, 4);
+    const juce::uint8 streamInfo[34] { 0x10, 0x00, 0x10, 0x00, 0, 0, 0, 0, 0, 0,
+                                       0x0a, 0xc4, 0x40, 0xf0, 0x00, 0x00, 0x03, 0xe8 };
+    out.write (streamInfo, 34);
+    const juce::uint8 blockHeader[] { static_cast<juce::uint8> (0x80 | type), static_cast<juce::uint8> (claimedSize >> 16),
+                                      static_cast<juce::uint8> (claimedSize >> 8), static_cast<juce::uint8> (claimedSize) };
+    out.write (blockHeader, 4);
+    out << zeros (36);
+    return out.getMemoryBlock();
+}
+
+/** Ogg pages of a stream of packets, checksums and all, by libogg. */
+juce::MemoryBlock oggPages (const std::vector<juce::MemoryBlock>& packets, int serial)
+{
+    ogg_stream_state stream;
+    ogg_stream_init (&stream, serial);
+    juce::MemoryOutputStream out;
+
+    for (size_t i = 0; i < packets.size(); ++i)
+    {
+        ogg_packet packet {};
+        packet.packet = static_cast<unsigned char*> (const_cast<void*> (packets[i].getData()));
+        packet.bytes = static_cast<long> (packets[i].getSize());
+        packet.b_o_s = i == 0 ? 1 : 0;
+        packet.e_o_s = i + 1 == packets.size() ? 1 : 0;
+        packet.packetno = static_cast<ogg_int64_t> (i);
+        ogg_stream_packetin (&stream, &packet);
+
+        ogg_page page;
+        while (ogg_stream_flush (&stream, &page) != 0)
+        {
+            out.write (page.header, static_cast<size_t> (page.header_len));
+            out.write (page.body, static_cast<size_t> (page.body_len));
+        }
+    }
+
+    ogg_stream_clear (&stream);
+    return out.getMemoryBlock();
+}
+
+/** One Ogg page holding whole packets, at most 65,025 bytes in all, with the flags given. */
+juce::MemoryBlock oggPage (juce::uint32 serial, juce::uint32 sequence, juce::uint8 flags,
+                           const std::vector<juce::MemoryBlock>& packets)
+{
+    std::vector<juce::uint8> lacing;
+    juce::MemoryBlock body;
+    for (const auto& packet : packets)
+    {
+        lacing.insert (lacing.end(), packet.getSize() / 255, 255);
+        lacing.push_back (static_cast<juce::uint8> (packet.getSize() % 255));
+        body.append (packet.getData(), packet.getSize());
+    }
+
+    juce::MemoryOutputStream header;
+    header.write ("OggS", 4);
+    header.writeByte (0);
+    header.writeByte (static_cast<char> (flags));
+    header.writeInt64 (0);
+    header.writeInt (static_cast<int> (serial));
+    header.writeInt (static_cast<int> (sequence));
+    header.writeInt (0);
+    header.writeByte (static_cast<char> (lacing.size()));
+    header.write (lacing.data(), lacing.size());
+
+    auto bytes = header.getMemoryBlock();
+    bytes.append (body.getData(), body.getSize());
+
+    ogg_page page {};
+    page.header = static_cast<unsigned char*> (bytes.getData());
+    page.header_len = static_cast<long> (header.getDataSize());
+    page.body = page.header + page.header_len;
+    page.body_len = static_cast<long> (body.getSize());
+    ogg_page_checksum_set (&page);
+    return bytes;
+}
+
+/** The identification header of a mono 44.1 kHz Vorbis stream. */
+juce::MemoryBlock vorbisIdentification()
+{
+    juce::MemoryOutputStream out;
+    out.write ("\x01vorbis", 7);
+    out.writeInt (0);
+    out.writeByte (1);
+    out.writeInt (44100);
+    out.writeInt (0);
+    out.writeInt (128000);
+    out.writeInt (0);
+    out.writeByte (static_cast<char> (0xb8)); // blocks of 256 and 2048
+    out.writeByte (1);
+    return out.getMemoryBlock();
+}
+
+/** An empty comment header. */
+juce::MemoryBlock vorbisComments()
+{
+    juce::MemoryOutputStream out;
+    out.write ("\x03vorbis", 7);
+    out.writeInt (0);
+    out.writeInt (0);
+    out.writeByte (1);
+    return out.getMemoryBlock();
+}
+
+/** A setup header of codebooks with ordered code lengths, each claiming its entries in a few
+    bits, and nothing after them. */
+juce::MemoryBlock vorbisCodebooks (int books, juce::uint32 entries)
+{
+    oggpack_buffer bits;
+    oggpack_writeinit (&bits);
+    for (char c : std::string ("\x05vorbis"))
+        oggpack_write (&bits, static_cast<unsigned char> (c), 8);
+    oggpack_write (&bits, static_cast<unsigned long> (books - 1), 8);
+    for (int i = 0; i < books; ++i)
+    {
+        oggpack_write (&bits, 0x564342, 24);
+        oggpack_write (&bits, 1, 16);       // dimensions
+        oggpack_write (&bits, entries, 24);
+        oggpack_write (&bits, 1, 1);        // ordered: one run of lengths covers them all
+        oggpack_write (&bits, 22, 5);       // length 23
+        int runBits = 0;
+        for (auto v = entries; v != 0; v >>= 1)
+            ++runBits;
+        oggpack_write (&bits, entries, runBits);
+        oggpack_write (&bits, 0, 4);        // no lookup table
+    }
+    oggpack_write (&bits, 0, 32);
+    juce::MemoryBlock setup (oggpack_get_buffer (&bits), static_cast<size_t> (oggpack_bytes (&bits)));
+    oggpack_writeclear (&bits);
+    return setup;
+}
+
+TEST_F (SampleViewOnTree, FilesWhoseHeadersClaimMoreThanTheyHoldAreRefusedBeforeAnyReaderSeesThem)
+{
+    juce::OggVorbisAudioFormat ogg;
+    auto pcm = [] { return ChunkFile (false).add ("fmt ", wavFormat()).add ("data", zeros (2000)); };
+    auto aiff = [] { return ChunkFile (true).add ("COMM", aiffCommon (1, 1000)).add ("SSND", aiffSound (2000)); };
+
+    // 256 codebooks of 2^23 - 1 entries each, in 3 KB: 2 GB in the decoder.
+    const auto manyEntries = vorbisCodebooks (256, (1u << 23) - 1);
+    const auto codebooks = oggPages ({ vorbisIdentification(), vorbisComments(), manyEntries }, 1);
+
+    // After the comments, a page that says it continues a packet: the decoder skips its first
+    // packet, a small setup header, and takes the next one.
+    auto continued = oggPage (4, 0, 0x02, { vorbisIdentification() });
+    {
+        const auto comments = oggPage (4, 1, 0, { vorbisComments() });
+        const auto setup = oggPage (4, 2, 0x01, { vorbisCodebooks (1, 2), manyEntries });
+        continued.append (comments.getData(), comments.getSize());
+        continued.append (setup.getData(), setup.getSize());
+    }
+
+    // A real Vorbis stream, then a valid page of it whose body hides the codebooks' pages, then a
+    // page of another stream: looking for where that stream begins, the decoder seeks into the
+    // body and takes the hidden pages for a stream of their own.
+    const auto real = writeAudioFile (ogg, file ("real.ogg"), 48000, 16, 5);
+    ASSERT_TRUE (real.existsAsFile());
+    juce::MemoryBlock hidden;
+    ASSERT_TRUE (real.loadFileAsData (hidden));
+    const auto realSerial = juce::ByteOrder::littleEndianInt (static_cast<const char*> (hidden.getData()) + 14);
+    auto body = zeros (61000);
+    body.append (codebooks.getData(), codebooks.getSize());
+    body.append (zeros (500).getData(), 500);
+    {
+        const auto outer = oggPage (realSerial, 1000, 0, { body });
+        const auto last = oggPage (999, 0, 0x06, { juce::MemoryBlock ("x", 1) });
+        hidden.append (outer.getData(), outer.getSize());
+        hidden.append (last.getData(), last.getSize());
+    }
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+    const Case cases[] {
+        // A 4 KB WAV whose cue chunk claims 2 GB and 2^31 cue points.
+        { "cue.wav", pcm().add ("cue ", fields ({ 0x80000000u }, 1900), 0x80000000u).bytes() },
+        { "cue-count.wav", pcm().add ("cue ", fields ({ 1000 }, 100)).bytes() },
+        { "smpl-count.wav", pcm().add ("smpl", fields ({ 0, 0, 0, 60, 0, 0, 0, 1000, 0 }, 60)).bytes() },
+        { "bext.wav", pcm().add ("bext", zeros (600), 1 << 30).bytes() },
+        { "data.wav", ChunkFile (false).add ("fmt ", wavFormat()).add ("data", zeros (2000), 400u << 20).bytes() },
+        // An associated-data list ("adtl") with a label ("labl") too short for its identifier, and
+        // with a note ("note") larger than the list.
+        { "label.wav", pcm().add ("LIST", fields ({ 0x6c746461, 0x6c62616c, 0 }, 612)).bytes() },
+        { "list-entry.wav", pcm().add ("LIST", fields ({ 0x6c746461, 0x65746f6e, 5000, 1 }, 40)).bytes() },
+        { "unknown-chunk.wav", pcm().add ("JUNK", zeros (10), 1 << 30).bytes() },
+        // Ogg Vorbis inside a WAV, which the WAV reader hands to the Ogg reader from the start.
+        { "ogg-inside.wav", ChunkFile (false).add ("fmt ", wavFormat (0x674f)).add ("data", codebooks).bytes() },
+        { "inst.aiff", aiff().add ("INST", zeros (20), 0xfffffff0u).bytes() },
+        { "markers.aiff", aiff().add ("MARK", fields ({ 0xffff0000u }, 10, true)).bytes() },
+        { "comments.aiff", aiff().add ("COMT", fields ({ 0x00030000u }, 12, true)).bytes() },
+        { "frames.aiff", ChunkFile (true).add ("SSND", aiffSound (2000)).add ("COMM", aiffCommon (1, 1u << 27)).bytes() },
+        { "no-sound.aiff", ChunkFile (true).add ("COMM", aiffCommon (1, 1u << 27)).bytes() },
+        { "seektable.flac", flacWithBlock (3, 0xffffff) },
+        { "codebooks.ogg", codebooks },
+        { "continued.ogg", continued },
+        { "hidden.ogg", hidden },
+    };
+
+    const AddressSpaceCap cap (capMargin);
+    ASSERT_TRUE (cap.active);
+
+    for (const auto& c : cases)
+    {
+        const auto f = file (c.name);
+        ASSERT_TRUE (f.replaceWithData (c.bytes.getData(), c.bytes.getSize())) << c.name;
+
+        EXPECT_EQ (view().createSaneReader (f), nullptr) << c.name;
+        EXPECT_FALSE (view().isInterestedInFileDrag ({ f.getFullPathName() })) << c.name;
+        EXPECT_FALSE (view().loadFile (f)) << c.name;
+    }
+
+    EXPECT_EQ (loader.loads, 0);
+    EXPECT_EQ (loader.checks, 0);
+}
+
+TEST_F (SampleViewOnTree, WellFormedFilesWithMetadataLoadUnderTheSameCap)
+{
+    juce::StringPairArray metadata;
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>> {
+             { "NumCuePoints", "2" }, { "Cue0Identifier", "1" }, { "Cue0Offset", "100" }, { "Cue1Identifier", "2" },
+             { "Cue1Offset", "900" }, { "NumCueLabels", "2" }, { "CueLabel0Identifier", "1" }, { "CueLabel0Text", "odd" },
+             { "CueLabel1Identifier", "2" }, { "CueLabel1Text", "even" }, { "NumCueNotes", "1" },
+             { "CueNote0Identifier", "1" }, { "CueNote0Text", "a note" }, { "NumCueRegions", "1" },
+             { "CueRegion0Identifier", "2" }, { "CueRegion0SampleLength", "50" }, { "CueRegion0Text", "region" },
+             { "NumSampleLoops", "2" }, { "Loop0Start", "10" }, { "Loop0End", "500" }, { "Loop1Start", "600" },
+             { "Loop1End", "800" }, { "MidiUnityNote", "60" }, { "HighNote", "72" },
+             { juce::WavAudioFormat::bwavDescription, "a kick" }, { juce::WavAudioFormat::acidBeats, "4" },
+             { juce::WavAudioFormat::riffInfoArtist, "someone" }, { juce::WavAudioFormat::tracktionLoopInfo, "loop" } })
+        metadata.set (key, value);
+
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+
+    struct Case
+    {
+        juce::AudioFormat* format;
+        const char* name;
+        int bits;
+        int quality;
+        const char* label; // a label the reader must have found, or none
+    };
+    const Case cases[] { { &wav, "tagged.wav", 16, 0, "even" },      { &wav, "tagged24.wav", 24, 0, "odd" },
+                         { &aiff, "tagged.aiff", 16, 0, "even" },    { &flac, "best.flac", 24, 8, nullptr },
+                         { &ogg, "lowest.ogg", 16, 0, nullptr },     { &ogg, "highest.ogg", 16, 10, nullptr } };
+
+    const AddressSpaceCap cap (capMargin);
+    ASSERT_TRUE (cap.active);
+
+    for (const auto& c : cases)
+    {
+        const auto f = file (c.name);
+        f.deleteFile();
+        auto stream = f.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (c.format->createWriterFor (stream.get(), 44100.0, 2, c.bits,
+                                                                                   c.label != nullptr ? metadata : juce::StringPairArray(),
+                                                                                   c.quality));
+        ASSERT_NE (writer, nullptr) << c.name;
+        stream.release();
+        juce::AudioBuffer<float> noise (2, 3000);
+        juce::Random random (5);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 3000; ++i)
+                noise.setSample (channel, i, random.nextFloat() - 0.5f);
+        writer->writeFromAudioSampleBuffer (noise, 0, 3000);
+        writer.reset();
+
+        const auto reader = view().createSaneReader (f);
+        ASSERT_NE (reader, nullptr) << c.name;
+        EXPECT_EQ (reader->lengthInSamples, 3000) << c.name;
+        if (c.label != nullptr)
+        {
+            EXPECT_TRUE (reader->metadataValues.getAllValues().contains (c.label)) << c.name;
+        }
+
+        EXPECT_TRUE (view().loadFile (f)) << c.name;
+        EXPECT_EQ (loader.buffer.getNumSamples(), 3000) << c.name;
+    }
+}
+
 TEST_F (SampleViewOnTree, DragAndDropOffersTheReaderAndLoadsTheFirstFile)
 {
     juce::WavAudioFormat wav;
@@ -529,6 +944,83 @@ TEST_F (SampleViewOnTree, DraggingTheStartMarkerToTheMiddleSetsFiftyAsOneUndoSte
     uitest::drag (markers(), end.getBounds().getCentre().toFloat(), { 5000.0f, from.y });
     EXPECT_FLOAT_EQ (end.position, 1.0f);
     EXPECT_FLOAT_EQ (uitest::plainValue (processor, "SampleEnd"), 100.0f);
+}
+
+TEST_F (SampleViewOnTree, MarkersShowTheStartNoLaterThanTheEndAndTheLoopBetweenWhateverTheHostSets)
+{
+    struct Case
+    {
+        float start, end, loopStart; // as set, in this order, percent
+        float shownStart, shownEnd, shownLoop;
+    };
+    const Case cases[] { { 40, 70, 50, 0.4f, 0.7f, 0.5f }, { 80, 30, 50, 0.8f, 0.8f, 0.8f },
+                         { 20, 60, 10, 0.2f, 0.6f, 0.2f }, { 20, 60, 90, 0.2f, 0.6f, 0.6f },
+                         { 90, 10, 95, 0.9f, 0.9f, 0.9f }, { 30, 30, 30, 0.3f, 0.3f, 0.3f } };
+
+    set ("LoopSwitch", 1.0f);
+    set ("Crossfade", 50.0f);
+
+    for (const auto& c : cases)
+    {
+        // Both orders: the values cross each other on the way.
+        for (bool endFirst : { false, true })
+        {
+            set (endFirst ? "SampleEnd" : "SampleStart", endFirst ? c.end : c.start);
+            set (endFirst ? "SampleStart" : "SampleEnd", endFirst ? c.start : c.end);
+            set ("LoopStart", c.loopStart);
+
+            const auto where = juce::String (c.start) + " " + juce::String (c.end) + " " + juce::String (c.loopStart);
+            EXPECT_FLOAT_EQ (markers().getCursor (0).position, c.shownStart) << where;
+            EXPECT_FLOAT_EQ (markers().getCursor (1).position, c.shownEnd) << where;
+            EXPECT_FLOAT_EQ (markers().getCursor (2).position, c.shownLoop) << where;
+
+            for (auto& waveform : view().getWindow().waveforms)
+            {
+                EXPECT_FLOAT_EQ (waveform->getHighlightStart(), c.shownStart) << where;
+                EXPECT_FLOAT_EQ (waveform->getHighlightEnd(), c.shownEnd) << where;
+            }
+
+            // A highlight or loop region turned inside out fails a framework check when painted.
+            uitest::snapshot (view(), "sample-view-crossed-markers");
+        }
+    }
+}
+
+TEST_F (SampleViewOnTree, DraggedMarkersStopAtEachOtherAndKeepTheLoopStartBetween)
+{
+    struct Case
+    {
+        int marker;
+        float to; // fraction of the window's width
+        float start, end, loopStart; // the parameters after the drag, percent
+        float shownLoop;
+    };
+    const Case cases[] { { 0, 0.9f, 60, 60, 40, 0.6f }, { 1, 0.1f, 20, 20, 40, 0.2f },
+                         { 2, 0.95f, 20, 60, 60, 0.6f }, { 2, 0.05f, 20, 60, 20, 0.2f },
+                         { 0, 0.5f, 50, 60, 40, 0.5f } };
+
+    uitest::OnDesktop window (host);
+
+    for (const auto& c : cases)
+    {
+        set ("SampleStart", 20.0f);
+        set ("SampleEnd", 60.0f);
+        set ("LoopStart", 40.0f);
+        set ("LoopSwitch", 1.0f);
+
+        const auto from = markers().getCursor (c.marker).getBounds().getCentre().toFloat();
+        uitest::drag (markers(), from, { static_cast<float> (markers().getWidth()) * c.to, from.y });
+        container->refresh();
+
+        const auto where = juce::String (c.marker) + " to " + juce::String (c.to);
+        EXPECT_NEAR (uitest::plainValue (processor, "SampleStart"), c.start, 0.5f) << where;
+        EXPECT_NEAR (uitest::plainValue (processor, "SampleEnd"), c.end, 0.5f) << where;
+        EXPECT_NEAR (uitest::plainValue (processor, "LoopStart"), c.loopStart, 0.5f) << where;
+        EXPECT_NEAR (markers().getCursor (2).position, c.shownLoop, 0.005f) << where;
+        EXPECT_LE (markers().getCursor (0).position, markers().getCursor (1).position) << where;
+
+        uitest::snapshot (view(), "sample-view-dragged-markers");
+    }
 }
 
 TEST_F (SampleViewOnTree, HostChangesReachTheViewAtTheNextRefreshOnly)

@@ -1,6 +1,7 @@
 #include "support/KitTestProcessor.h"
 #include "support/MetricsHost.h"
 #include "support/Processors.h"
+#include "support/RecordingDelegate.h"
 #include "support/UiTestSupport.h"
 
 #include "ui/containers/WaveshaperViewContainer.h"
@@ -199,13 +200,31 @@ TEST (WaveshaperViewWithoutParameters, DrawsGridCurveAndFrameButNoLevelLineAndIg
 
 TEST (WaveshaperViewWithoutParameters, APressBeforeAttachIsHarmless)
 {
-    WaveshaperViewContainer shaper (nullptr, "");
+    // Built with its parameters, as the builder makes it, but not yet bound to the tree.
+    uitest::KitTestProcessor processor;
+    ContainerBuilder builder;
+    auto container = builder.createContainer (processor.slot (mode), "", ContainerType::waveshaperView,
+                                              { processor.slot (amount), processor.slot (level) }, {}, {});
+    auto& shaper = dynamic_cast<WaveshaperViewContainer&> (*container);
+    uitest::RecordingDelegate delegate;
+    shaper.delegate = &delegate;
     uitest::MetricsHost host;
-    host.hold (shaper, { 0, 0, 100, 100 });
+    host.hold (shaper, { 0, 0, 216, 240 });
+    processor.undoManager.clearUndoHistory();
+    const auto before = processor.parameterState.copyState();
+
     auto& window = shaper.getWindow();
     window.mouseDown (uitest::mouseEvent (window, { 10.0f, 10.0f }));
-    window.mouseDrag (uitest::mouseEvent (window, { 60.0f, 60.0f }));
-    window.mouseUp (uitest::mouseEvent (window, { 60.0f, 60.0f }));
+    window.mouseDrag (uitest::mouseEvent (window, { 150.0f, 150.0f }));
+    window.mouseUp (uitest::mouseEvent (window, { 150.0f, 150.0f }));
     uitest::snapshot (shaper, "waveshaper-unattached");
+
+    // Binding afterwards finds the tree as it was: no value written, no undo step, nothing handed on.
+    shaper.attach (processor.parameterState);
+    EXPECT_TRUE (processor.parameterState.copyState().isEquivalentTo (before));
+    EXPECT_FLOAT_EQ (uitest::plainValue (processor, "Amount"), 0.0f);
+    EXPECT_FLOAT_EQ (uitest::plainValue (processor, "Level"), 50.0f);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+    EXPECT_TRUE (delegate.calls.empty());
 }
 } // namespace

@@ -102,6 +102,38 @@ void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> 
     send (to, {});
 }
 
+void press (juce::Component& target, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys button,
+            int steps)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+    if (peer == nullptr)
+        return;
+
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    auto time = juce::Time::currentTimeMillis();
+    auto send = [&] (juce::Point<float> position, juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (source, peer->globalToLocal (target.localPointToGlobal (position)), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time++);
+    };
+
+    send (from, {});
+    send (from, button);
+    for (int i = 1; i <= steps; ++i)
+        send (from + (to - from) * (static_cast<float> (i) / static_cast<float> (steps)), button);
+}
+
+void release (juce::Component& window, juce::Point<float> position)
+{
+    if (auto* peer = window.getPeer())
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                peer->globalToLocal (window.localPointToGlobal (position)), {},
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+}
+
 int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> region, juce::uint32 colour, int tolerance)
 {
     int count = 0;

@@ -49,6 +49,15 @@ void click (juce::Component& target, juce::Point<float> position,
 void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to,
            juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier, int steps = 8);
 
+/** Presses a mouse button at from and moves to to in steps without releasing it, through the
+    peer of target's window (positions in target's coordinates): a drag still under way. */
+void press (juce::Component& target, juce::Point<float> from, juce::Point<float> to,
+            juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier, int steps = 4);
+
+/** Lets go of every mouse button at a position of window (in its coordinates), through its peer:
+    the end of a drag whose component may be gone by then. */
+void release (juce::Component& window, juce::Point<float> position);
+
 /** A pixel as 0xAARRGGBB, for readable failures. */
 juce::uint32 argbAt (const juce::Image& image, int x, int y);
 

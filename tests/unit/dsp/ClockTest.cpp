@@ -180,7 +180,7 @@ TEST (Clock, StoppedTransportGivesNoPulsesAndClearsTheLatch)
     ASSERT_EQ (host.hits.size(), 1u);
     ASSERT_TRUE (host.clock.stepLatch);
 
-    host.playing = false;
+    host.reported.playing = false;
 
     for (int i = 0; i < 100; ++i)
         host.render (512);
@@ -190,7 +190,7 @@ TEST (Clock, StoppedTransportGivesNoPulsesAndClearsTheLatch)
     EXPECT_EQ (host.sequencer.getCurrentStep(), 0);
 
     // Resuming inside step 1 skips it: the next pulse is step 2's.
-    host.playing = true;
+    host.reported.playing = true;
     host.run (6000);
     ASSERT_EQ (host.hits.size(), 2u);
     EXPECT_EQ (host.hits[1].sample, 11025);
@@ -199,7 +199,7 @@ TEST (Clock, StoppedTransportGivesNoPulsesAndClearsTheLatch)
 TEST (Clock, NeverPlayingGivesNoPulses)
 {
     StepHost host (kRate);
-    host.playing = false;
+    host.reported.playing = false;
 
     for (int i = 0; i < 200; ++i)
         host.render (512);
@@ -227,13 +227,13 @@ TEST (Clock, UnusableTempoKeepsTheLastOneAndThePatternResumes)
         StepHost host (kRate);
         host.run (22050);
 
-        host.reportedTempo = c.tempo;
+        host.reported.tempo = c.tempo;
         host.run (5 * 512);
 
         for (const auto& hit : host.hits)
             ASSERT_TRUE (std::isfinite (hit.value));
 
-        host.reportedTempo = 120.0;
+        host.reported.tempo = 120.0;
         const auto before = host.hits.size();
         host.run (4 * 22050);
 
@@ -270,8 +270,8 @@ TEST (Clock, UnusablePositionsDoNotBreakTheClock)
         host.run (5 * 512);
 
         // Limited before any conversion to ticks or steps.
-        EXPECT_LE (std::abs (host.clock.position), transport::kMaxPosition);
-        EXPECT_LE (std::abs (host.sequencer.position), transport::kMaxPosition);
+        EXPECT_LE (std::abs (host.clock.hostTransport.position), transport::kMaxPosition);
+        EXPECT_LE (std::abs (host.sequencer.hostTransport.position), transport::kMaxPosition);
 
         host.reportedPosition = nullptr;
         const auto before = host.hits.size();
@@ -303,8 +303,8 @@ TEST (Clock, ControlValuesAreKeptInRange)
     for (const double steps : { 1.0, 96.0 })
     {
         clock.setStepsPerBeat (steps);
-        clock.playing = true;
-        clock.position = 0.0;
+        clock.hostTransport.playing = true;
+        clock.hostTransport.position = 0.0;
         clock.process (pulses, 4096, 0);
     }
 }
@@ -338,9 +338,9 @@ TEST (Clock, EveryPassOfALoopStartsWithItsFirstStep)
             host.sequencer.setStepValue (i, (float) (i + 1));
 
         host.sequencer.setLength (c.length);
-        host.looping = true;
-        host.loopStart = 0.0;
-        host.loopEnd = c.loopEnd;
+        host.reported.looping = true;
+        host.reported.loopStart = 0.0;
+        host.reported.loopEnd = c.loopEnd;
 
         const auto passSamples = (std::int64_t) (c.loopEnd * 22050.0);
         const int passes = 5;
@@ -391,7 +391,7 @@ TEST (Clock, AStalledPositionFiresNoStepsOfItsOwn)
         for (int i = 0; i < Sequencer::maxSteps; ++i)
             host.sequencer.setStepValue (i, i < 4 ? 127.0f : 0.0f);
 
-        host.reportsPosition = c.reportsPosition;
+        host.reported.positionKnown = c.reportsPosition;
         const double frozen = c.frozenAt;
         host.reportedPosition = [frozen] (std::int64_t) { return frozen; };
         host.run (200 * 512);

@@ -120,7 +120,7 @@ TEST (Sequencer, CurrentStepStartsAtMinusOneAndSurvivesAStop)
     host.run (2 * 5512 + 100);
     EXPECT_EQ (host.sequencer.getCurrentStep(), 2);
 
-    host.playing = false;
+    host.reported.playing = false;
     host.render (512);
     EXPECT_EQ (host.sequencer.getCurrentStep(), 2);
 

@@ -11,8 +11,7 @@
 
 /**
     Plays a host for the clock and the sequencer: a transport that advances by whole host blocks,
-    and the kernel's hand-over before every stretch of at most 4096 samples (tempo, position and
-    play state copied in, the tick reset on a transport start, the latch cleared while stopped),
+    handed to both units before every stretch of at most 4096 samples as the kernel hands it,
     then gates as the kernel makes them (pulse times held value).
 */
 struct StepHost
@@ -26,6 +25,7 @@ struct StepHost
 
     explicit StepHost (double rate = 44100.0) : sampleRate (rate)
     {
+        reported.playing = true;
         clock.setup (1, sampleRate);
         sequencer.setup (1, sampleRate);
         pulses.resize (4096);
@@ -54,8 +54,8 @@ struct StepHost
     {
         auto position = startPosition + (double) sample * bpm / 60.0 / sampleRate;
 
-        if (looping && position >= loopEnd)
-            position = loopStart + std::fmod (position - loopStart, loopEnd - loopStart);
+        if (reported.looping && position >= reported.loopEnd)
+            position = reported.loopStart + std::fmod (position - reported.loopStart, reported.loopEnd - reported.loopStart);
 
         return position;
     }
@@ -70,30 +70,12 @@ struct StepHost
         {
             const auto n = std::min (4096, blockSize - offset);
 
-            if (! clock.playing && playing)
-                clock.lastTick = -1;
-
-            clock.tempo = reportedTempo;
-            clock.playing = playing;
-            clock.positionKnown = reportsPosition;
-            clock.looping = looping;
-            clock.loopStart = loopStart;
-            clock.loopEnd = loopEnd;
-
             // A host that reports no position leaves the last one in place.
-            if (reportsPosition)
-                hostPosition = reportedPosition ? reportedPosition (samplePosition) : positionAt (samplePosition);
+            if (reported.positionKnown)
+                reported.position = reportedPosition ? reportedPosition (samplePosition) : positionAt (samplePosition);
 
-            clock.position = hostPosition;
-
-            if (! playing)
-                clock.stepLatch = false;
-
-            sequencer.position = clock.position;
-            sequencer.tempo = reportedTempo;
-            sequencer.looping = looping;
-            sequencer.loopStart = loopStart;
-            sequencer.loopEnd = loopEnd;
+            clock.setTransport (reported);
+            sequencer.setTransport (reported);
 
             clock.process (pulses.data(), (std::uint64_t) n, (std::uint64_t) offset);
             sequencer.process (pulses.data(), values.data(), (std::uint64_t) n, (std::uint64_t) offset);
@@ -106,7 +88,7 @@ struct StepHost
         }
         while (offset < blockSize);
 
-        if (playing)
+        if (reported.playing)
             samplePosition += blockSize;
     }
 
@@ -133,14 +115,11 @@ struct StepHost
 
     double sampleRate;
     double bpm = 120.0;              // the transport's true tempo
-    double reportedTempo = 120.0;    // what the host reports
     double startPosition = 0.0;      // quarter notes at host sample 0
     std::function<double (std::int64_t)> reportedPosition;  // overrides the true position
-    bool playing = true;
-    bool reportsPosition = true;     // false: the host says it plays but gives no position
-    bool looping = false;            // the host loops between these positions
-    double loopStart = 0.0, loopEnd = 0.0;
-    double hostPosition = 0.0;       // the last position reported
+    /** What the host reports: its tempo, play state, loop and whether it gives a position (false:
+        it says it plays but gives none); the position it last gave. Playing from the start. */
+    HostTransport reported;
     std::int64_t samplePosition = 0;
 
     Clock clock;

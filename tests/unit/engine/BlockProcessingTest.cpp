@@ -202,7 +202,7 @@ TEST (BlockProcessing, TheTransportReachesTheKernel)
     EXPECT_EQ (kernel->timeInSamples, 4410.0);
 
     // A host that reports nothing leaves the last values.
-    playHead.reportsPosition = false;
+    playHead.transport.reportsPosition = false;
     processor.processBlock (buffer, midi);
     EXPECT_EQ (kernel->tempo, 133.0);
     EXPECT_TRUE (kernel->playing);

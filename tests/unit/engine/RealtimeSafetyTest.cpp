@@ -46,9 +46,9 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
         parameters[block % parameters.size()]->setValueNotifyingHost ((float) (block % 7) / 6.0f);
         parameters[0]->setValueNotifyingHost (block % 2 == 0 ? 1.0f : 0.0f);
         playHead.set (block % 50 == 0 ? 90.0 : 120.0, ppq, block % 40 != 39);
-        playHead.info.setIsLooping (block >= 100);
-        playHead.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 0.5, 1.5 });
-        playHead.reportsPosition = block % 11 != 10;
+        playHead.transport.looping = block >= 100;
+        playHead.transport.loopPoints = juce::AudioPlayHead::LoopPoints { 0.5, 1.5 };
+        playHead.transport.reportsPosition = block % 11 != 10;
 
         processor.processBlock (view, midi);
 

@@ -89,6 +89,7 @@ TEST (Favourites, OnlyAProcessorThatPlayedAndReadThemWritesThem)
 TEST (Favourites, ReadingAFavouritesText)
 {
     writeFile (userPresetFolder().getChildFile ("Techno.kvtpx"), presetDocument ({}));
+    writeFile (userPresetFolder().getChildFile (juce::CharPointer_UTF8 ("Bäss.kvtpx")), presetDocument ({}));
     ManagerFixture fixture (factoryNamesArchive());
     auto& manager = fixture.manager;
     auto* factoryTechno = findPreset (manager, "TECHNO", presetTypeArchive);
@@ -112,6 +113,10 @@ TEST (Favourites, ReadingAFavouritesText)
         { "quoted line", "\"FACTORY/TECHNO\"\n", {} },
         { "punctuation", "FACTORY/IS THAT TOO MUCH?\nFACTORY/HIP HOP\n", { "FACTORY/HIP HOP", "FACTORY/IS THAT TOO MUCH?" } },
         { "unknown pairs dropped", "NOPE/NOTHING\n\nFACTORY/PUNCH", { "FACTORY/PUNCH" } },
+        // Earlier versions upper-cased ASCII letters only.
+        { "stored by an earlier version", juce::CharPointer_UTF8 ("USER/BäSS\n"), { juce::CharPointer_UTF8 ("USER/BÄSS") } },
+        { "as listed", juce::CharPointer_UTF8 ("USER/BÄSS\n"), { juce::CharPointer_UTF8 ("USER/BÄSS") } },
+        { "lower-case ASCII", juce::CharPointer_UTF8 ("USER/bäss\n"), {} },
     };
 
     for (const auto& c : cases)

@@ -174,21 +174,26 @@ TEST (UserPresetFolder, SavingOverWritesTheSameFile)
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
 }
 
-TEST (UserPresetFolder, SavingUnderAFactoryOrDefaultNameLoadsTheUserPreset)
+TEST (UserPresetFolder, AFactoryOrDefaultNameIsRefused)
 {
+    // The plug-in state stores only the name: such a preset would reopen as the other one.
     FixtureProcessor processor (technoArchive());
     auto& manager = *processor.presetManager;
+    setValue (processor, "KickTune", 55.0f);
+    const auto before = snapshot (productFolder());
 
-    for (const auto* name : { "Techno", "Default" })
+    EXPECT_EQ (manager.readOnlyPresetNames(), juce::StringArray ("DEFAULT", "TECHNO"));
+
+    for (const auto* name : { "Techno", "TECHNO", "Default", "default" })
     {
-        setValue (processor, "KickTune", 55.0f);
-        ASSERT_EQ (manager.savePreset (name, {}), PresetSaveResult::saved);
-        ASSERT_NE (manager.getLoadedPreset(), nullptr);
-        EXPECT_EQ (manager.getLoadedPreset()->type, presetTypeUser) << name;
-        EXPECT_EQ (manager.getLoadedPreset()->name, juce::String (name).toUpperCase());
-        EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 55.0f);
-        EXPECT_FALSE (manager.presetModified.load());
+        EXPECT_EQ (manager.savePreset (name, {}), PresetSaveResult::nameRefused) << name;
+        EXPECT_EQ (snapshot (productFolder()), before) << name;
+        EXPECT_EQ (manager.getLoadedPreset()->type, presetTypeDefault) << name;
+        EXPECT_TRUE (manager.presetModified.load());
     }
+
+    ASSERT_EQ (manager.savePreset ("Techno 2", {}), PresetSaveResult::saved);
+    EXPECT_EQ (manager.getLoadedPreset()->name, "TECHNO 2");
 }
 
 TEST (UserPresetFolder, DeletingRemovesTheFileTheLoadedPresetAndTheFavourite)
@@ -260,7 +265,8 @@ TEST (UserPresetFolder, RefusedNamesLeaveTheFoldersAsTheyWere)
     const juce::String refused[] = {
         "", "   ", ".", "..", "a/b", "../escape", "a\\b", "C:kick", "a*b", "what?", "say \"hi\"", "a<b", "a>b", "a|b",
         "tab\there", "line\nbreak", juce::String::charToString (0x7f), "dot.", "space ", "CON", "con", "Con.txt",
-        "nul.kvtpx", "AUX ", "prn", "COM1", "com9.x", "LPT1", "lpt9",
+        "nul.kvtpx", "AUX ", "prn", "COM1", "com9.x", "LPT1", "lpt9", "c1" + juce::String::charToString (0x85),
+        "gnp." + juce::String::charToString (0x202e) + "kick", "a" + juce::String::charToString (0x2066) + "b",
     };
 
     const auto before = snapshot (productFolder());
@@ -382,10 +388,43 @@ TEST (UserPresetFolder, FileNamesGivePresetNames)
         const char* name;
     } cases[] = {
         { "My Kick.kvtpx", "MY KICK" }, { "A.B.kvtpx", "A.B" }, { ".kvtpx", ".KVTPX" }, { "hip hop.kvtpx", "HIP HOP" },
+        { "Bäss Kïck.kvtpx", "BÄSS KÏCK" }, { "Straße.kvtpx", "STRAßE" }, { "Ёлка.kvtpx", "ЁЛКА" },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (presetNameOfFile (userPresetFolder().getChildFile (c.file)), c.name) << c.file;
+        EXPECT_EQ (presetNameOfFile (userPresetFolder().getChildFile (juce::CharPointer_UTF8 (c.file))),
+                   juce::String (juce::CharPointer_UTF8 (c.name)))
+            << c.file;
+}
+
+TEST (UserPresetFolder, ANonAsciiNameIsFoundAsItIsListed)
+{
+    const juce::String fileName (juce::CharPointer_UTF8 ("Bäss Kïck.kvtpx"));
+    const juce::String listed (juce::CharPointer_UTF8 ("BÄSS KÏCK"));
+    writeFile (userPresetFolder().getChildFile (fileName), presetDocument ({ { "KickTune", "40" } }));
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+
+    auto* preset = findPreset (manager, listed, presetTypeUser);
+    ASSERT_NE (preset, nullptr);
+
+    // Searching, selecting by a typed name and a name stored by an older version.
+    manager.setSearchText (juce::CharPointer_UTF8 ("kïck"));
+    EXPECT_EQ (manager.getFilteredPresets(), (std::vector<Preset*> { preset }));
+    manager.setSearchText ({});
+
+    for (const auto* name : { "bäss kïck", "BäSS KïCK" })
+    {
+        manager.selectPresetByName ("TECHNO", true);
+        EXPECT_TRUE (manager.selectPresetByName (juce::CharPointer_UTF8 (name), true)) << name;
+        EXPECT_EQ (manager.getLoadedPreset(), preset) << name;
+    }
+
+    // Saving over it writes its own file, and no second one.
+    setValue (processor, "KickTune", 50.0f);
+    ASSERT_EQ (manager.savePreset (listed, {}), PresetSaveResult::saved);
+    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray (fileName));
+    EXPECT_TRUE (userPresetFolder().getChildFile (fileName).loadFileAsString().contains ("<real>50</real>"));
 }
 
 // A preset copied in from another machine may carry a name that this one would refuse for a new

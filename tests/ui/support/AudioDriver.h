@@ -1,34 +1,13 @@
 #pragma once
 
+#include "tests/support/TestPlayHead.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace uitest
 {
-/** A transport that plays at 120 bpm from the start and moves on by each block it is asked for. */
-struct PlayingTransport : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (true);
-        info.setPpqPosition (ppq);
-        info.setTimeInSamples (samples);
-        return info;
-    }
-
-    void advance (int numSamples, double sampleRate)
-    {
-        samples += numSamples;
-        ppq += (double) numSamples / sampleRate * 2.0;
-    }
-
-    double ppq = 0.0;
-    juce::int64 samples = 0;
-};
-
-/** Plays blocks of silence through a processor on the calling thread. */
+/** Plays blocks of silence through a processor on the calling thread, with a transport that plays
+    at 120 bpm from the start and moves on by each block. */
 struct AudioDriver
 {
     explicit AudioDriver (juce::AudioProcessor& p, double rate = 48000.0, int blockSize = 512)
@@ -37,6 +16,7 @@ struct AudioDriver
                                                        : p.getTotalNumOutputChannels(),
                                                    blockSize)
     {
+        transport.sampleRate = rate;
         processor.setPlayHead (&transport);
         processor.prepareToPlay (rate, blockSize);
     }
@@ -50,13 +30,13 @@ struct AudioDriver
             buffer.clear();
             midi.clear();
             processor.processBlock (buffer, midi);
-            transport.advance (buffer.getNumSamples(), sampleRate);
+            transport.advance (buffer.getNumSamples());
         }
     }
 
     juce::AudioProcessor& processor;
     double sampleRate;
-    PlayingTransport transport;
+    TestPlayHead transport;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };

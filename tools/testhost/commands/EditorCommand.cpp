@@ -1,0 +1,311 @@
+// editor <bundle> <out.png> [options]: opens the editor in a window, applies the options in order
+// and writes what the screen shows, then reports the parameters and their change gestures.
+
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "EditorWindow.h"
+#include "PluginState.h"
+
+#include <iostream>
+#include <map>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testhost::commands
+{
+namespace
+{
+/** Counts the change gestures (the plug-in's beginEdit and endEdit) of each parameter, as a DAW's
+    touch automation follows them. */
+class GestureCounter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCounter (HostedPlugin& plugin) : parameters (plugin.getPluginParameters())
+    {
+        for (auto* parameter : parameters)
+            parameter->addListener (this);
+    }
+
+    ~GestureCounter() override
+    {
+        for (auto* parameter : parameters)
+            parameter->removeListener (this);
+    }
+
+    /** One line per parameter that had a gesture, then whether every begun gesture ended. */
+    void print() const
+    {
+        int begunInAll = 0, endedInAll = 0;
+
+        for (auto* parameter : parameters)
+        {
+            const auto it = counts.find (parameter->getParameterIndex());
+
+            if (it == counts.end())
+                continue;
+
+            const auto& [begun, ended] = it->second;
+            begunInAll += begun;
+            endedInAll += ended;
+
+            std::cout << "gestures " << parameter->getName (64) << ": " << begun << " begun, " << ended << " ended"
+                      << (begun != ended ? " (unbalanced)" : "") << "\n";
+        }
+
+        std::cout << "gestures: " << begunInAll << " begun, " << endedInAll << " ended\n";
+    }
+
+private:
+    void parameterValueChanged (int, float) override {}
+
+    // The plug-in calls beginEdit and endEdit from its editor, on the message thread.
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        auto& [begun, ended] = counts[index];
+        ++(starting ? begun : ended);
+    }
+
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    std::map<int, std::pair<int, int>> counts;
+};
+
+void printEditorReport (HostedPlugin& plugin, const juce::Rectangle<int>& bounds, const GestureCounter& gestures)
+{
+    std::cout << "editor: " << bounds.getWidth() << "x" << bounds.getHeight() << "\n";
+
+    for (auto* parameter : plugin.getPluginParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            std::cout << "parameter " << hosted->getParameterID() << " " << parameter->getName (64) << " "
+                      << juce::String (parameter->getValue(), 6) << "\n";
+
+    if (auto xml = state::xmlFromProcessorBytes (plugin.getProcessorState()))
+        std::cout << "preset: " << xml->getStringAttribute ("PresetName")
+                  << ", modified: " << (xml->getBoolAttribute ("HasPresetBeenModified") ? "yes" : "no") << "\n";
+
+    gestures.print();
+}
+
+/** The folder the plug-in keeps its user presets in, under the (temporary) home: Documents /
+    maker / plug-in name / "Presets". */
+juce::File userPresetFolder (const juce::PluginDescription& description)
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (description.manufacturerName)
+        .getChildFile (description.name)
+        .getChildFile ("Presets");
+}
+
+/** Each preset file of the user folder with its "KickTune" value, to see what a save wrote. */
+void printUserPresets (const juce::File& folder)
+{
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.kvtpx"))
+    {
+        juce::String tune ("-");
+
+        if (auto xml = juce::parseXML (file))
+            if (auto* dict = xml->getFirstChildElement())
+                for (auto* key = dict->getFirstChildElement(); key != nullptr; key = key->getNextElement())
+                    if (key->hasTagName ("key") && key->getAllSubText() == "KickTune" && key->getNextElement() != nullptr)
+                        tune = key->getNextElement()->getAllSubText();
+
+        std::cout << "user preset: " << file.getFileName() << " KickTune " << tune << "\n";
+    }
+}
+
+/** Makes the user preset folder read-only for the plug-in, as a locked or full disk would. Root
+    writes into read-only folders, so a root process also gives up its rights (until
+    ~ReadOnlyPresets) after opening the way to the folder to others. */
+class ReadOnlyPresets
+{
+public:
+    explicit ReadOnlyPresets (const juce::File& presetFolder) : folder (presetFolder)
+    {
+        if (::geteuid() == 0)
+        {
+            for (auto f = folder.getParentDirectory(); f.exists() && f != juce::File ("/tmp") && f != juce::File ("/");
+                 f = f.getParentDirectory())
+                ::chmod (f.getFullPathName().toRawUTF8(), 0755);
+
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+                ::chmod (file.getFullPathName().toRawUTF8(), 0644);
+        }
+
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+        effective = ::geteuid() != 0 || (switchedUser = ::seteuid (65534) == 0);
+    }
+
+    ~ReadOnlyPresets()
+    {
+        if (switchedUser)
+            (void) ::seteuid (0);
+
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
+
+    bool isEffective() const noexcept { return effective; }
+
+private:
+    juce::File folder;
+    bool switchedUser = false, effective = false;
+};
+
+bool parsePair (const juce::String& text, juce::String separator, int& a, int& b)
+{
+    const auto first = text.upToFirstOccurrenceOf (separator, false, false);
+    const auto second = text.fromFirstOccurrenceOf (separator, false, false);
+
+    if (! first.containsOnly ("0123456789") || ! second.containsOnly ("0123456789") || first.isEmpty() || second.isEmpty())
+        return false;
+
+    a = first.getIntValue();
+    b = second.getIntValue();
+    return true;
+}
+} // namespace
+
+int runEditor (const juce::StringArray& args)
+{
+    if (args.size() < 2)
+        return exitUsage;
+
+    OpenedPlugin opened;
+    opened.host = std::make_unique<PluginHost> (argumentFile (args[0]));
+    const auto presetFolder = userPresetFolder (opened.host->getDescription());
+
+    // Files that are in the user preset folder before the plug-in starts.
+    for (int i = 2; i + 2 < args.size(); ++i)
+    {
+        if (args[i] != "--user-preset")
+            continue;
+
+        const auto source = argumentFile (args[i + 1]);
+        const auto target = presetFolder.getChildFile (args[i + 2]);
+
+        if (! target.getParentDirectory().createDirectory() || ! source.copyFileTo (target))
+        {
+            reportError ("cannot copy " + source.getFullPathName() + " into the user presets");
+            return exitFailure;
+        }
+    }
+
+    opened.plugin = createOrReport (*opened.host);
+    auto* plugin = opened.plugin.get();
+
+    if (plugin == nullptr)
+        return exitFailure;
+
+    plugin->prepare (48000.0, 512);
+    GestureCounter gestures (*plugin);
+    auto window = std::make_unique<EditorWindow> (*plugin);
+    std::unique_ptr<ReadOnlyPresets> readOnly;
+
+    if (! window->isOpen())
+    {
+        reportError ("the plug-in opened no editor");
+        return exitFailure;
+    }
+
+    for (int i = 2; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+        int a = 0, b = 0;
+
+        if (option == "--user-preset" && i + 2 < args.size())
+        {
+            i += 2; // done before the plug-in started
+        }
+        else if (option == "--read-only-presets")
+        {
+            readOnly = std::make_unique<ReadOnlyPresets> (presetFolder);
+
+            if (! readOnly->isEffective())
+            {
+                reportError ("cannot make the user presets read-only");
+                return exitFailure;
+            }
+        }
+        else if (i + 1 < args.size() && option == "--wait" && args[i + 1].containsOnly ("0123456789")
+                 && args[i + 1].isNotEmpty())
+        {
+            pumpMessages (args[i + 1].getIntValue());
+            ++i;
+        }
+        else if (option == "--reopen")
+        {
+            window.reset();
+            window = std::make_unique<EditorWindow> (*plugin);
+        }
+        else if (option == "--close")
+        {
+            window.reset();
+        }
+        else if (option == "--release")
+        {
+            if (! releaseMouseButton())
+            {
+                reportError ("xdotool could not release the button");
+                return exitFailure;
+            }
+        }
+        else if (window == nullptr)
+        {
+            reportError ("the editor is closed: " + option + " needs it open (--reopen)");
+            return exitUsage;
+        }
+        else if (i + 1 < args.size() && option == "--size" && parsePair (args[i + 1], "x", a, b))
+        {
+            window->resize (a, b);
+            ++i;
+        }
+        else if (i + 1 < args.size() && (option == "--click" || option == "--right-click") && parsePair (args[i + 1], ",", a, b))
+        {
+            if (! window->click ({ a, b }, option == "--click" ? 1 : 3))
+            {
+                reportError ("xdotool could not click");
+                return exitFailure;
+            }
+            ++i;
+        }
+        else if (i + 1 < args.size() && option == "--press" && parsePair (args[i + 1], ",", a, b))
+        {
+            if (! window->press ({ a, b }))
+            {
+                reportError ("xdotool could not press");
+                return exitFailure;
+            }
+            ++i;
+        }
+        else
+        {
+            reportError ("unknown editor option " + option);
+            return exitUsage;
+        }
+    }
+
+    // The picture shows the editor as it opens again after a close.
+    if (window == nullptr)
+        window = std::make_unique<EditorWindow> (*plugin);
+
+    // X events keep their order, so only the last click can still be on its way: let it land.
+    pumpMessages (500);
+    const auto image = window->grab();
+    readOnly.reset(); // the rights back, to write the picture
+    const auto output = argumentFile (args[1]);
+    output.deleteFile();
+
+    if (juce::FileOutputStream stream (output); ! image.isValid() || ! stream.openedOk()
+                                                || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+    {
+        reportError ("cannot grab the window into " + output.getFullPathName());
+        return exitFailure;
+    }
+
+    printEditorReport (*plugin, window->getBounds(), gestures);
+    printUserPresets (presetFolder);
+    window.reset();
+    plugin->release();
+    return 0;
+}
+} // namespace testhost::commands

@@ -1,3 +1,4 @@
+#include "PresetHomes.h"
 #include "tests/support/TemporaryHome.h"
 
 #include "editor/KestroveEditor.h"
@@ -7,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,6 +100,28 @@ void BM_EditorDrawWholeWindow (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorDrawWholeWindow)->Unit (benchmark::kMillisecond);
+
+// A click on the preset's name: the browser opens, has the favourites read again and shows the
+// list; with no user presets, and with 10,000 that are all favourites.
+void BM_EditorBrowserOpening (benchmark::State& state)
+{
+    const auto presets = (int) state.range (0);
+    const presetbench::ScopedPresetHome home (presetbench::presetHome (presets, presets, 0));
+    KestroveProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<KestroveEditor> editor (dynamic_cast<KestroveEditor*> (processor.createEditor()));
+    auto& header = editor->getHeader();
+
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        header.togglePresetBrowser();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+
+        header.togglePresetBrowser();
+    }
+}
+BENCHMARK (BM_EditorBrowserOpening)->Arg (0)->Arg (presetbench::manyPresets)->UseManualTime()->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)

@@ -1,5 +1,7 @@
 #include "presets/PresetFolders.h"
 
+#include <filesystem>
+
 namespace
 {
 juce::File appendLevel (const juce::File& base, const juce::String& level)
@@ -55,4 +57,18 @@ juce::File getPackFolder (const juce::String& sub, const juce::File& root)
 juce::String presetNameOfFile (const juce::File& file)
 {
     return upperCasePresetName (file.getFileNameWithoutExtension());
+}
+
+FileStamp fileStampOf (const juce::String& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code sizeError, timeError;
+    const auto file = fs::u8path (path.toStdString());
+    const auto size = fs::file_size (file, sizeError);
+    const auto time = fs::last_write_time (file, timeError);
+
+    if (sizeError || timeError)
+        return {};
+
+    return { (juce::int64) size, (juce::int64) time.time_since_epoch().count() };
 }

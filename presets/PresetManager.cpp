@@ -1,23 +1,53 @@
 #include "presets/PresetManager.h"
 
 #include "engine/xml/XmlSafety.h"
+#include "presets/PresetFolders.h"
 #include "presets/PresetNames.h"
 
 #include <algorithm>
-#include <set>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+namespace
+{
+// Code-point order: the order of UTF-8's bytes, compared without decoding them.
+bool namesInOrder (const juce::String& a, const juce::String& b)
+{
+    return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0;
+}
+} // namespace
 
 namespace
 {
 // Earlier versions upper-cased only ASCII letters, so a name they stored holds no ASCII lower
 // case but may hold other lower-case letters ("USER/BäSS"): it names the preset "BÄSS". Any other
-// name is taken as it stands.
-juce::String storedNameToPresetName (const juce::String& stored)
+// name is taken as it stands. A name that changes is kept in converted, which the view points into.
+std::string_view presetNameOfStoredName (std::string_view stored, std::deque<std::string>& converted)
 {
-    for (auto c : stored)
+    bool beyondAscii = false;
+
+    for (const auto c : stored)
+    {
         if (c >= 'a' && c <= 'z')
             return stored;
 
-    return upperCasePresetName (stored);
+        beyondAscii = beyondAscii || (unsigned char) c >= 0x80;
+    }
+
+    // Without a letter beyond ASCII there is nothing to upper-case.
+    if (! beyondAscii)
+        return stored;
+
+    const auto upper = upperCasePresetName (juce::String::fromUTF8 (stored.data(), (int) stored.size()));
+    const std::string_view upperView (upper.toRawUTF8(), upper.getNumBytesAsUTF8());
+
+    if (upperView == stored)
+        return stored;
+
+    return converted.emplace_back (upperView);
 }
 } // namespace
 
@@ -26,7 +56,7 @@ bool comparePresetPacks (const PresetPack* a, const PresetPack* b)
     if (a->kind != b->kind)
         return a->kind < b->kind;
 
-    return a->name.compare (b->name) < 0;
+    return namesInOrder (a->name, b->name);
 }
 
 bool comparePresets (const Preset* a, const Preset* b)
@@ -37,7 +67,7 @@ bool comparePresets (const Preset* a, const Preset* b)
     if (aIsDefault != bIsDefault)
         return aIsDefault;
 
-    return a->name.compare (b->name) < 0;
+    return namesInOrder (a->name, b->name);
 }
 
 void sortPresets (std::vector<std::unique_ptr<Preset>>& presets)
@@ -48,40 +78,43 @@ void sortPresets (std::vector<std::unique_ptr<Preset>>& presets)
 
 namespace
 {
-/** Splits a text at a break character as juce::StringArray::addTokens does with the double quote
-    as quote character (a quoted stretch is not split, the quotes stay), stopping after
-    maximumTokens tokens. */
-std::vector<juce::String> splitTokens (const juce::String& text, juce::juce_wchar breakCharacter, size_t maximumTokens)
+/** The UTF-8 bytes of a text, as juce::String holds them. */
+std::string_view utf8Of (const juce::String& text)
 {
-    std::vector<juce::String> tokens;
+    return text.toRawUTF8();
+}
 
-    if (text.isEmpty())
+/** Splits UTF-8 text (up to its end or its zero byte) at a break character as
+    juce::StringArray::addTokens does with the double quote as quote character (a quoted stretch is
+    not split, the quotes stay), stopping after maximumTokens tokens: no text is copied, and text
+    beyond the last token taken is not looked at. */
+std::vector<std::string_view> splitViews (const char* text, size_t length, char breakCharacter, size_t maximumTokens)
+{
+    std::vector<std::string_view> tokens;
+
+    if (length == 0 || text[0] == 0)
         return tokens;
 
-    auto start = text.getCharPointer();
-    auto position = start;
+    size_t start = 0;
     bool quoted = false;
 
-    while (tokens.size() < maximumTokens)
+    for (size_t position = 0; tokens.size() < maximumTokens; ++position)
     {
-        const auto c = *position;
+        const char c = position < length ? text[position] : 0;
 
         if (c == 0 || (! quoted && c == breakCharacter))
         {
-            tokens.emplace_back (start, position);
+            tokens.emplace_back (text + start, position - start);
 
             if (c == 0)
                 break;
 
-            ++position;
-            start = position;
-            continue;
+            start = position + 1;
         }
-
-        if (c == '"')
+        else if (c == '"')
+        {
             quoted = ! quoted;
-
-        ++position;
+        }
     }
 
     return tokens;
@@ -118,7 +151,8 @@ void PresetManager::initialise (PresetManagerDelegate* newDelegate, DSPKernel* k
     else
         scanFactoryArchive();
 
-    rescanUserPresets();
+    // The folders are made now; the user presets are listed when the lists are first asked for.
+    getUserPresetFolder ("Presets");
 
     onPresetListBuilt();
     onPresetListReady();
@@ -153,6 +187,7 @@ bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
     }
 
     std::unique_ptr<juce::XmlElement> document;
+    FileStamp stamp;
 
     if (preset.type == presetTypeArchive)
     {
@@ -166,6 +201,8 @@ bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
     }
     else if (preset.type == presetTypeUser || preset.type == presetTypePackFolder)
     {
+        // Taken before the file is read: should it change meanwhile, the next look sees it.
+        stamp = fileStampOf (preset.filePath);
         document = xmlsafety::parseFile (juce::File (preset.filePath));
     }
     else
@@ -187,22 +224,33 @@ bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
     parsed = parser->readPreset (defaultState, document.get(), list);
 
     // The file is read whole anyway: its categories are the ones it holds now.
-    if (preset.type != presetTypeArchive)
+    if (preset.type == presetTypeUser)
+    {
+        preset.readStamp = stamp;
         preset.setCategories (parser->readCategories (document.get()));
+    }
 
     return true;
 }
 
 void PresetManager::readCategoriesIfNeeded (Preset& preset) const
 {
-    if (preset.hasCategories())
-        return;
-
-    if (preset.type != presetTypeUser && preset.type != presetTypePackFolder)
+    // The scans read the categories of every preset but the user's, which are read when first
+    // needed, and again once their file changed.
+    if (preset.type != presetTypeUser)
     {
-        preset.setCategories ({});
+        if (! preset.hasCategories())
+            preset.setCategories ({});
+
         return;
     }
+
+    const auto stamp = fileStampOf (preset.filePath);
+
+    if (preset.hasCategories() && stamp == preset.readStamp)
+        return;
+
+    preset.readStamp = stamp;
 
     const auto document = xmlsafety::parseFile (juce::File (preset.filePath));
 
@@ -272,12 +320,18 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
 
     const auto wanted = upperCasePresetName (presetName);
 
-    for (const auto& owned : presets)
-    {
-        auto* preset = owned.get();
+    // A name that none of the presets listed so far has may be a user preset's.
+    auto found = std::find_if (presets.begin(), presets.end(), [&wanted] (const auto& preset) { return preset->name == wanted; });
 
-        if (preset->name != wanted)
-            continue;
+    if (found == presets.end() && ! userPresetsListed)
+    {
+        ensureUserPresetsListed();
+        found = std::find_if (presets.begin(), presets.end(), [&wanted] (const auto& preset) { return preset->name == wanted; });
+    }
+
+    if (found != presets.end())
+    {
+        auto* preset = found->get();
 
         if (load)
         {
@@ -298,9 +352,10 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
 }
 
 //==============================================================================
-std::vector<Preset*> PresetManager::getPresets() const
+std::vector<Preset*> PresetManager::getPresets()
 {
     const juce::ScopedLock lock (listLock);
+    ensureUserPresetsListed();
 
     std::vector<Preset*> result;
     result.reserve (presets.size());
@@ -324,9 +379,10 @@ std::vector<PresetPack*> PresetManager::getPacks() const
     return result;
 }
 
-std::vector<Preset*> PresetManager::getFilteredPresets() const
+std::vector<Preset*> PresetManager::getFilteredPresets()
 {
     const juce::ScopedLock lock (listLock);
+    ensureUserPresetsListed();
 
     const juce::String packName = selectedPackName.isNotEmpty() ? selectedPackName : juce::String ("ALL");
     // Names are upper case already; comparing in upper case matches every cased letter.
@@ -486,10 +542,17 @@ void PresetManager::runFirstHousekeeping()
     if (! needsFirstSort.load())
         return;
 
-    sortPresets (presets);
+    // Before the user presets are listed there is nothing to mark: listing them reads the
+    // favourites.
+    if (userPresetsListed)
+    {
+        if (! std::is_sorted (presets.begin(), presets.end(),
+                              [] (const auto& a, const auto& b) { return comparePresets (a.get(), b.get()); }))
+            sortPresets (presets);
 
-    if (delegate != nullptr)
-        delegate->loadFavourites();
+        if (delegate != nullptr)
+            delegate->loadFavourites();
+    }
 
     needsFirstSort = false;
     presetListChanged = true;
@@ -520,39 +583,69 @@ void PresetManager::saveFavourites()
 {
     const juce::ScopedLock lock (listLock);
 
-    juce::String text;
+    // This instance's view replaces the stored text: it must hold the user presets.
+    ensureUserPresetsListed();
+
+    // A stream, not a string: appending to a juce::String walks all of it each time.
+    juce::MemoryOutputStream text;
 
     for (const auto& preset : presets)
         if (preset->favourite.load())
             text << (preset->pack != nullptr ? preset->pack->name : juce::String()) << "/" << preset->name << "\n";
 
     if (delegate != nullptr)
-        delegate->saveFavourites (text);
+        delegate->saveFavourites (text.toString());
 }
 
 void PresetManager::setFavourites (juce::String text)
 {
     const juce::ScopedLock lock (listLock);
+    ensureUserPresetsListed();
 
     favouritesRead = true;
 
     // A text this product writes holds a line per favourite of one instance's list: lines beyond
     // the list's length and a margin for presets another instance added since are junk, and are
-    // not read.
-    const auto maximumLines = presets.size() + 1024;
-    std::set<std::pair<juce::String, juce::String>> pairs;
+    // not read. (Rounded, so that a save or a delete does not change the limit.)
+    const auto maximumLines = (presets.size() / 1024 + 2) * 1024;
 
-    for (const auto& line : splitTokens (text, '\n', maximumLines))
+    // The same text as last time (most reads: the settings file did not change) is not split
+    // again. The views point into favouritesText, which is kept for them.
+    if (text.getCharPointer() != favouritesText.getCharPointer() && std::strcmp (text.toRawUTF8(), favouritesText.toRawUTF8()) != 0)
     {
-        const auto parts = splitTokens (line, '/', 3);
-
-        if (parts.size() == 2)
-            pairs.emplace (parts[0], storedNameToPresetName (parts[1]));
+        favouritesText = text;
+        favouritesLineLimit = 0;
     }
 
+    if (favouritesLineLimit != maximumLines)
+    {
+        favouritesByName.clear();
+        convertedFavouriteNames.clear();
+        favouritesLineLimit = maximumLines;
+
+        for (const auto& line : splitViews (favouritesText.toRawUTF8(), std::numeric_limits<size_t>::max(), '\n', maximumLines))
+        {
+            const auto parts = splitViews (line.data(), line.size(), '/', 3);
+
+            if (parts.size() == 2)
+                favouritesByName[presetNameOfStoredName (parts[1], convertedFavouriteNames)].push_back (parts[0]);
+        }
+    }
+
+    const auto& packsByName = favouritesByName;
+
+    // Each preset looks itself up once: linear in the presets and the lines.
     for (const auto& preset : presets)
     {
-        const auto packName = preset->pack != nullptr ? preset->pack->name : juce::String();
-        preset->setFavourite (! pairs.empty() && pairs.count ({ packName, preset->name }) > 0);
+        const auto found = packsByName.find (utf8Of (preset->name));
+        bool favourite = false;
+
+        if (found != packsByName.end())
+        {
+            const auto packName = preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view();
+            favourite = std::find (found->second.begin(), found->second.end(), packName) != found->second.end();
+        }
+
+        preset->setFavourite (favourite);
     }
 }

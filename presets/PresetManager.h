@@ -7,10 +7,13 @@
 #include "resources/Resources.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,7 +90,7 @@ public:
 
     //==============================================================================
     /** Every preset, DEFAULT first once the lists are built. */
-    std::vector<Preset*> getPresets() const;
+    std::vector<Preset*> getPresets();
 
     /** Every pack, ALL first once the lists are built. */
     std::vector<PresetPack*> getPacks() const;
@@ -96,7 +99,7 @@ public:
     PresetPack* getUserPack() const noexcept { return userPack; }
 
     /** The presets that pass the pack, category and search filters, in list order. */
-    std::vector<Preset*> getFilteredPresets() const;
+    std::vector<Preset*> getFilteredPresets();
 
     /** The preset whose state is in effect, or null. */
     Preset* getLoadedPreset() const;
@@ -168,7 +171,10 @@ public:
 
     //==============================================================================
     /** Brings the user presets in line with the user preset folder and the product folder, then
-        reads the favourites again. */
+        reads the favourites again. Only the folders' listings are read: a preset's file is read
+        when it is loaded, or when its categories are needed and the file changed since they were
+        read. The first call lists the folders; until then (the manager lists them when its lists
+        are first asked for) a new instance touches no user preset. */
     void rescanUserPresets();
 
     /** Adds the user preset of a file. */
@@ -240,6 +246,7 @@ private:
     Preset* findUserPresetToSaveOver (const juce::String& presetName) const;
     PresetSaveResult resolveSaveTarget (const juce::String& presetName, juce::File& target) const;
     void retire (std::unique_ptr<Preset> preset);
+    void ensureUserPresetsListed();
 
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */
@@ -270,6 +277,18 @@ private:
     /** User presets whose files went away, by path: kept alive for the pointers the editor may
         still hold, and listed again should the file come back. */
     std::multimap<juce::String, std::unique_ptr<Preset>> retired;
+
+    /** The user folders were listed; they are, the first time the lists are asked for. */
+    bool userPresetsListed = false;
+
+    /** The favourites text last read, and its pairs (pack names by preset name, viewing into it) as
+        read up to the line limit then in force. */
+    juce::String favouritesText;
+    std::unordered_map<std::string_view, std::vector<std::string_view>> favouritesByName;
+    size_t favouritesLineLimit = 0;
+    /** Favourite names that an earlier version stored in another case, as presets name them;
+        favouritesByName points into them. */
+    std::deque<std::string> convertedFavouriteNames;
 
     std::atomic<bool> favouritesRead { false };
 };

@@ -2,10 +2,20 @@
 
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
+#include "presets/PresetNames.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
-#include <set>
+#include <string_view>
+#include <unordered_set>
+
+#if JUCE_WINDOWS
+ #include <filesystem>
+#else
+ #include <dirent.h>
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -35,117 +45,229 @@ bool writeDocument (const juce::XmlElement& document, const juce::File& target)
     return writer.overwriteTargetFileWithTemporary();
 }
 
-/** A preset file as the folder lists it. */
-struct ListedFile
+/** The UTF-8 bytes of a text, as juce::String holds them. */
+std::string_view utf8Of (const juce::String& text)
 {
-    juce::File file;
-    juce::String name;
-    juce::int64 size = 0;
-    juce::Time time;
-};
+    return text.toRawUTF8();
+}
 
-std::vector<ListedFile> presetFilesIn (const juce::File& folder, const std::string& extension)
+bool endsWithIgnoringAsciiCase (const std::string& text, const std::string& suffix)
 {
-    std::vector<ListedFile> files;
+    if (text.size() < suffix.size())
+        return false;
 
-    if (! folder.isDirectory())
-        return files;
+    return std::equal (suffix.rbegin(), suffix.rend(), text.rbegin(),
+                       [] (char a, char b) { return std::tolower ((unsigned char) a) == std::tolower ((unsigned char) b); });
+}
 
-    // The iterator's own look at each file gives its size and time: nothing is opened.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*." + juce::String (extension),
-                                                            juce::File::findFiles))
-        files.push_back ({ entry.getFile(), presetNameOfFile (entry.getFile()), entry.getFileSize(),
-                           entry.getModificationTime() });
+/** The names (UTF-8) of the files directly in a folder whose names end in "." and the extension,
+    in any case, as the platforms' own wildcard matching has it. Only the folder's listing is read,
+    never a file's details: with thousands of presets, looking at each file (as JUCE's directory
+    iteration does, twice per file) took most of the time of a scan. */
+std::vector<std::string> presetFileNamesIn (const juce::File& folder, const std::string& extension)
+{
+    std::vector<std::string> names;
 
-    return files;
+    if (folder == juce::File())
+        return names;
+
+    const auto suffix = "." + extension;
+
+   #if JUCE_WINDOWS
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entries (fs::u8path (folder.getFullPathName().toStdString()),
+                                    fs::directory_options::skip_permission_denied, error);
+
+    for (; ! error && entries != fs::directory_iterator(); entries.increment (error))
+    {
+        auto fileName = entries->path().filename().u8string();
+        std::error_code typeError;
+
+        if (endsWithIgnoringAsciiCase (fileName, suffix) && entries->is_regular_file (typeError))
+            names.push_back (std::move (fileName));
+    }
+   #else
+    const auto folderPath = folder.getFullPathName().toStdString();
+    const std::unique_ptr<DIR, int (*) (DIR*)> directory (::opendir (folderPath.c_str()), ::closedir);
+
+    if (directory == nullptr)
+        return names;
+
+    while (const auto* entry = ::readdir (directory.get()))
+    {
+        std::string fileName (entry->d_name);
+
+        if (! endsWithIgnoringAsciiCase (fileName, suffix))
+            continue;
+
+        // The listing's own file type; only a link, or a file system that gives none, is looked at.
+        bool isFile = entry->d_type == DT_REG;
+
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            struct stat info {};
+            isFile = ::stat ((folderPath + "/" + fileName).c_str(), &info) == 0 && S_ISREG (info.st_mode);
+        }
+
+        if (isFile)
+            names.push_back (std::move (fileName));
+    }
+   #endif
+
+    return names;
+}
+
+juce::String pathIn (const juce::String& folderPath, const std::string& fileName)
+{
+    return folderPath + juce::File::getSeparatorString() + juce::String::fromUTF8 (fileName.data(), (int) fileName.size());
+}
+
+/** presetNameOfFile for a listed file's name, without making a juce::File of it. */
+juce::String presetNameOfFileName (const std::string& fileName)
+{
+    const auto lastDot = fileName.rfind ('.');
+    const auto stem = lastDot != std::string::npos && lastDot > 0 ? fileName.substr (0, lastDot) : fileName;
+    return upperCasePresetName (juce::String::fromUTF8 (stem.data(), (int) stem.size()));
 }
 } // namespace
+
+void PresetManager::ensureUserPresetsListed()
+{
+    if (! userPresetsListed)
+        rescanUserPresets();
+}
 
 void PresetManager::rescanUserPresets()
 {
     const juce::ScopedLock lock (listLock);
 
-    // The user presets leave the list; those whose files are still there come back below as the
-    // same records, so that the editor's pointers keep meaning the same presets.
-    std::map<juce::String, std::unique_ptr<Preset>> previous;
-    std::vector<std::unique_ptr<Preset>> kept;
-
-    for (auto& preset : presets)
-    {
-        if (preset->type == presetTypeUser)
-        {
-            const auto path = preset->filePath;
-            previous.emplace (path, std::move (preset));
-        }
-        else
-        {
-            kept.push_back (std::move (preset));
-        }
-    }
-
-    presets = std::move (kept);
+    // Before the favourites are read at the end, which asks for the list.
+    userPresetsListed = true;
 
     const auto presetsFolder = getUserPresetFolder ("Presets");
 
     if (! presetsFolder.isDirectory())
     {
-        for (auto& [path, preset] : previous)
-            retire (std::move (preset));
+        std::vector<std::unique_ptr<Preset>> kept;
 
+        for (auto& preset : presets)
+        {
+            if (preset->type == presetTypeUser)
+                retire (std::move (preset));
+            else
+                kept.push_back (std::move (preset));
+        }
+
+        presets = std::move (kept);
         return;
     }
 
-    auto files = presetFilesIn (presetsFolder, fileExtension);
-    std::set<juce::String> names;
-
-    for (const auto& listed : files)
-        names.insert (listed.name);
+    const auto rootFolder = getUserPresetFolder ({});
+    const auto presetsPath = presetsFolder.getFullPathName();
+    const auto rootPath = rootFolder.getFullPathName();
+    const auto presetsNames = presetFileNamesIn (presetsFolder, fileExtension);
+    auto rootNames = presetFileNamesIn (rootFolder, fileExtension);
 
     // Files directly in the product folder are listed unless "Presets" has a namesake.
-    for (auto& listed : presetFilesIn (getUserPresetFolder ({}), fileExtension))
-        if (names.count (listed.name) == 0)
-            files.push_back (std::move (listed));
-
-    for (const auto& listed : files)
+    if (! rootNames.empty())
     {
-        const auto path = listed.file.getFullPathName();
-        std::unique_ptr<Preset> preset;
+        std::unordered_set<std::string> namesakes;
 
-        if (const auto found = previous.find (path); found != previous.end())
-        {
-            preset = std::move (found->second);
-            previous.erase (found);
-        }
-        else if (const auto revived = retired.find (path); revived != retired.end())
-        {
-            preset = std::move (revived->second);
-            retired.erase (revived);
-        }
-        else
-        {
-            preset = std::make_unique<Preset> (path, listed.name, userPack);
-        }
+        for (const auto& fileName : presetsNames)
+            namesakes.insert (presetNameOfFileName (fileName).toStdString());
 
-        // Only a file whose size or time changed is read again, and only when its categories are
-        // next needed.
-        if (preset->listedSize != listed.size || preset->listedTime != listed.time)
-        {
-            preset->listedSize = listed.size;
-            preset->listedTime = listed.time;
-            preset->forgetCategories();
-            preset->unreadable = listed.size > (juce::int64) xmlsafety::maximumTextBytes;
-
-            if (preset.get() == loadedPreset || preset.get() == selectedPreset)
-                readCategoriesIfNeeded (*preset);
-        }
-
-        presets.push_back (std::move (preset));
+        rootNames.erase (std::remove_if (rootNames.begin(), rootNames.end(),
+                                         [&namesakes] (const std::string& fileName)
+                                         { return namesakes.count (presetNameOfFileName (fileName).toStdString()) > 0; }),
+                         rootNames.end());
     }
 
-    for (auto& [path, preset] : previous)
-        retire (std::move (preset));
+    // What is listed, by folder and file name: the user records are matched against it by their
+    // paths' bytes, without a string made per file.
+    std::unordered_set<std::string_view> inPresets (presetsNames.begin(), presetsNames.end());
+    std::unordered_set<std::string_view> inRoot (rootNames.begin(), rootNames.end());
+    const auto presetsPrefix = (presetsPath + juce::File::getSeparatorString()).toStdString();
+    const auto rootPrefix = (rootPath + juce::File::getSeparatorString()).toStdString();
 
-    sortPresets (presets);
+    const auto takeListed = [&] (const Preset& preset)
+    {
+        const auto path = utf8Of (preset.filePath);
+
+        for (const auto& [prefix, listed] : { std::pair { &presetsPrefix, &inPresets }, std::pair { &rootPrefix, &inRoot } })
+        {
+            if (path.size() <= prefix->size() || path.compare (0, prefix->size(), *prefix) != 0)
+                continue;
+
+            const auto fileName = path.substr (prefix->size());
+
+            if (fileName.find_first_of ("/\\") == std::string_view::npos)
+                return listed->erase (fileName) > 0;
+        }
+
+        return false;
+    };
+
+    // The records of files that are still there stay, in their order and as the same records, so
+    // that the editor's pointers keep meaning the same presets; the others go.
+    std::vector<std::unique_ptr<Preset>> kept;
+    kept.reserve (presets.size() + inPresets.size() + inRoot.size());
+
+    for (auto& preset : presets)
+    {
+        if (preset->type != presetTypeUser || takeListed (*preset))
+            kept.push_back (std::move (preset));
+        else
+            retire (std::move (preset));
+    }
+
+    // New files: a record that left before comes back, or a new one.
+    std::vector<std::unique_ptr<Preset>> added;
+
+    const auto addNew = [&] (const juce::String& folderPath, const std::vector<std::string>& fileNames,
+                             const std::unordered_set<std::string_view>& listed)
+    {
+        for (const auto& fileName : fileNames)
+        {
+            if (listed.count (fileName) == 0)
+                continue;
+
+            const auto path = pathIn (folderPath, fileName);
+
+            if (const auto revived = retired.find (path); revived != retired.end())
+            {
+                added.push_back (std::move (revived->second));
+                retired.erase (revived);
+            }
+            else
+            {
+                added.push_back (std::make_unique<Preset> (path, presetNameOfFileName (fileName), userPack));
+            }
+        }
+    };
+
+    addNew (presetsPath, presetsNames, inPresets);
+    addNew (rootPath, rootNames, inRoot);
+
+    // The list was in order and stays so: only the new records need sorting, then one merge.
+    if (added.empty())
+    {
+        presets = std::move (kept);
+    }
+    else
+    {
+        const auto byComparePresets = [] (const auto& a, const auto& b) { return comparePresets (a.get(), b.get()); };
+
+        if (! std::is_sorted (kept.begin(), kept.end(), byComparePresets))
+            std::sort (kept.begin(), kept.end(), byComparePresets);
+
+        std::sort (added.begin(), added.end(), byComparePresets);
+        presets.clear();
+        presets.reserve (kept.size() + added.size());
+        std::merge (std::make_move_iterator (kept.begin()), std::make_move_iterator (kept.end()),
+                    std::make_move_iterator (added.begin()), std::make_move_iterator (added.end()),
+                    std::back_inserter (presets), byComparePresets);
+    }
 
     if (delegate != nullptr)
         delegate->loadFavourites();
@@ -219,6 +341,7 @@ PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& presetNam
 juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
 {
     const juce::ScopedLock lock (listLock);
+    ensureUserPresetsListed();
 
     juce::File target;
     return resolveSaveTarget (presetName, target) == PresetSaveResult::saved ? target : juce::File();
@@ -227,6 +350,7 @@ juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
 PresetSaveResult PresetManager::savePreset (const juce::String& presetName, const std::vector<juce::String>& categories)
 {
     const juce::ScopedLock lock (listLock);
+    ensureUserPresetsListed();
 
     if (delegate == nullptr || parser == nullptr)
         return PresetSaveResult::cannotWrite;
@@ -248,9 +372,11 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
 
     // Load the preset just written, not a factory preset or DEFAULT of the same name; also when it
     // is the loaded one, so that the state is what its file now holds and is not modified.
+    const auto path = file.getFullPathName();
+
     for (const auto& preset : presets)
     {
-        if (preset->type == presetTypeUser && juce::File (preset->filePath) == file)
+        if (preset->type == presetTypeUser && preset->filePath == path)
         {
             loadListedPreset (preset.get(), true);
             break;
@@ -306,8 +432,9 @@ juce::StringArray PresetManager::readOnlyPresetNames() const
 void PresetManager::deleteRootLevelPreset (const juce::String& presetName)
 {
     const auto upperName = upperCasePresetName (presetName);
+    const auto rootFolder = getUserPresetFolder ({});
 
-    for (auto& listed : presetFilesIn (getUserPresetFolder ({}), fileExtension))
-        if (listed.name == upperName)
-            listed.file.deleteFile();
+    for (const auto& fileName : presetFileNamesIn (rootFolder, fileExtension))
+        if (presetNameOfFileName (fileName) == upperName)
+            juce::File (pathIn (rootFolder.getFullPathName(), fileName)).deleteFile();
 }

@@ -12,6 +12,7 @@ namespace
 {
 const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
+const juce::Identifier paramType ("PARAM");
 
 // The text of an element's first child node; empty when the element has no text there.
 juce::String elementText (const juce::XmlElement& element)
@@ -208,9 +209,18 @@ std::unique_ptr<juce::XmlElement> PresetParser::writePreset (juce::ValueTree sta
 
     for (const auto& child : state)
     {
+        // Only the parameters' own entries: another element, one without an ID or one whose ID
+        // names no parameter is no key of a preset.
+        if (! child.hasType (paramType))
+            continue;
+
         const auto id = child.getProperty (idProperty).toString();
-        const auto value = (double) child.getProperty (valueProperty);
         const auto* parameter = parameterNamed (list, id);
+
+        if (id.isEmpty() || (list != nullptr && parameter == nullptr))
+            continue;
+
+        const auto value = (double) child.getProperty (valueProperty);
 
         if (parameter != nullptr && (hasNamedEntries (*parameter) || parameter->hasFlag (flagStoredAsText)))
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetFolders.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -126,9 +128,8 @@ private:
     std::atomic<bool> unreadable { false };
 
     // The manager's own bookkeeping, touched only under its lock: the file's size and time when
-    // it was last listed, to see whether it changed.
-    juce::int64 listedSize = -1;
-    juce::Time listedTime;
+    // its categories were read, to see whether it changed since.
+    FileStamp readStamp;
 };
 
 /** One entry of the pack list. */

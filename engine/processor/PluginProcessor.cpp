@@ -3,6 +3,7 @@
 #include "engine/dsp/ProcessBlock.h"
 #include "engine/xml/XmlSafety.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -120,11 +121,21 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
       presetManager (std::move (presetManagerToOwn)),
       midiTimeOrigin (juce::Time::getMillisecondCounterHiRes() * 10.0)
 {
+    // The tree is whole: its timer may run.
+    treeBuildHold.release();
+
     for (auto* p : kernel->getParameterList()->all)
     {
         hostParameterIds.add (p->name);
         parameterState.addParameterListener (p->name, this);
     }
+
+    // The framework's tree holds its children in ascending order of their IDs (code points).
+    for (int i = 0; i < hostParameterIds.size(); ++i)
+        treeOrder.push_back (i);
+
+    std::sort (treeOrder.begin(), treeOrder.end(),
+               [this] (int a, int b) { return hostParameterIds[a].compare (hostParameterIds[b]) < 0; });
 
     // The host parameters' own values, not the defaults: "CompressorRelease" quantises its
     // default (100 ms is held as 99.900154 ms), and the engine must run at what the host sees.
@@ -135,6 +146,8 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
 
     productIdentifier = std::move (identifier);
 
+    // Taken before the file is read: should it change meanwhile, the next reading sees it.
+    settingsStamp = fileStampOf (getSettingsFileLocation().getFullPathName());
     settingsFile = std::make_unique<juce::PropertiesFile> (getSettingsFileLocation(), settingsOptions());
     settingsFile->setValue ("appName", JucePlugin_Name);
     settingsFile->saveIfNeeded();
@@ -142,6 +155,9 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
 
 PluginProcessor::~PluginProcessor()
 {
+    // Until the tree is gone, its timer must not run (see treeBuildHold).
+    treeBuildHold.hold();
+
     for (const auto& parameterId : hostParameterIds)
         parameterState.removeParameterListener (parameterId, this);
 
@@ -149,6 +165,18 @@ PluginProcessor::~PluginProcessor()
     // must not overwrite the favourites with the view it read.
     if (presetManager->hasReadFavourites() && blockProcessed.load (std::memory_order_relaxed))
         presetManager->saveFavourites();
+}
+
+void PluginProcessor::MessageThreadHold::hold()
+{
+    // Without a message manager nothing runs timers; on the message thread nothing else runs them.
+    // The wait asks no more of a host than JUCE's plug-in wrapper does: it holds the message thread
+    // itself while a host releases an instance (on Linux), and a message thread that waits for the
+    // calling thread would stall that as well. Hosts make and destroy instances on their message thread,
+    // which is then ours (an editor is open) or waits for none of theirs (JUCE's own).
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        if (! messageManager->isThisTheMessageThread() && lock == nullptr)
+            lock = std::make_unique<juce::MessageManagerLock>();
 }
 
 juce::PropertiesFile::Options PluginProcessor::settingsOptions()
@@ -365,6 +393,9 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
     // between them.
     auto [state, presetName] = presetManager->copyStateWithPresetName();
 
+    if (! state.isValid())
+        return;
+
     if (presetName.isEmpty())
         presetName = "Default";
 
@@ -383,57 +414,44 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (parametersType.toString()))
         return;
 
-    // Of the root, only what a state holds: anything else would travel into every later save.
-    // The children are carried along as the framework does, also those of unknown IDs.
+    // Only what a state of this product holds: its two root attributes and one "PARAM" per host
+    // parameter, in the tree's own order. Anything else (an unknown ID, another element, a "PARAM"
+    // without an ID) would travel into every later state and into the next saved preset.
     juce::ValueTree restored (parametersType);
 
     for (const auto& attribute : { presetNameAttribute, modifiedAttribute })
         if (xml->hasAttribute (attribute.toString()))
             restored.setProperty (attribute, xml->getStringAttribute (attribute.toString()), nullptr);
 
+    // The framework applies every child that carries a parameter's ID, of any tag, the last one
+    // winning: so does this. A value that is missing, or not a finite number, keeps the current
+    // value (the framework would reset it to its default, or apply NaN). One beyond the range is
+    // clamped, so that the tree holds what the parameter will hold: 1e39 would stay in it as it
+    // stands, even where the parameter already sits at its maximum, and a preset saved later would
+    // hold "inf".
+    std::vector<const juce::XmlElement*> lastChild ((size_t) hostParameterIds.size(), nullptr);
+
     for (const auto* child : xml->getChildIterator())
         if (! child->isTextElement())
-            restored.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+            if (const auto index = hostParameterIds.indexOf (child->getStringAttribute (idProperty.toString())); index >= 0)
+                lastChild[(size_t) index] = child;
 
-    // The framework applies every child that carries a parameter's ID, in order. A value that is
-    // missing, or not a finite number, keeps the current value (the framework would reset it to
-    // its default, or apply NaN). One beyond the range is clamped, so that the tree holds what the
-    // parameter will hold: 1e39 would stay in it as it stands, even where the parameter already
-    // sits at its maximum, and a preset saved later would hold "inf".
-    std::vector<bool> present ((size_t) hostParameterIds.size(), false);
-
-    for (auto child : restored)
+    for (const auto index : treeOrder)
     {
-        const auto index = hostParameterIds.indexOf (child.getProperty (idProperty).toString());
-
-        if (index < 0)
-            continue;
-
-        present[(size_t) index] = true;
         const auto& parameterId = hostParameterIds.getReference (index);
-        double value = 0.0;
+        double value = (double) parameterState.getRawParameterValue (parameterId)->load();
+        double stored = 0.0;
 
-        if (! xmlsafety::parseFiniteNumber (child.getProperty (valueProperty).toString(), value))
+        if (const auto* child = lastChild[(size_t) index];
+            child != nullptr && xmlsafety::parseFiniteNumber (child->getStringAttribute (valueProperty.toString()), stored))
         {
-            child.setProperty (valueProperty, parameterState.getRawParameterValue (parameterId)->load(), nullptr);
-            continue;
+            const auto& range = parameterState.getParameter (parameterId)->getNormalisableRange();
+            value = juce::jlimit ((double) range.start, (double) range.end, stored);
         }
 
-        const auto& range = parameterState.getParameter (parameterId)->getNormalisableRange();
-
-        if (value < (double) range.start || value > (double) range.end)
-            child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, value), nullptr);
-    }
-
-    for (int index = 0; index < hostParameterIds.size(); ++index)
-    {
-        if (present[(size_t) index])
-            continue;
-
-        const auto& parameterId = hostParameterIds.getReference (index);
         juce::ValueTree child (paramType);
         child.setProperty (idProperty, parameterId, nullptr);
-        child.setProperty (valueProperty, parameterState.getRawParameterValue (parameterId)->load(), nullptr);
+        child.setProperty (valueProperty, value, nullptr);
         restored.appendChild (child, nullptr);
     }
 
@@ -442,9 +460,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     presetManager->applyRestoredState (
         [this, &restored, &xml]
         {
-            kernel->beforeStateChange();
-            parameterState.replaceState (restored);
-            settleAfterReplacingState();
+            applyState (restored);
             presetManager->parser->onRestoreState (*xml);
         },
         xml->getStringAttribute (presetNameAttribute.toString()), xml->getBoolAttribute (modifiedAttribute.toString(), false));
@@ -473,9 +489,48 @@ void PluginProcessor::randomiseParameters()
 
 void PluginProcessor::presetLoaded (juce::ValueTree state)
 {
+    applyState (state);
+}
+
+void PluginProcessor::applyState (const juce::ValueTree& state)
+{
     kernel->beforeStateChange();
-    parameterState.replaceState (state);
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    {
+        parameterState.replaceState (state);
+    }
+    else
+    {
+        // Replacing the tree clears its undo history where it runs, and JUCE's undo manager is
+        // the message thread's alone (the editor asks it, and gestures begin transactions, there).
+        // Off that thread the values go to the host parameters as automation does; the tree
+        // takes them, and the history is cleared, on the message thread.
+        for (const auto& child : state)
+        {
+            if (auto* parameter = parameterState.getParameter (child.getProperty (idProperty).toString()))
+            {
+                const auto value = (float) (double) child.getProperty (valueProperty);
+                const auto normalised = parameter->convertTo0to1 (value);
+
+                if (parameter->getValue() != normalised)
+                    parameter->setValueNotifyingHost (normalised);
+            }
+        }
+
+        historyClearance.triggerAsyncUpdate();
+    }
+
     settleAfterReplacingState();
+}
+
+void PluginProcessor::HistoryClearance::handleAsyncUpdate()
+{
+    // The values set off the message thread into the tree first, so that they are no undo step.
+    owner.parameterState.copyState();
+    owner.undoManager.clearUndoHistory();
 }
 
 void PluginProcessor::pushHostValuesToKernel()
@@ -524,8 +579,26 @@ void PluginProcessor::loadFavourites()
     if (settingsFile == nullptr)
         return;
 
-    settingsFile->reload();
-    presetManager->setFavourites (settingsFile->getValue ("favorites"));
+    juce::String favourites;
+
+    {
+        const juce::ScopedLock lock (settingsFile->getLock());
+
+        // Read from disk again only when the file changed there (another instance wrote it, or this
+        // one): with thousands of favourites, reading it is the dearest part of a save, a delete and
+        // opening the browser.
+        const auto stamp = fileStampOf (settingsFile->getFile().getFullPathName());
+
+        if (! stamp.isValid() || stamp != settingsStamp)
+        {
+            settingsFile->reload();
+            settingsStamp = stamp;
+        }
+
+        favourites = settingsFile->getValue ("favorites");
+    }
+
+    presetManager->setFavourites (favourites);
 }
 
 ParameterList* PluginProcessor::getParameterList()
@@ -535,7 +608,19 @@ ParameterList* PluginProcessor::getParameterList()
 
 juce::ValueTree PluginProcessor::getState()
 {
-    return parameterState.copyState();
+    // What the tree holds once flushed, in its order, from the values the parameters hold.
+    juce::ValueTree state (parametersType);
+
+    for (const auto index : treeOrder)
+    {
+        const auto& parameterId = hostParameterIds.getReference (index);
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, parameterId, nullptr);
+        child.setProperty (valueProperty, parameterState.getRawParameterValue (parameterId)->load(), nullptr);
+        state.appendChild (child, nullptr);
+    }
+
+    return state;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 /**
     The product-independent plug-in processor: parameter tree and undo history, preset manager,
@@ -70,6 +71,8 @@ public:
     void saveFavourites (juce::String text) override;
     void loadFavourites() override;
     ParameterList* getParameterList() override;
+    /** The host parameters' current values in a new tree: the parameter tree itself is not
+        touched, so this may run on any thread (flushing the tree records undo steps). */
     juce::ValueTree getState() override;
 
     /** One host parameter per kernel Parameter, in registration order. */
@@ -83,6 +86,11 @@ public:
         kernel at every host parameter's value. */
     void settleAfterReplacingState();
 
+    /** Makes a state (a tree of "PARAM" children) the parameters' state: the tree is replaced on
+        the message thread; elsewhere the values are set through the host parameters. Either way
+        the undo history is cleared (off the message thread, on it and later). */
+    void applyState (const juce::ValueTree& state);
+
     /** The settings file's options (name, folder, compressed binary storage). */
     static juce::PropertiesFile::Options settingsOptions();
 
@@ -90,8 +98,28 @@ public:
     static juce::File getSettingsFileLocation();
 
     //==============================================================================
+    /** Holds JUCE's message thread, when it is another thread, for as long as it is held. */
+    class MessageThreadHold
+    {
+    public:
+        /** Holds it at once. */
+        MessageThreadHold() { hold(); }
+
+        void hold();
+        void release() { lock.reset(); }
+
+    private:
+        std::unique_ptr<juce::MessageManagerLock> lock;
+    };
+
     /** Declared first: the parameter tree is built from it. */
     std::unique_ptr<DSPKernel> kernel;
+    /** The parameter tree starts its timer, which runs on the message thread, before it has its
+        parameters and their trees, and stops it only as it goes: a host that builds or destroys
+        the processor on another thread (every Linux host, before an editor is open) would
+        otherwise have the timer write into the tree half made or half gone. Held from here until
+        the constructor's body, and again from the destructor's body to the end. */
+    MessageThreadHold treeBuildHold;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameterState;
     std::unique_ptr<PresetManager> presetManager;
@@ -110,6 +138,21 @@ private:
     /** Set by the first block; an instance that never played leaves the favourites alone. */
     std::atomic<bool> blockProcessed { false };
     juce::StringArray hostParameterIds;
+    /** Indexes into hostParameterIds in the order of the parameter tree's children. */
+    std::vector<int> treeOrder;
+    /** The settings file as it was on disk when last read; guarded by its lock. */
+    FileStamp settingsStamp;
+
+    /** Clears the undo history on the message thread after a state was applied elsewhere. */
+    struct HistoryClearance : public juce::AsyncUpdater
+    {
+        explicit HistoryClearance (PluginProcessor& processor) : owner (processor) {}
+        ~HistoryClearance() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        PluginProcessor& owner;
+    };
+
+    HistoryClearance historyClearance { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -201,9 +201,9 @@ void PrintTo (const Row& row, std::ostream* out)
 }
 } // namespace
 
-// The folder is scanned when the host scans the plug-in and at every instantiation: the file is
-// listed as unreadable, the instance comes up with DEFAULT as a new one does, and the file stays
-// as it was.
+// A new instance, as the host scans the plug-in or makes one, reads no user preset's file (the
+// folder is listed when the lists are first asked for, and a file is read when it is loaded): it
+// comes up with DEFAULT as a new one does, and the file stays as it was.
 TEST_P (HostilePresetFile, InstantiationNeitherCrashesNorStallsAndChangesNothing)
 {
     const auto& row = GetParam();

@@ -55,8 +55,9 @@ const juce::String declaration ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 } // namespace
 
 // Unknown root attributes used to stay in the tree and travel into every later save (87,000 of
-// them made each save take 16 s); unknown children are carried along, as the framework does.
-TEST (HostileState, OnlyTheStatesOwnRootAttributesAreKept)
+// them made each save take 16 s); unknown children, other elements and a "PARAM" without an ID
+// did so too, and went into the next saved preset as keys of their own.
+TEST (HostileState, OnlyTheStatesOwnAttributesAndParametersAreKept)
 {
     juce::MemoryOutputStream text;
     text << declaration << "<Parameters PresetName=\"DEFAULT\" HasPresetBeenModified=\"1\"";
@@ -64,13 +65,22 @@ TEST (HostileState, OnlyTheStatesOwnRootAttributesAreKept)
     for (int i = 0; i < 3000; ++i)
         text << " u" << (i * 7919 % 3001) << "=\"x\"";
 
-    text << "><PARAM id=\"KickTune\" value=\"55\"/><PARAM id=\"FutureKnob\" value=\"3\" extra=\"y\"/>"
-            "<Other note=\"z\"/>text</Parameters>";
+    text << "><PARAM id=\"KickTune\" value=\"55\"/><PARAM id=\"Evil\" value=\"3\" extra=\"y\"/>"
+            "<PARAM value=\"4\"/><Other note=\"z\"/>text<PARAM id=\"\" value=\"5\"/></Parameters>";
 
     KestroveProcessor processor;
     restore (processor, stateWithText (text.toString()));
     EXPECT_FLOAT_EQ (getPlainValue (processor, "KickTune"), 55.0f);
     EXPECT_TRUE (processor.presetManager->presetModified.load());
+
+    // The state: its two attributes and one "PARAM" per host parameter, in ascending order of ID.
+    juce::StringArray hostIds;
+
+    for (auto* p : processor.kernel->getParameterList()->all)
+        hostIds.add (p->name);
+
+    hostIds.sort (false);
+    ASSERT_EQ (hostIds.size(), 36);
 
     const auto saved = savedXml (processor);
     ASSERT_NE (saved, nullptr);
@@ -78,11 +88,37 @@ TEST (HostileState, OnlyTheStatesOwnRootAttributesAreKept)
     EXPECT_EQ (saved->getAttributeName (0), "PresetName");
     EXPECT_EQ (saved->getAttributeName (1), "HasPresetBeenModified");
 
-    const auto* future = saved->getChildByAttribute ("id", "FutureKnob");
-    ASSERT_NE (future, nullptr);
-    EXPECT_EQ (future->getStringAttribute ("value"), "3");
-    EXPECT_EQ (future->getStringAttribute ("extra"), "y");
-    EXPECT_NE (saved->getChildByName ("Other"), nullptr);
+    juce::StringArray savedIds;
+
+    for (const auto* child : saved->getChildIterator())
+    {
+        EXPECT_TRUE (child->hasTagName ("PARAM"));
+        EXPECT_EQ (child->getNumAttributes(), 2);
+        savedIds.add (child->getStringAttribute ("id"));
+    }
+
+    EXPECT_EQ (savedIds, hostIds);
+
+    // And so every later state, and the next preset: the parameters' keys only.
+    KestroveProcessor next;
+    restore (next, stateOf (processor));
+    EXPECT_EQ (stateOf (next), stateOf (processor));
+
+    ASSERT_EQ (next.presetManager->savePreset ("After Junk", {}), PresetSaveResult::saved);
+    auto* loaded = next.presetManager->getLoadedPreset();
+    ASSERT_NE (loaded, nullptr);
+    const auto preset = juce::File (loaded->filePath).loadFileAsString();
+    EXPECT_FALSE (preset.contains ("Evil"));
+    EXPECT_FALSE (preset.contains ("<key></key>"));
+
+    const auto document = xmlsafety::parse (preset);
+    ASSERT_NE (document, nullptr);
+    juce::StringArray keys;
+
+    for (const auto* element : document->getFirstChildElement()->getChildWithTagNameIterator ("key"))
+        keys.add (element->getAllSubText());
+
+    EXPECT_EQ (keys, hostIds);
 }
 
 // The framework applies every child that carries a parameter's ID, of any tag and in order, so

@@ -31,29 +31,31 @@ TEST (Favourites, MarkedPresetsSurviveTheProcessor)
         EXPECT_EQ (storedFavourites(), "ALL/DEFAULT\nFACTORY/TECHNO\n");
     }
 
+    // A new processor knows them as soon as its lists are asked for, and after its first block.
     FixtureProcessor processor (factoryNamesArchive());
-    EXPECT_TRUE (favouriteLines (*processor.presetManager).empty());
+    auto& manager = *processor.presetManager;
+    EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "ALL/DEFAULT", "FACTORY/TECHNO" }));
 
     runFirstBlock (processor);
-    auto& manager = *processor.presetManager;
     EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "ALL/DEFAULT", "FACTORY/TECHNO" }));
 
     manager.setSelectedPackName ("FAVOURITES");
     EXPECT_EQ (namesOf (manager.getFilteredPresets()), (std::vector<juce::String> { "DEFAULT", "TECHNO" }));
 }
 
+// Listed before, the lists take what another instance stored meanwhile at the first preparation.
 TEST (Favourites, TheFirstPreparationReadsThem)
 {
-    storeFavourites ("FACTORY/PUNCH\n");
     FixtureProcessor processor (factoryNamesArchive());
     EXPECT_TRUE (favouriteLines (*processor.presetManager).empty());
 
+    storeFavourites ("FACTORY/PUNCH\n");
     processor.prepareToPlay (44100.0, 64);
     EXPECT_FALSE (processor.presetManager->needsFirstSort.load());
     EXPECT_EQ (favouriteLines (*processor.presetManager), (std::vector<juce::String> { "FACTORY/PUNCH" }));
 }
 
-TEST (Favourites, AProcessorDestroyedBeforeItsFirstBlockLeavesThemAsTheyWere)
+TEST (Favourites, OnlyAProcessorThatPlayedAndReadThemWritesThem)
 {
     storeFavourites ("FACTORY/TECHNO\nUSER/SOMETHING ELSE\n");
 
@@ -66,11 +68,18 @@ TEST (Favourites, AProcessorDestroyedBeforeItsFirstBlockLeavesThemAsTheyWere)
         scanned.prepareToPlay (48000.0, 512);
     }
 
+    // One that played but never showed its lists has changed none of them.
+    {
+        FixtureProcessor processor (factoryNamesArchive());
+        runFirstBlock (processor);
+    }
+
     EXPECT_EQ (storedFavourites(), "FACTORY/TECHNO\nUSER/SOMETHING ELSE\n");
 
     // One that has read them writes its own view back, without the pairs that match nothing.
     {
         FixtureProcessor processor (factoryNamesArchive());
+        processor.presetManager->getPresets();
         runFirstBlock (processor);
     }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <thread>
 
 #include <unistd.h>
 
@@ -311,4 +313,84 @@ TEST (HostilePresetFiles, EveryNameThatFitsTheFileSystemSaves)
         EXPECT_EQ (snapshot (productFolder()), before);
         EXPECT_EQ (namesOf (manager.getPresets()), presetsBefore);
     }
+}
+
+// Another program keeps rewriting, cutting, renaming and deleting a preset's file while it is
+// loaded again and again: each load takes all of one whole version, or none of it and marks the
+// preset unreadable.
+TEST (HostilePresetFiles, AFileChangingWhileItLoadsLoadsWholeOrIsMarkedUnreadable)
+{
+    const auto file = userPresetFolder().getChildFile ("Churn.kvtpx");
+    const auto moved = userPresetFolder().getChildFile ("Churn Moved.kvtpx");
+    const juce::String versions[] = { presetDocument ({ { "KickTune", "41" }, { "KickDecay", "401" } }),
+                                      presetDocument ({ { "KickTune", "42" }, { "KickDecay", "402" } }) };
+    writeFile (file, versions[0]);
+
+    FixtureProcessor processor (buildArchive ({}));
+    auto& manager = *processor.presetManager;
+    auto* churning = findPreset (manager, "CHURN", presetTypeUser);
+    auto* defaultPreset = manager.getPresets().front();
+    ASSERT_NE (churning, nullptr);
+
+    std::atomic<bool> stop { false };
+    std::thread writer ([&]
+    {
+        for (int round = 0; ! stop.load(); ++round)
+        {
+            const auto& text = versions[round % 2];
+            {
+                juce::FileOutputStream out (file);
+
+                if (out.openedOk())
+                {
+                    out.setPosition (0);
+                    out.truncate();
+                    out.writeText (text.substring (0, text.length() / 2), false, false, nullptr);
+                    out.flush();
+                    out.writeText (text.substring (text.length() / 2), false, false, nullptr);
+                }
+            }
+
+            if (round % 3 == 0)
+            {
+                juce::FileOutputStream out (file);
+
+                if (out.openedOk())
+                {
+                    out.setPosition (text.length() / 3);
+                    out.truncate();
+                }
+            }
+
+            if (round % 5 == 0)
+            {
+                file.moveFileTo (moved);
+                moved.moveFileTo (file);
+            }
+
+            if (round % 7 == 0)
+                file.deleteFile();
+        }
+    });
+
+    for (int i = 0; i < 400; ++i)
+    {
+        ASSERT_TRUE (manager.loadPreset (defaultPreset) || manager.getLoadedPreset() == defaultPreset);
+
+        if (manager.loadPreset (churning))
+        {
+            const auto tune = valueOf (processor, "KickTune");
+            EXPECT_TRUE (tune == 41.0f || tune == 42.0f) << tune;
+            EXPECT_FLOAT_EQ (valueOf (processor, "KickDecay"), tune == 41.0f ? 401.0f : 402.0f);
+            EXPECT_FALSE (manager.isUnreadable (churning));
+        }
+        else
+        {
+            EXPECT_TRUE (manager.isUnreadable (churning));
+            EXPECT_EQ (manager.getLoadedPreset(), defaultPreset);
+        }
+    }
+
+    stop = true;
+    writer.join();
 }

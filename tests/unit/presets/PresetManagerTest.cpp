@@ -72,7 +72,7 @@ TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
     setValue (processor, "KickVolume", -20.0f);
     processor.undoManager.beginNewTransaction();
     setValue (processor, "KickDecay", 700.0f);
-    processor.getState(); // the tree, and so the undo history, takes parameter changes when flushed
+    processor.parameterState.copyState(); // the tree, and so the undo history, takes parameter changes when flushed
     ASSERT_TRUE (processor.undoManager.canUndo());
 
     auto* techno = findPreset (manager, "TECHNO", presetTypeArchive);
@@ -227,19 +227,23 @@ TEST (PresetManager, SortOrders)
 }
 
 // The sort and the favourites' first reading happen on the preparing thread, once, before any
-// block: the audio thread takes no part in them.
+// block: the audio thread takes no part in them. A new instance lists no user preset and reads no
+// favourites until its lists are asked for.
 TEST (PresetManager, HousekeepingRunsOnceAtTheFirstPreparation)
 {
+    writeFile (userPresetFolder().getChildFile ("Mine.kvtpx"), presetDocument ({}));
     FixtureProcessor processor (technoArchive());
     auto& manager = *processor.presetManager;
     EXPECT_TRUE (manager.needsFirstSort.load());
-    EXPECT_FALSE (manager.hasReadFavourites());
 
     processor.prepareToPlay (44100.0, 64);
     EXPECT_FALSE (manager.needsFirstSort.load());
     EXPECT_TRUE (manager.presetListChanged.load());
-    EXPECT_TRUE (manager.hasReadFavourites());
+    EXPECT_FALSE (manager.hasReadFavourites());
+
     EXPECT_TRUE (isSorted (manager.getPresets()));
+    EXPECT_NE (findPreset (manager, "MINE", presetTypeUser), nullptr);
+    EXPECT_TRUE (manager.hasReadFavourites());
 
     manager.presetListChanged = false;
     juce::AudioBuffer<float> buffer (4, 64);
@@ -285,8 +289,8 @@ TEST (PresetManager, RestoredStatesWithUnusableValuesOrEntitiesChangeNothingOfTh
 }
 
 // One notion of a preset that cannot be read: the scan marks what it can see (an archive entry
-// that does not parse, a file beyond the size bound), a load marks the rest, and a load that
-// succeeds clears the mark.
+// that does not parse), a load marks the rest (a file that does not parse, is beyond the size
+// bound or is gone), and a load that succeeds clears the mark.
 TEST (PresetManager, UnreadablePresetsAreMarkedUntilALoadSucceeds)
 {
     const auto whole = presetDocument ({ { "KickTune", "48" } });
@@ -304,9 +308,9 @@ TEST (PresetManager, UnreadablePresetsAreMarkedUntilALoadSucceeds)
     auto* techno = findPreset (manager, "TECHNO", presetTypeArchive);
     ASSERT_TRUE (brokenEntry != nullptr && brokenFile != nullptr && hugeFile != nullptr && goneFile != nullptr);
 
-    // What the scan can tell without reading the user's files.
+    // What the scan can tell: it reads the archive's entries, and only the folders' listings.
     EXPECT_TRUE (manager.isUnreadable (brokenEntry));
-    EXPECT_TRUE (manager.isUnreadable (hugeFile));
+    EXPECT_FALSE (manager.isUnreadable (hugeFile));
     EXPECT_FALSE (manager.isUnreadable (brokenFile));
     EXPECT_FALSE (manager.isUnreadable (techno));
     EXPECT_FALSE (manager.isUnreadable (nullptr));

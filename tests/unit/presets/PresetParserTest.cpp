@@ -140,12 +140,27 @@ TEST (PresetParser, FactoryFormReadsLikeTheUserForm)
 
 }
 
+// Only the parameters' own entries become keys, whatever else the state holds.
 TEST (PresetParser, ReadingThenWritingOnTheProcessorStateGivesEveryKeyInIdOrder)
 {
     PresetParser parser;
     KestroveProcessor processor;
+    auto base = processor.getState();
+
+    for (const auto& [type, id] : { std::pair<const char*, const char*> { "PARAM", "Evil" }, { "PARAM", "" },
+                                    { "PARAM", nullptr }, { "Other", "KickBody" } })
+    {
+        juce::ValueTree junk (type);
+
+        if (id != nullptr)
+            junk.setProperty ("id", id, nullptr);
+
+        junk.setProperty ("value", 1.0, nullptr);
+        base.appendChild (junk, nullptr);
+    }
+
     const auto document = xmlsafety::parse (factoryDocument ({ { "KickTune", "36.909999999999997" }, { "Step16", "127" } }));
-    const auto parsed = parser.readPreset (processor.getState(), document.get(), processor.getParameterList());
+    const auto parsed = parser.readPreset (base, document.get(), processor.getParameterList());
 
     std::unique_ptr<juce::XmlElement> rewritten (parser.writePreset (parsed.state, processor.getParameterList(), {}));
     const auto* dictionary = rewritten->getFirstChildElement();
@@ -160,6 +175,8 @@ TEST (PresetParser, ReadingThenWritingOnTheProcessorStateGivesEveryKeyInIdOrder)
     }
 
     EXPECT_EQ (keys.size(), 36);
+    EXPECT_EQ (keys.indexOf ("Evil"), -1);
+    EXPECT_EQ (keys.indexOf (""), -1);
     EXPECT_EQ (keys[0], "CompressorAttack");
     EXPECT_EQ (keys[35], "Trigger");
 

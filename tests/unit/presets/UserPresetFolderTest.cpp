@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -483,4 +484,107 @@ TEST (UserPresetFolder, SavingOverAPresetWhoseNameANewOneCouldNotHave)
     EXPECT_EQ (snapshot (productFolder()), before);
     EXPECT_TRUE (manager.presetModified.load());
     EXPECT_EQ (manager.getLoadedPreset(), kick);
+}
+
+namespace
+{
+/** What a list shows of every preset, in order: name, kind, file, favourite, categories. */
+std::vector<juce::String> listingOf (PresetManager& manager)
+{
+    std::vector<juce::String> rows;
+
+    for (auto* preset : manager.getPresets())
+    {
+        juce::StringArray categories;
+
+        for (const auto& category : manager.getCategories (preset))
+            categories.add (category);
+
+        rows.push_back (preset->name + "|" + juce::String (preset->type) + "|" + preset->filePath + "|"
+                        + (preset->favourite ? "*" : "") + "|" + categories.joinIntoString (","));
+    }
+
+    return rows;
+}
+
+/** The list a new instance, which lists the folders whole, shows now. */
+std::vector<juce::String> listingOfANewInstance (const juce::MemoryBlock& archive)
+{
+    FixtureProcessor fresh (archive);
+    return listingOf (*fresh.presetManager);
+}
+} // namespace
+
+// Saves and deletes update the list instead of reading every file again; what they show must be
+// what a full scan shows, also of files that other programs added, changed, renamed or removed,
+// and of favourites that another instance stored.
+TEST (UserPresetFolder, AfterSavesDeletesAndOutsideChangesTheListIsWhatAFullScanGives)
+{
+    const auto archive = technoArchive();
+    const auto inPresets = [] (const char* name) { return userPresetFolder().getChildFile (name); };
+    writeFile (inPresets ("Old One.kvtpx"), presetDocument ({ { "KickTune", "40" } }, { "Kick" }));
+
+    FixtureProcessor processor (archive);
+    auto& manager = *processor.presetManager;
+    runFirstBlock (processor);
+    ASSERT_EQ (listingOf (manager), listingOfANewInstance (archive));
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> outside;
+        std::function<void()> operation;
+    } steps[] = {
+        { "a new preset", [] {}, [&] { manager.savePreset ("Alpha", { "Kick" }); } },
+        { "a file added outside, then a save",
+          [&] { writeFile (inPresets ("Outside.kvtpx"), presetDocument ({}, { "Bass" })); },
+          [&] { manager.savePreset ("Beta", {}); } },
+        { "a file removed and one rewritten outside, then a save over",
+          [&]
+          {
+              inPresets ("Alpha.kvtpx").deleteFile();
+              writeFile (inPresets ("Old One.kvtpx"), presetDocument ({ { "KickTune", "41.5" } }, { "Snare", "Hat" }));
+          },
+          [&] { manager.savePreset ("BETA", { "Sub" }); } },
+        { "favourites marked here",
+          [&]
+          {
+              findPreset (manager, "OUTSIDE", presetTypeUser)->setFavourite (true);
+              findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (true);
+              manager.saveFavourites();
+          },
+          [&] { manager.deletePreset (findPreset (manager, "BETA", presetTypeUser)); } },
+        { "a rename and a product-folder file outside, then a delete",
+          [&]
+          {
+              inPresets ("Outside.kvtpx").moveFileTo (inPresets ("Renamed.kvtpx"));
+              writeFile (productFolder().getChildFile ("Root.kvtpx"), presetDocument ({}, { "Root" }));
+          },
+          [&] { manager.deletePreset (findPreset (manager, "OLD ONE", presetTypeUser)); } },
+        { "another instance's favourites and a namesake of the product-folder file",
+          [&]
+          {
+              storeFavourites ("USER/RENAMED\nUSER/ROOT\nFACTORY/PUNCH\n");
+              writeFile (inPresets ("root.kvtpx"), presetDocument ({}, { "Shadow" }));
+          },
+          [&] { manager.savePreset ("Gamma", {}); } },
+        { "the user folder emptied outside, then a save",
+          [&]
+          {
+              for (const auto& file : userPresetFolder().findChildFiles (juce::File::findFiles, false, "*"))
+                  file.deleteFile();
+          },
+          [&] { manager.savePreset ("Last", {}); } },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.outside();
+        step.operation();
+        EXPECT_EQ (listingOf (manager), listingOfANewInstance (archive));
+    }
+
+    // The files the steps left, as a check that they did what they say.
+    EXPECT_EQ (fileNamesIn (userPresetFolder()), juce::StringArray ("Last.kvtpx"));
 }

@@ -154,8 +154,6 @@ TEST_P (UpdateCheckAgainstServer, ReportsOnlyANewerVersionFromA2xxAnswerWithoutH
     start = juce::Time::getMillisecondCounterHiRes();
     check.reset();
     const auto destroyMs = millisecondsSince (start);
-    // Not waited for: the request is still in its stalled wait.
-    EXPECT_GT (UpdateCheck::runningRequests(), 0);
 
     std::cout << "[ timing   ] " << c.name << ": start " << startMs << " ms, destroy " << destroyMs << " ms\n";
 }

@@ -72,17 +72,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 # The kit's one way up to the processor is hostaccess (ui/core/HostParameterAccess), through which
-# it reaches the processor's live display values. The containers below still name the processor
-# themselves (and ContainerBuilder.cpp includes one of them); until they go through hostaccess
-# too, these sources, and no other source of the kit, see the processor's headers.
-set(KESTROVE_KIT_SOURCES_SEEING_THE_PROCESSOR
-    ui/core/HostParameterAccess.cpp
-    ui/core/ContainerBuilder.cpp
-    ui/containers/PeakMeterContainer.cpp
-    ui/containers/QuendalViewContainer.cpp
-    ui/containers/SimpleCurveContainer.cpp
-    ui/containers/SliderContainer.cpp
-    ui/containers/WavetableViewContainer.cpp)
-list(TRANSFORM KESTROVE_KIT_SOURCES_SEEING_THE_PROCESSOR PREPEND "${PROJECT_SOURCE_DIR}/")
-set_property(SOURCE ${KESTROVE_KIT_SOURCES_SEEING_THE_PROCESSOR} TARGET_DIRECTORY kestrove_ui
+# it reaches the host parameters, their gestures and the processor's live display values: that
+# source, and no other source of the kit, sees the processor's headers.
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/ui/core/HostParameterAccess.cpp" TARGET_DIRECTORY kestrove_ui
     APPEND PROPERTY INCLUDE_DIRECTORIES $<TARGET_PROPERTY:kestrove_processor,INTERFACE_INCLUDE_DIRECTORIES>)

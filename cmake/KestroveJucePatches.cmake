@@ -48,7 +48,7 @@ foreach(patch IN LISTS KESTROVE_JUCE_PATCHES)
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "${patch} does not apply to JUCE's VST3 client in ${JUCE_MODULES_DIR} "
-            "(JUCE ${JUCE_VERSION}; it is written for 7.0.5):\n${output}")
+            "(this is JUCE ${JUCE_VERSION}; the patch is written for 7.0.5):\n${output}")
     endif()
 endforeach()
 

@@ -213,22 +213,24 @@ void Editor::setInitialSize()
         N = std::min (N, 0.8f * (float) display->userArea.getWidth());
     const float R = h * N / w;
 
+    // The metrics come first: setting the limits already resizes the editor (from 0 x 0 to the
+    // minimum), and a size equal to that one would never lay it out again.
+    const bool withSelector = design->pages.size() >= 2;
+    const bool reopening = pluginProcessor.editorSizeSaved;
+    // On reopening, the metrics of the earlier opening of this instance, so it draws as before.
+    const float base = reopening && pluginProcessor.editorBaseHeight > 0.0f ? pluginProcessor.editorBaseHeight : R;
+    metrics = LayoutMetrics::forBaseHeight (base, withSelector, pluginProcessor.hasBottomStrip());
+
     setResizeLimits ((int) (w * s0), (int) (h * s0), (int) (w * s1), (int) (h * s1));
     if (auto* sizeConstrainer = getConstrainer())
         sizeConstrainer->setFixedAspectRatio (std::max (0.0, (double) (N / R)));
 
-    const bool withSelector = design->pages.size() >= 2;
-
-    if (pluginProcessor.editorSizeSaved)
+    if (reopening)
     {
-        // The metrics of the earlier opening of this instance, so it draws as before.
-        const float base = pluginProcessor.editorBaseHeight > 0.0f ? pluginProcessor.editorBaseHeight : R;
-        metrics = LayoutMetrics::forBaseHeight (base, withSelector, pluginProcessor.hasBottomStrip());
         setSize ((int) pluginProcessor.editorWidth, (int) pluginProcessor.editorHeight);
         return;
     }
 
-    metrics = LayoutMetrics::forBaseHeight (R, withSelector, pluginProcessor.hasBottomStrip());
     setSize ((int) N, (int) R);
     pluginProcessor.editorWidth = N;
     pluginProcessor.editorHeight = R;

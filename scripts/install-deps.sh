@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing. Usage: install-deps.sh build|test
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config python3 juce-modules-source)
+# patch: the build applies cmake/patches/ to a copy of JUCE's VST3 client.
+packages=(build-essential cmake ninja-build pkg-config python3 patch juce-modules-source)
 # System codecs for reading FLAC and Ogg Vorbis files (Debian's JUCE lacks its bundled ones).
 packages+=(libflac-dev libvorbis-dev libogg-dev)
 

@@ -17,8 +17,6 @@ namespace testhost
 {
 namespace
 {
-constexpr int windowLeft = 32, windowTop = 32;
-
 /** Xlib taken at run time, as JUCE does, so the host links no X11. */
 struct Xlib
 {
@@ -92,14 +90,14 @@ void pumpMessages (int milliseconds)
             juce::Thread::sleep (1);
 }
 
-EditorWindow::EditorWindow (HostedPlugin& plugin)
+EditorWindow::EditorWindow (HostedPlugin& plugin, juce::Point<int> topLeft)
 {
     editor.reset (plugin.getInstance().createEditorIfNeeded());
 
     if (editor == nullptr)
         return;
 
-    editor->setTopLeftPosition (windowLeft, windowTop);
+    editor->setTopLeftPosition (topLeft);
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
     syncWithServer();
@@ -216,6 +214,25 @@ bool EditorWindow::press (juce::Point<int> position, int button)
     command.addArray ({ "mousedown", juce::String (button) });
     return runXdotool (command)
            && runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y - 10) });
+}
+
+bool EditorWindow::dragCorner (int width, int height)
+{
+    if (editor == nullptr)
+        return false;
+
+    // The corner's last pixels, inside the triangle that takes the drag.
+    const auto from = editor->localPointToGlobal (juce::Point<int> (editor->getWidth() - 3, editor->getHeight() - 3));
+    const auto to = from + juce::Point<int> (width - editor->getWidth(), height - editor->getHeight());
+
+    if (to == from)
+        return true;
+
+    auto command = moveTo (from);
+    command.addArray ({ "mousedown", "1", "mousemove", "--sync", juce::String (to.x), juce::String (to.y), "mouseup", "1" });
+    const auto done = runXdotool (command);
+    pumpMessages (300);
+    return done;
 }
 
 bool releaseMouseButton (int button)

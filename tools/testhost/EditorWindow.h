@@ -17,8 +17,11 @@ void pumpMessages (int milliseconds);
 class EditorWindow
 {
 public:
-    /** Opens the editor at a fixed place on the screen; check isOpen(). */
-    explicit EditorWindow (HostedPlugin& plugin);
+    /** Where the first editor opens on the screen; a second one opens below it. */
+    static constexpr juce::Point<int> firstPosition { 32, 32 }, secondPosition { 32, 544 };
+
+    /** Opens the editor with its top left at a place on the screen; check isOpen(). */
+    explicit EditorWindow (HostedPlugin& plugin, juce::Point<int> topLeft = firstPosition);
     ~EditorWindow();
 
     bool isOpen() const noexcept { return editor != nullptr; }
@@ -28,6 +31,11 @@ public:
 
     /** Asks for a new size, as a user dragging the window's corner does. */
     void resize (int width, int height);
+
+    /** Drags the editor's own resize corner with real X events (xdotool) to where the editor
+        would be the given size, as a user does; the editor's limits decide where it stops. false
+        when xdotool could not be run. */
+    bool dragCorner (int width, int height);
 
     /** What the screen shows of the window (read back from the X server). */
     juce::Image grab() const;

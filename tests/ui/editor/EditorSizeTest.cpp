@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -15,23 +18,62 @@ KestroveDesign& designOf (Editor& editor)
     return dynamic_cast<KestroveDesign&> (editor.getDesign());
 }
 
-TEST (KestroveEditorSize, ResizedSizeAndMetricsAreKeptAcrossReopening)
+/** A size the editor is closed at, and the header and page heights and the kick section (in
+    the page) it must reopen with (the metrics of the first opening, base height 330). */
+struct ReopenCase
 {
+    int width, height, headerHeight, pageHeight;
+    Rect kickSection;
+};
+
+void PrintTo (const ReopenCase& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height;
+}
+
+class KestroveEditorReopening : public ::testing::TestWithParam<ReopenCase>
+{
+};
+
+// The smallest size is also where setting the limits puts a new editor before it is sized: a
+// reopening there must still be laid out, drawn and clickable.
+TEST_P (KestroveEditorReopening, ReopensLaidOutDrawnAndClickableAtTheSizeItWasClosedAt)
+{
+    const auto c = GetParam();
     uitest::EditorHarness h;
-    h.editor->setSize (1185, 495);
-    EXPECT_FLOAT_EQ (h.processor.editorWidth, 1185.0f);
-    EXPECT_FLOAT_EQ (h.processor.editorHeight, 495.0f);
-    EXPECT_EQ (designOf (*h.editor).getKickSection().getBounds(), Rect (0, 0, 790, 330));
+    h.editor->setSize (c.width, c.height);
+    EXPECT_FLOAT_EQ (h.processor.editorWidth, (float) c.width);
+    EXPECT_FLOAT_EQ (h.processor.editorHeight, (float) c.height);
 
     h.close();
     h.open();
-    EXPECT_EQ (h.editor->getBounds(), Rect (0, 0, 1185, 495));
+    EXPECT_EQ (h.editor->getBounds(), Rect (0, 0, c.width, c.height));
     const auto& metrics = h.editor->getLayoutMetrics();
     EXPECT_NEAR (metrics.baseHeight, 330.0f, 1e-4f);
-    EXPECT_FLOAT_EQ (metrics.currentHeight, 495.0f);
-    EXPECT_EQ (h.editor->getHeader().getHeight(), 48);
-    EXPECT_EQ (designOf (*h.editor).getPage().getBounds(), Rect (0, 48, 1185, 446));
+    EXPECT_FLOAT_EQ (metrics.currentHeight, (float) c.height);
+    EXPECT_EQ (h.editor->getHeader().getBounds(), Rect (0, 0, c.width, c.headerHeight));
+    EXPECT_EQ (designOf (*h.editor).getPage().getBounds(), Rect (0, c.headerHeight, c.width, c.pageHeight));
+    EXPECT_EQ (designOf (*h.editor).getKickSection().getBounds(), c.kickSection);
+
+    // Drawn: the sections' tinted ground covers much of the page, not the bare background.
+    h.tick (2);
+    const auto image = uitest::snapshot (*h.editor, juce::String::formatted ("editor-reopened-%dx%d", c.width, c.height));
+    const Rect page (0, c.headerHeight, c.width, c.pageHeight);
+    EXPECT_GT (uitest::pixelsUnlike (image, page, 0xff1d1d1d, 4), page.getWidth() * page.getHeight() / 3);
+
+    // Clickable: a click where step 2 lies at this size (120, 290 at 790 x 330) fills that step.
+    uitest::OnDesktop window (*h.editor);
+    const auto before = h.parameterValue ("Step02");
+    uitest::click (*h.editor, { 120.0f * (float) c.width / 790.0f, 290.0f * (float) c.height / 330.0f });
+    EXPECT_NE (h.parameterValue ("Step02"), before);
 }
+
+INSTANTIATE_TEST_SUITE_P (SmallestMiddleLargest, KestroveEditorReopening,
+                          ::testing::Values (ReopenCase { 632, 264, 25, 238, Rect (0, 0, 421, 176) },
+                                             ReopenCase { 948, 396, 38, 357, Rect (0, 0, 632, 264) },
+                                             ReopenCase { 1185, 495, 48, 446, Rect (0, 0, 790, 330) }),
+                          [] (const auto& info)
+                          { return std::to_string (info.param.width) + "x" + std::to_string (info.param.height); });
 
 TEST (KestroveEditorSize, TwoInstancesDrawAtTheirOwnSizes)
 {

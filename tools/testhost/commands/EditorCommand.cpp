@@ -6,8 +6,11 @@
 #include "EditorWindow.h"
 #include "PluginState.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
@@ -35,7 +38,7 @@ public:
     }
 
     /** One line per parameter that had a gesture, then whether every begun gesture ended. */
-    void print() const
+    void print (std::ostream& out) const
     {
         int begunInAll = 0, endedInAll = 0;
 
@@ -50,11 +53,11 @@ public:
             begunInAll += begun;
             endedInAll += ended;
 
-            std::cout << "gestures " << parameter->getName (64) << ": " << begun << " begun, " << ended << " ended"
-                      << (begun != ended ? " (unbalanced)" : "") << "\n";
+            out << "gestures " << parameter->getName (64) << ": " << begun << " begun, " << ended << " ended"
+                << (begun != ended ? " (unbalanced)" : "") << "\n";
         }
 
-        std::cout << "gestures: " << begunInAll << " begun, " << endedInAll << " ended\n";
+        out << "gestures: " << begunInAll << " begun, " << endedInAll << " ended\n";
     }
 
 private:
@@ -71,21 +74,61 @@ private:
     std::map<int, std::pair<int, int>> counts;
 };
 
-void printEditorReport (HostedPlugin& plugin, const juce::Rectangle<int>& bounds, const GestureCounter& gestures)
+/** Every parameter's value, the preset the saved state names and the change gestures. */
+std::string pluginReport (HostedPlugin& plugin, const GestureCounter& gestures)
 {
-    std::cout << "editor: " << bounds.getWidth() << "x" << bounds.getHeight() << "\n";
+    std::ostringstream out;
 
     for (auto* parameter : plugin.getPluginParameters())
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            std::cout << "parameter " << hosted->getParameterID() << " " << parameter->getName (64) << " "
-                      << juce::String (parameter->getValue(), 6) << "\n";
+            out << "parameter " << hosted->getParameterID() << " " << parameter->getName (64) << " "
+                << juce::String (parameter->getValue(), 6) << "\n";
 
     if (auto xml = state::xmlFromProcessorBytes (plugin.getProcessorState()))
-        std::cout << "preset: " << xml->getStringAttribute ("PresetName")
-                  << ", modified: " << (xml->getBoolAttribute ("HasPresetBeenModified") ? "yes" : "no") << "\n";
+        out << "preset: " << xml->getStringAttribute ("PresetName")
+            << ", modified: " << (xml->getBoolAttribute ("HasPresetBeenModified") ? "yes" : "no") << "\n";
 
-    gestures.print();
+    gestures.print (out);
+    return out.str();
 }
+
+/** The share of a picture's pixels that differ from the editor's background (0xff1d1d1d) in any
+    channel: an editor that shows only its background and its corner has almost none. */
+int percentUnlikeBackground (const juce::Image& image)
+{
+    const auto background = juce::Colour (0xff1d1d1du);
+    juce::int64 unlike = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+
+            if (std::abs (c.getRed() - background.getRed()) > 4 || std::abs (c.getGreen() - background.getGreen()) > 4
+                || std::abs (c.getBlue() - background.getBlue()) > 4)
+                ++unlike;
+        }
+
+    const auto all = (juce::int64) image.getWidth() * image.getHeight();
+    return all > 0 ? (int) (100 * unlike / all) : 0;
+}
+
+/** An instance of the plug-in with its editor in a window of its own, and the gestures it sent. */
+struct EditedInstance
+{
+    EditedInstance (HostedPlugin& p, juce::Point<int> topLeft) : plugin (p), gestures (p), position (topLeft) {}
+
+    bool open()
+    {
+        window = std::make_unique<EditorWindow> (plugin, position);
+        return window->isOpen();
+    }
+
+    HostedPlugin& plugin;
+    GestureCounter gestures;
+    juce::Point<int> position;
+    std::unique_ptr<EditorWindow> window;
+};
 
 /** The folder the plug-in keeps its user presets in, under the (temporary) home: Documents /
     maker / plug-in name / "Presets". */
@@ -197,11 +240,14 @@ int runEditor (const juce::StringArray& args)
         return exitFailure;
 
     plugin->prepare (48000.0, 512);
-    GestureCounter gestures (*plugin);
-    auto window = std::make_unique<EditorWindow> (*plugin);
+    std::unique_ptr<HostedPlugin> secondPlugin;
+    std::vector<std::unique_ptr<EditedInstance>> instances;
+    instances.push_back (std::make_unique<EditedInstance> (*plugin, EditorWindow::firstPosition));
+    // The instance whose editor the options act on.
+    auto* current = instances.front().get();
     std::unique_ptr<ReadOnlyPresets> readOnly;
 
-    if (! window->isOpen())
+    if (! current->open())
     {
         reportError ("the plug-in opened no editor");
         return exitFailure;
@@ -232,14 +278,52 @@ int runEditor (const juce::StringArray& args)
             pumpMessages (args[i + 1].getIntValue());
             ++i;
         }
+        else if (option == "--second-instance")
+        {
+            if (secondPlugin != nullptr)
+            {
+                reportError ("there is a second instance already");
+                return exitUsage;
+            }
+
+            // From the same host in this process, as a DAW's second track: the two share the
+            // host's run loop and the plug-in's module.
+            secondPlugin = createOrReport (*opened.host);
+
+            if (secondPlugin == nullptr)
+                return exitFailure;
+
+            secondPlugin->prepare (48000.0, 512);
+            instances.push_back (std::make_unique<EditedInstance> (*secondPlugin, EditorWindow::secondPosition));
+            current = instances.back().get();
+
+            if (! current->open())
+            {
+                reportError ("the second instance opened no editor");
+                return exitFailure;
+            }
+        }
+        else if (i + 1 < args.size() && option == "--on" && (args[i + 1] == "1" || args[i + 1] == "2"))
+        {
+            const auto index = (size_t) args[i + 1].getIntValue() - 1;
+
+            if (index >= instances.size())
+            {
+                reportError ("no instance " + args[i + 1] + " (--second-instance makes the second)");
+                return exitUsage;
+            }
+
+            current = instances[index].get();
+            ++i;
+        }
         else if (option == "--reopen")
         {
-            window.reset();
-            window = std::make_unique<EditorWindow> (*plugin);
+            current->window.reset();
+            current->open();
         }
         else if (option == "--close")
         {
-            window.reset();
+            current->window.reset();
         }
         else if (option == "--release")
         {
@@ -249,19 +333,28 @@ int runEditor (const juce::StringArray& args)
                 return exitFailure;
             }
         }
-        else if (window == nullptr)
+        else if (current->window == nullptr)
         {
             reportError ("the editor is closed: " + option + " needs it open (--reopen)");
             return exitUsage;
         }
         else if (i + 1 < args.size() && option == "--size" && parsePair (args[i + 1], "x", a, b))
         {
-            window->resize (a, b);
+            current->window->resize (a, b);
+            ++i;
+        }
+        else if (i + 1 < args.size() && option == "--drag-corner" && parsePair (args[i + 1], "x", a, b))
+        {
+            if (! current->window->dragCorner (a, b))
+            {
+                reportError ("xdotool could not drag the corner");
+                return exitFailure;
+            }
             ++i;
         }
         else if (i + 1 < args.size() && (option == "--click" || option == "--right-click") && parsePair (args[i + 1], ",", a, b))
         {
-            if (! window->click ({ a, b }, option == "--click" ? 1 : 3))
+            if (! current->window->click ({ a, b }, option == "--click" ? 1 : 3))
             {
                 reportError ("xdotool could not click");
                 return exitFailure;
@@ -270,7 +363,7 @@ int runEditor (const juce::StringArray& args)
         }
         else if (i + 1 < args.size() && option == "--press" && parsePair (args[i + 1], ",", a, b))
         {
-            if (! window->press ({ a, b }))
+            if (! current->window->press ({ a, b }))
             {
                 reportError ("xdotool could not press");
                 return exitFailure;
@@ -284,28 +377,64 @@ int runEditor (const juce::StringArray& args)
         }
     }
 
-    // The picture shows the editor as it opens again after a close.
-    if (window == nullptr)
-        window = std::make_unique<EditorWindow> (*plugin);
-
     // X events keep their order, so only the last click can still be on its way: let it land.
     pumpMessages (500);
-    const auto image = window->grab();
-    readOnly.reset(); // the rights back, to write the picture
-    const auto output = argumentFile (args[1]);
-    output.deleteFile();
 
-    if (juce::FileOutputStream stream (output); ! image.isValid() || ! stream.openedOk()
-                                                || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+    // What the plug-ins hold now, before a closed editor opens again for its picture: an opening
+    // can let through events that waited for it.
+    std::vector<std::string> reports;
+
+    for (auto& instance : instances)
+        reports.push_back (pluginReport (instance->plugin, instance->gestures));
+
+    readOnly.reset(); // the rights back, to write the pictures
+
+    for (size_t n = 0; n < instances.size(); ++n)
     {
-        reportError ("cannot grab the window into " + output.getFullPathName());
-        return exitFailure;
+        auto& instance = *instances[n];
+
+        // The picture shows the editor as it opens again after a close.
+        if (instance.window == nullptr)
+        {
+            instance.open();
+            pumpMessages (500);
+        }
+
+        const auto image = instance.window->grab();
+        // The second instance's picture beside the first's: out.png, out-2.png.
+        auto output = argumentFile (args[1]);
+        if (n > 0)
+            output = output.getSiblingFile (output.getFileNameWithoutExtension() + "-" + juce::String (n + 1)
+                                            + output.getFileExtension());
+        output.deleteFile();
+
+        if (juce::FileOutputStream stream (output); ! image.isValid() || ! stream.openedOk()
+                                                    || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+        {
+            reportError ("cannot grab the window into " + output.getFullPathName());
+            return exitFailure;
+        }
+
+        const auto bounds = instance.window->getBounds();
+
+        if (n > 0)
+            std::cout << "instance " << (n + 1) << "\n";
+
+        std::cout << "editor: " << bounds.getWidth() << "x" << bounds.getHeight() << "\n"
+                  << "picture: " << percentUnlikeBackground (image) << "% unlike the background\n"
+                  << reports[n];
     }
 
-    printEditorReport (*plugin, window->getBounds(), gestures);
     printUserPresets (presetFolder);
-    window.reset();
+
+    for (auto& instance : instances)
+        instance->window.reset();
+
     plugin->release();
+
+    if (secondPlugin != nullptr)
+        secondPlugin->release();
+
     return 0;
 }
 } // namespace testhost::commands

@@ -218,6 +218,23 @@ bool EditorWindow::press (juce::Point<int> position, int button)
            && runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y - 10) });
 }
 
+bool EditorWindow::type (const juce::String& text)
+{
+    if (editor == nullptr)
+        return false;
+
+    // A key at a time as a user types, each one handled before the next (no --delay race).
+    return runXdotool ({ "type", "--delay", "50", "--", text });
+}
+
+bool EditorWindow::key (const juce::String& keys)
+{
+    if (editor == nullptr)
+        return false;
+
+    return runXdotool ({ "key", "--", keys });
+}
+
 bool releaseMouseButton (int button)
 {
     return runXdotool ({ "mouseup", juce::String (button) });

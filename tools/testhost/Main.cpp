@@ -35,6 +35,8 @@ void printUsage()
         "      --right-click X,Y right click          --reopen     close and open it again\n"
         "      --press X,Y       press and drag 10 px up, holding the button\n"
         "      --close           close the editor     --release    let go of the button\n"
+        "      --type TEXT       type TEXT (xdotool)  --key NAME   press a key by its X keysym name\n"
+        "                                                          (Tab, Return, shift+Tab)\n"
         "      --user-preset FILE NAME  FILE copied into the user presets as NAME before the plug-in starts\n"
         "      --read-only-presets      the user preset folder read-only from then on\n"
         "      --wait MS                let the editor run for MS milliseconds\n"

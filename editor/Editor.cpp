@@ -631,11 +631,24 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
 
 void Editor::deletePreset (Preset* preset)
 {
-    if (! presetManager->deletePreset (preset))
+    if (presetManager->deletePreset (preset))
+    {
+        getHeader().setPresetList (presetManager->getFilteredPresets());
+        getHeader().getPresetBrowser().refreshLists();
+        return;
+    }
+
+    if (preset == nullptr)
         return;
 
-    getHeader().setPresetList (presetManager->getFilteredPresets());
-    getHeader().getPresetBrowser().refreshLists();
+    // The folder has the last word: a file that another instance deleted leaves the list, one that
+    // a read-only folder keeps stays listed and current. Either way the user is told.
+    presetManager->rescanUserPresets();
+    const auto listed = presetManager->getPresets();
+    const bool gone = std::find (listed.begin(), listed.end(), preset) == listed.end();
+    refreshPresetLists();
+    getHeader().getPresetBrowser().showDeleteFailure (gone ? "The preset was already deleted."
+                                                           : "The preset could not be deleted.");
 }
 
 void Editor::categoriesChanged (std::vector<juce::String> categories)

@@ -367,6 +367,11 @@ void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> ca
         shownPresetName = shownBefore;
 }
 
+bool PluginHeader::wouldReplacePreset (juce::String name)
+{
+    return presetManager != nullptr && presetManager->savingWouldReplace (name);
+}
+
 void PluginHeader::deleteCurrentPreset()
 {
     if (delegate == nullptr || presetManager == nullptr)

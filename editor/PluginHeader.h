@@ -88,6 +88,7 @@ public:
     void presetSelected (Preset* preset) override;
     void saveCurrentPreset() override;
     void savePresetAs (juce::String name, std::vector<juce::String> categories) override;
+    bool wouldReplacePreset (juce::String name) override;
     void deleteCurrentPreset() override;
     void categoriesChanged (std::vector<juce::String> categories) override;
     void searchTextChanged (juce::String text) override;

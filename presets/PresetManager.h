@@ -185,6 +185,11 @@ public:
         rule (checkPresetName, with DEFAULT's and the factory presets' names taken). */
     PresetSaveResult savePreset (const juce::String& presetName, const std::vector<juce::String>& categories);
 
+    /** True when a save under that name would write over a preset the user has: a user preset of
+        that name in any case, in the user preset folder or the product folder. The folders are
+        listed again first, so a preset that another instance saved meanwhile counts. */
+    bool savingWouldReplace (const juce::String& presetName);
+
     /** The file a save under that name writes: the file of an existing user preset of that name,
         else a new one in the user preset folder; the empty path for a refused new name or without
         a folder. */

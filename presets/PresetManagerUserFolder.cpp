@@ -338,6 +338,20 @@ PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& presetNam
     return PresetSaveResult::saved;
 }
 
+bool PresetManager::savingWouldReplace (const juce::String& presetName)
+{
+    const juce::ScopedLock lock (listLock);
+
+    // The folder as it is now: another instance may have saved under that name meanwhile.
+    rescanUserPresets();
+
+    if (findUserPresetToSaveOver (presetName) != nullptr)
+        return true;
+
+    juce::File target;
+    return resolveSaveTarget (presetName, target) == PresetSaveResult::saved && target.existsAsFile();
+}
+
 juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
 {
     const juce::ScopedLock lock (listLock);

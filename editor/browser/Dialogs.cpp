@@ -23,6 +23,12 @@ void styleButton (juce::TextButton& button, juce::LookAndFeel& lookAndFeel, juce
 } // namespace
 
 //==============================================================================
+Dialog::Dialog()
+{
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    lookAndFeel.setShowsKeyboardFocus (true);
+}
+
 void Dialog::paint (juce::Graphics& g)
 {
     const float corner = 0.015f * (float) getHeight();
@@ -45,6 +51,8 @@ ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate) : delegate 
     styleButton (cancelButton, lookAndFeel, palette::midGrey);
     styleButton (confirmButton, lookAndFeel, palette::red);
     cancelButton.setButtonText ("CANCEL");
+    confirmButton.setExplicitFocusOrder (1);
+    cancelButton.setExplicitFocusOrder (2);
     setMode (0);
 
     addAndMakeVisible (question);
@@ -174,10 +182,18 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate) : delegate (di
     nameField.onEscapeKey = [this] { setVisible (false); };
     nameField.onTextChange = [this] { nameChanged(); };
     saveButton.setEnabled (false);
+
+    nameField.setExplicitFocusOrder (1);
+    saveButton.setExplicitFocusOrder (2);
+    cancelButton.setExplicitFocusOrder (3);
+    categorySelector.setExplicitFocusOrder (4);
 }
 
 SaveAsDialog::~SaveAsDialog()
 {
+    for (const auto& toggle : categorySelector.getToggles())
+        toggle->removeKeyListener (&returnSaves);
+
     title.setLookAndFeel (nullptr);
     reasonLine.setLookAndFeel (nullptr);
     saveButton.setLookAndFeel (nullptr);
@@ -235,10 +251,23 @@ void SaveAsDialog::resized()
     place (cancelButton, x + 0.5f * w + h, y + 3.0f * q + h, 0.5f * w - h, q - g);
 }
 
+bool SaveAsDialog::ReturnSaves::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! key.isKeyCode (juce::KeyPress::returnKey))
+        return false;
+
+    dialog.save();
+    return true;
+}
+
 void SaveAsDialog::visibilityChanged()
 {
     if (! isVisible())
         return;
+
+    // The toggles come with the design's categories, after construction.
+    for (const auto& toggle : categorySelector.getToggles())
+        toggle->addKeyListener (&returnSaves);
 
     toFront (false);
     nameField.toFront (true);

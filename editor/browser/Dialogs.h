@@ -2,14 +2,18 @@
 
 #include "editor/browser/CategoriesSelector.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
+#include "ui/views/BoxButton.h"
 #include "ui/views/HintedTextEditor.h"
 
 #include <vector>
 
-/** A box over the browser that dims what lies under it and draws its own panel. */
+/** A box over the browser that dims what lies under it and draws its own panel. Tab goes round
+    its own parts only, and a button with the keyboard focus shows it. */
 class Dialog : public juce::Component
 {
 public:
+    Dialog();
+
     void paint (juce::Graphics& g) override;
 
     /** The area of the question and the buttons, in the dialog's coordinates. */
@@ -70,7 +74,9 @@ public:
 };
 
 /** Asks for the name and the categories of a new preset. SAVE is enabled only for a name that
-    the preset manager can save; while the name is refused, a line under it says why. */
+    the preset manager can save; while the name is refused, a line under it says why. Return saves
+    wherever the keyboard focus is in the dialog; the focus goes from the name to SAVE, CANCEL and
+    the categories. */
 class SaveAsDialog : public Dialog
 {
 public:
@@ -96,6 +102,14 @@ public:
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
 private:
+    /** Return on a category toggle saves, as on the dialog's buttons (a toggle would switch). */
+    struct ReturnSaves : juce::KeyListener
+    {
+        explicit ReturnSaves (SaveAsDialog& d) : dialog (d) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+        SaveAsDialog& dialog;
+    };
+
     void nameChanged();
 
     CategoriesSelector categorySelector;
@@ -103,8 +117,9 @@ private:
     juce::Label title;
     HintedTextEditor nameField;
     juce::Label reasonLine;
-    juce::TextButton saveButton, cancelButton;
+    BoxButton saveButton, cancelButton;
     juce::StringArray readOnlyNames;
+    ReturnSaves returnSaves { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaveAsDialog)
 };

@@ -90,11 +90,13 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> designCategories, bool w
 
     saveButton.onClick = [this]
     {
+        pendingSaveAs.reset();
         confirmDialog.setMode (1);
         confirmDialog.setVisible (true);
     };
     deleteButton.onClick = [this]
     {
+        pendingSaveAs.reset();
         confirmDialog.setMode (0);
         confirmDialog.setVisible (true);
     };
@@ -131,6 +133,8 @@ void PresetBrowser::setPresets (std::vector<Preset*> presets)
 
 void PresetBrowser::refreshLists()
 {
+    // A list that shrinks under its selection reports the change: that is no user's choice.
+    const juce::ScopedValueSetter<bool> byCode (selectingByCode, true);
     packList.updateContent();
     presetList.updateContent();
     presetList.repaint();
@@ -139,6 +143,12 @@ void PresetBrowser::refreshLists()
 void PresetBrowser::showSaveFailure (const juce::String& reason)
 {
     saveAsDialog.setVisible (false);
+    confirmDialog.showNotice (reason);
+    confirmDialog.setVisible (true);
+}
+
+void PresetBrowser::showDeleteFailure (const juce::String& reason)
+{
     confirmDialog.showNotice (reason);
     confirmDialog.setVisible (true);
 }
@@ -177,6 +187,10 @@ void PresetBrowser::setCurrentPreset (Preset* preset)
 
     if (row != presetList.getLastRowSelected())
     {
+        // Shown, not chosen: the preset in effect may differ (a state restored meanwhile), and a
+        // load from here would replace it.
+        const juce::ScopedValueSetter<bool> byCode (selectingByCode, true);
+
         if (row >= 0)
             presetList.selectRow (row);
         else
@@ -210,6 +224,9 @@ void PresetBrowser::setCurrentPreset (Preset* preset)
 //==============================================================================
 void PresetBrowser::rowSelected (BrowserListBoxModel* model, PresetObject* entry)
 {
+    if (selectingByCode)
+        return;
+
     if (model == &packListModel)
     {
         presetList.deselectAllRows();
@@ -245,15 +262,33 @@ void PresetBrowser::confirmed (int mode)
     }
     else if (mode == 1)
     {
-        if (delegate != nullptr)
+        auto saveAsAnswered = std::exchange (pendingSaveAs, std::nullopt);
+
+        if (delegate == nullptr)
+            return;
+
+        if (saveAsAnswered.has_value())
+            delegate->savePresetAs (std::move (saveAsAnswered->first), std::move (saveAsAnswered->second));
+        else
             delegate->saveCurrentPreset();
     }
 }
 
 void PresetBrowser::saveAs (juce::String name, std::vector<juce::String> newCategories)
 {
-    if (delegate != nullptr)
-        delegate->savePresetAs (std::move (name), std::move (newCategories));
+    if (delegate == nullptr)
+        return;
+
+    // A name the user already has: SAVE's question first, and nothing is replaced without a yes.
+    if (delegate->wouldReplacePreset (name))
+    {
+        pendingSaveAs.emplace (std::move (name), std::move (newCategories));
+        confirmDialog.setMode (1);
+        confirmDialog.setVisible (true);
+        return;
+    }
+
+    delegate->savePresetAs (std::move (name), std::move (newCategories));
 }
 
 void PresetBrowser::selectedCategoriesChanged (std::vector<juce::String> selected)

@@ -8,6 +8,8 @@
 #include "editor/overlays/Overlay.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class Preset;
@@ -33,12 +35,15 @@ public:
     void setPacks (std::vector<PresetPack*> packs);
     /** The presets of the preset list. */
     void setPresets (std::vector<Preset*> presets);
-    /** Shows a preset as the current one: its row, SAVE and DELETE, its categories and pack. */
+    /** Shows a preset as the current one: its row, SAVE and DELETE, its categories and pack.
+        Showing never loads: only a user's click or key on a row does. */
     void setCurrentPreset (Preset* preset);
-    /** Both lists update their content. */
+    /** Both lists update their content (nothing is loaded or chosen by it). */
     void refreshLists();
     /** Tells the user that a save did not happen, and why, in a box with OK. */
     void showSaveFailure (const juce::String& reason);
+    /** Tells the user that a delete did not happen, and why, in the same box. */
+    void showDeleteFailure (const juce::String& reason);
     /** A preset of the list could not be loaded (the current one stays): its row shows it, the
         arrow keys go on past it, and otherwise the highlight goes back to the current preset. */
     void presetNotLoaded (Preset* preset, Preset* current);
@@ -86,6 +91,11 @@ private:
     SaveAsDialog saveAsDialog { this };
     // The preset list's selection being reported came from the keyboard, not a click.
     bool selectingByKeys = false;
+    // The lists' selection is being changed by the browser itself, not by the user: nothing is
+    // reported.
+    bool selectingByCode = false;
+    // A save-as under a taken name waits for the answer to the overwrite question.
+    std::optional<std::pair<juce::String, std::vector<juce::String>>> pendingSaveAs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

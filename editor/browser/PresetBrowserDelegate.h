@@ -17,6 +17,8 @@ public:
     virtual void presetSelected (Preset* preset) = 0;
     virtual void saveCurrentPreset() = 0;
     virtual void savePresetAs (juce::String name, std::vector<juce::String> categories) = 0;
+    /** Whether saving under that name would write over a preset the user already has. */
+    virtual bool wouldReplacePreset (juce::String name) = 0;
     virtual void deleteCurrentPreset() = 0;
     virtual void categoriesChanged (std::vector<juce::String> categories) = 0;
     virtual void searchTextChanged (juce::String text) = 0;

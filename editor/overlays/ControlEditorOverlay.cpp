@@ -104,6 +104,12 @@ ControlEditorParameter::ControlEditorParameter()
     defaultButton.setColour (juce::TextButton::textColourOnId, juce::Colour (palette::midGrey));
     defaultButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (palette::dark));
 
+    // The focus order: the field, OK, then the default; a focused button shows it.
+    valueEditor.setExplicitFocusOrder (1);
+    okButton.setExplicitFocusOrder (2);
+    defaultButton.setExplicitFocusOrder (3);
+    lookAndFeel.setShowsKeyboardFocus (true);
+
     okButton.onClick = [this] { applyText(); };
     valueEditor.onReturnKey = [this] { applyText(); };
     // The field keeps Escape from the editor: it leaves the box as the editor would.
@@ -285,6 +291,9 @@ void ControlEditorParameter::resized()
 //==============================================================================
 ControlEditorOverlay::ControlEditorOverlay() : Overlay (0.85f)
 {
+    // Tab goes round the box's own fields and buttons, never to the controls under it.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+
     for (auto& row : rows)
     {
         row = std::make_unique<ControlEditorParameter>();

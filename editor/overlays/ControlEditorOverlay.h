@@ -3,6 +3,7 @@
 #include "editor/overlays/Overlay.h"
 #include "ui/core/ControlDescription.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
+#include "ui/views/BoxButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -86,15 +87,17 @@ private:
     juce::Label nameLabel;
     juce::TextEditor valueEditor;
     juce::Label unitLabel;
-    juce::TextButton okButton { "OK" };
-    juce::TextButton defaultButton { "Set to default value" };
+    // Return on them confirms the typed value (the box's), Space presses them.
+    BoxButton okButton { "OK" };
+    BoxButton defaultButton { "Set to default value" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlEditorParameter)
 };
 
 /**
     The box in which the user types an exact value for the parameters of a right-clicked control.
-    It holds two rows; the editor binds as many as the control handed over and shows it.
+    It holds two rows; the editor binds as many as the control handed over and shows it. Tab and
+    Shift+Tab stay inside the box: a row's field, its OK, then "Set to default value".
 */
 class ControlEditorOverlay : public Overlay, public ControlEditorParameterDelegate
 {

@@ -235,6 +235,23 @@ bool EditorWindow::dragCorner (int width, int height)
     return done;
 }
 
+bool EditorWindow::type (const juce::String& text)
+{
+    if (editor == nullptr)
+        return false;
+
+    // A key at a time as a user types, each one handled before the next (no --delay race).
+    return runXdotool ({ "type", "--delay", "50", "--", text });
+}
+
+bool EditorWindow::key (const juce::String& keys)
+{
+    if (editor == nullptr)
+        return false;
+
+    return runXdotool ({ "key", "--", keys });
+}
+
 bool releaseMouseButton (int button)
 {
     return runXdotool ({ "mouseup", juce::String (button) });

@@ -48,6 +48,14 @@ public:
         the button held (real X events): a drag under way. false when xdotool could not be run. */
     bool press (juce::Point<int> position, int button = 1);
 
+    /** Types a text with real X key events (xdotool type) into the editor, wherever its keyboard
+        focus is; false when xdotool could not be run. */
+    bool type (const juce::String& text);
+
+    /** Presses and releases a key or a combination given by X keysym names ("Tab", "Return",
+        "shift+Tab") with real X key events (xdotool key); false when xdotool could not be run. */
+    bool key (const juce::String& keys);
+
     EditorWindow (const EditorWindow&) = delete;
     EditorWindow& operator= (const EditorWindow&) = delete;
 

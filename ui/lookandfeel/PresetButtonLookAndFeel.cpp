@@ -2,6 +2,7 @@
 
 #include "ui/lookandfeel/KitFonts.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
+#include "ui/lookandfeel/Palette.h"
 
 #include <algorithm>
 
@@ -35,6 +36,22 @@ void PresetButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::But
 
     g.setColour (outline);
     g.drawRoundedRectangle (bounds, corner, 2.0f);
+
+    if (showsKeyboardFocus && button.hasKeyboardFocus (false))
+    {
+        const auto ring = bounds.reduced (focusRingInset);
+
+        if (! ring.isEmpty())
+        {
+            g.setColour (focusRingColour());
+            g.drawRoundedRectangle (ring, std::max (0.0f, corner - focusRingInset), 1.0f);
+        }
+    }
+}
+
+juce::Colour PresetButtonLookAndFeel::focusRingColour()
+{
+    return juce::Colour (palette::white).withAlpha (0.55f);
 }
 
 void PresetButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,

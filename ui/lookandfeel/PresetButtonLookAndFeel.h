@@ -18,6 +18,11 @@ public:
         instead of the framework's two lines squeezed to fit. Off by default. */
     void setSingleLineText (bool shouldBeSingleLine) noexcept { singleLineText = shouldBeSingleLine; }
 
+    /** A button that has the keyboard focus draws a thin ring inside its outline, so the user sees
+        which one Space presses after Tab. Off by default: the header's buttons keep their look
+        after a click. */
+    void setShowsKeyboardFocus (bool shouldShow) noexcept { showsKeyboardFocus = shouldShow; }
+
     /** The typeface at 0.7 times the button's height. */
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
     /** The typeface at 0.8 times the label's height. */
@@ -33,6 +38,11 @@ public:
     /** Corner size of a button of this height: a quarter of it, in whole pixels. */
     static float cornerSize (int height) { return static_cast<float> (height / 4); }
 
+    /** How far inside the button's edge the focus ring lies, and its colour. */
+    static constexpr float focusRingInset = 4.5f;
+    static juce::Colour focusRingColour();
+
 private:
     bool singleLineText = false;
+    bool showsKeyboardFocus = false;
 };

@@ -55,6 +55,7 @@ struct Reports : PresetBrowserDelegate
     void presetSelected (Preset* preset) override { presets.push_back (preset); }
     void saveCurrentPreset() override { ++saves; }
     void savePresetAs (juce::String name, std::vector<juce::String> c) override { savedAs.push_back (name); categories = c; }
+    bool wouldReplacePreset (juce::String name) override { return takenNames.contains (name); }
     void deleteCurrentPreset() override { ++deletes; }
     void categoriesChanged (std::vector<juce::String> c) override { categories = c; ++categoryReports; }
     void searchTextChanged (juce::String text) override { searches.push_back (text); }
@@ -63,6 +64,7 @@ struct Reports : PresetBrowserDelegate
     std::vector<PresetObject*> packs;
     std::vector<Preset*> presets;
     std::vector<juce::String> savedAs, searches, categories;
+    juce::StringArray takenNames;
     int saves = 0, deletes = 0, categoryReports = 0, favouriteReports = 0;
 };
 
@@ -101,8 +103,7 @@ TEST (BrowserRows, RowsAlternateStarsToggleFavouritesAndPackIconsPassClicks)
 
     b.browser.setCurrentPreset (b.records.presets[2].get());
     EXPECT_EQ (list.getSelectedRow(), 2);
-    ASSERT_EQ (b.reports.presets.size(), 1u); // selecting the row asks for the load
-    EXPECT_EQ (b.reports.presets[0], b.records.presets[2].get());
+    EXPECT_TRUE (b.reports.presets.empty()); // shown, not chosen: no load is asked for
 
     const auto picture = uitest::snapshot (b.browser, "browser-rows");
     const int x = 285 + 400;
@@ -133,7 +134,7 @@ TEST (BrowserRows, RowsAlternateStarsToggleFavouritesAndPackIconsPassClicks)
     EXPECT_TRUE (b.records.presets[0]->isInPack ("FAVOURITES"));
     EXPECT_EQ (b.reports.favouriteReports, 1);
     EXPECT_EQ (list.getSelectedRow(), 2);
-    EXPECT_EQ (b.reports.presets.size(), 1u);
+    EXPECT_TRUE (b.reports.presets.empty());
 
     // A press on a pack's icon selects the pack row and changes no favourite.
     auto* favouritesRow = dynamic_cast<BrowserListBoxItem*> (packs.getComponentForRowNumber (2));
@@ -148,6 +149,7 @@ TEST (BrowserRows, RowsAlternateStarsToggleFavouritesAndPackIconsPassClicks)
 
     // A click on a preset's name selects it and asks for it.
     clickRow (list, 3);
+    ASSERT_EQ (b.reports.presets.size(), 1u);
     EXPECT_EQ (b.reports.presets.back(), b.records.presets[3].get());
 
     // Fewer presets: the rows beyond the list lose their entries.
@@ -437,6 +439,26 @@ TEST (Dialogs, ConfirmAndSaveAsAnswerTheirDelegate)
     lonely.setVisible (true);
     lonely.save();
     EXPECT_TRUE (lonely.isVisible());
+}
+
+TEST (Dialogs, ReturnOnACategoryToggleOfTheSaveAsDialogSaves)
+{
+    LooseBrowser b ({ "kick", "bass" }, false);
+    auto& saveAs = b.browser.getSaveAsDialog();
+    saveAs.setVisible (true);
+    saveAs.getNameField().setText ("Toggled");
+    uitest::pumpMessages (20);
+
+    auto& toggle = *saveAs.getCategorySelector().getToggles().front();
+    toggle.grabKeyboardFocus();
+    ASSERT_TRUE (toggle.hasKeyboardFocus (false));
+    ASSERT_NE (b.host.getPeer(), nullptr);
+    b.host.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pumpMessages (30);
+
+    EXPECT_FALSE (toggle.getToggleState());
+    ASSERT_EQ (b.reports.savedAs, std::vector<juce::String> { "Toggled" });
+    EXPECT_FALSE (saveAs.isVisible());
 }
 
 /** Records what the header asks of the editor. */

@@ -1,12 +1,20 @@
 #include "support/EditorHarness.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/browser/PresetBrowser.h"
+#include "engine/kernel/TamrelKestroveDSPKernel.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNames.h"
+#include "presets/PresetParser.h"
+#include "resources/Resources.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <utility>
 
 namespace
 {
@@ -651,5 +659,279 @@ TEST (PresetBrowser, HeaderTogglesTheBrowserAndTheAboutBox)
 
     s.press (header.getPresetNameButton());
     EXPECT_FALSE (s.browser().isVisible());
+}
+} // namespace
+
+namespace
+{
+/** The KickTune a preset file holds, as text; empty when it has none. */
+juce::String storedTune (const juce::File& file)
+{
+    if (auto xml = juce::parseXML (file))
+        if (auto* dict = xml->getFirstChildElement())
+            for (auto* key = dict->getFirstChildElement(); key != nullptr; key = key->getNextElement())
+                if (key->hasTagName ("key") && key->getAllSubText() == "KickTune" && key->getNextElement() != nullptr)
+                    return key->getNextElement()->getAllSubText();
+
+    return {};
+}
+
+TEST (PresetBrowser, SaveAsOverAUserPresetAsksFirstInAnyCase)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& dialog = browser.getSaveAsDialog();
+    auto& confirm = browser.getConfirmDialog();
+    const auto file = userPresetFolder().getChildFile ("My Kick.kvtpx");
+
+    s.h.setParameter ("KickTune", 55.0f);
+    s.press (browser.getSaveAsButton());
+    BrowserSession::type (dialog.getNameField(), "My Kick");
+    s.press (dialog.getSaveButton());
+    ASSERT_EQ (storedTune (file), "55");
+    EXPECT_FALSE (confirm.isVisible()); // a new name asks nothing
+
+    // "New" was written by another instance after this one listed the folder: taken too.
+    writeUserPreset ("New.kvtpx", kickDocument);
+
+    struct Case
+    {
+        const char* typed;
+        juce::File file;
+        const char* listed;
+    };
+
+    for (const auto& c : { Case { "My Kick", file, "MY KICK" }, Case { "my kick", file, "MY KICK" },
+                           Case { "MY KICK", file, "MY KICK" },
+                           Case { "new", userPresetFolder().getChildFile ("New.kvtpx"), "NEW" } })
+    {
+        SCOPED_TRACE (c.typed);
+        const auto before = storedTune (c.file);
+        const float tune = before.getFloatValue() + 5.0f;
+        s.h.setParameter ("KickTune", tune);
+
+        // The question of SAVE; CANCEL leaves the file as it was.
+        s.press (browser.getSaveAsButton());
+        BrowserSession::type (dialog.getNameField(), c.typed);
+        s.press (dialog.getSaveButton());
+        ASSERT_TRUE (confirm.isVisible());
+        EXPECT_FALSE (dialog.isVisible());
+        EXPECT_EQ (confirm.getMode(), 1);
+        EXPECT_EQ (confirm.getQuestion().getText(), "Are your sure you want to overwrite this preset?");
+        EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "SAVE");
+        s.press (confirm.getCancelButton());
+        EXPECT_FALSE (confirm.isVisible());
+        EXPECT_EQ (storedTune (c.file), before);
+        EXPECT_TRUE (s.manager().presetModified.load());
+
+        // Asked again and answered SAVE: replaced, one file, loaded and not modified.
+        s.press (browser.getSaveAsButton());
+        BrowserSession::type (dialog.getNameField(), c.typed);
+        s.press (dialog.getSaveButton());
+        ASSERT_TRUE (confirm.isVisible());
+        s.press (confirm.getConfirmButton());
+        EXPECT_FALSE (confirm.isVisible());
+        EXPECT_EQ (storedTune (c.file).getFloatValue(), tune);
+        EXPECT_EQ (userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.kvtpx").size(), 2);
+        EXPECT_EQ (s.manager().getLoadedPresetName(), c.listed);
+        EXPECT_EQ (s.selectedName(), c.listed);
+        EXPECT_FALSE (s.manager().presetModified.load());
+    }
+
+    // SAVE's own question still saves the current preset.
+    s.h.setParameter ("KickTune", 80.0f);
+    s.press (browser.getSaveButton());
+    s.press (confirm.getConfirmButton());
+    EXPECT_EQ (storedTune (userPresetFolder().getChildFile ("New.kvtpx")), "80");
+}
+
+TEST (PresetBrowser, ADeleteThatCannotHappenSaysSoAndTheListFollowsTheFolder)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& confirm = browser.getConfirmDialog();
+
+    const auto deleteCurrent = [&]
+    {
+        s.press (browser.getDeleteButton());
+        ASSERT_TRUE (confirm.isVisible());
+        s.press (confirm.getConfirmButton());
+    };
+
+    const auto expectNotice = [&] (const juce::String& text)
+    {
+        ASSERT_TRUE (confirm.isVisible());
+        EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+        EXPECT_EQ (confirm.getQuestion().getText(), text);
+        EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "OK");
+        EXPECT_FALSE (confirm.getCancelButton().isVisible());
+        s.press (confirm.getConfirmButton());
+        EXPECT_FALSE (confirm.isVisible());
+    };
+
+    // Another instance deleted the file first: the user is told, and the row goes.
+    s.press (browser.getSaveAsButton());
+    BrowserSession::type (browser.getSaveAsDialog().getNameField(), "Gone");
+    s.press (browser.getSaveAsDialog().getSaveButton());
+    ASSERT_EQ (s.selectedName(), "GONE");
+    ASSERT_TRUE (userPresetFolder().getChildFile ("Gone.kvtpx").deleteFile());
+    deleteCurrent();
+    expectNotice ("The preset was already deleted.");
+    EXPECT_EQ (s.rowOf ("GONE"), -1);
+    EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
+
+    // A folder that refuses: the file stays, and so do its row and the current preset.
+    s.press (browser.getSaveAsButton());
+    BrowserSession::type (browser.getSaveAsDialog().getNameField(), "Kept");
+    s.press (browser.getSaveAsDialog().getSaveButton());
+    const auto kept = userPresetFolder().getChildFile ("Kept.kvtpx");
+    ASSERT_TRUE (kept.existsAsFile());
+    {
+        ReadOnlyFolder readOnly (userPresetFolder());
+        ASSERT_TRUE (readOnly.isEffective());
+        deleteCurrent();
+    }
+    {
+        const auto picture = uitest::snapshot (browser, "browser-delete-failed");
+        const auto question = confirm.getQuestion().getBounds() + confirm.getPosition();
+        EXPECT_GT (uitest::pixelsUnlike (picture, question, 0xff003d52u), 100);
+    }
+    expectNotice ("The preset could not be deleted.");
+    EXPECT_TRUE (kept.existsAsFile());
+    EXPECT_EQ (s.selectedName(), "KEPT");
+    EXPECT_EQ (s.manager().getLoadedPresetName(), "KEPT");
+    EXPECT_TRUE (browser.getDeleteButton().isEnabled());
+
+    // Deleting it now works as before.
+    deleteCurrent();
+    EXPECT_FALSE (confirm.isVisible());
+    EXPECT_FALSE (kept.exists());
+    EXPECT_EQ (s.rowOf ("KEPT"), -1);
+}
+
+/** Every host parameter's plain value, by ID. */
+std::map<juce::String, float> parameterValues (PluginProcessor& processor)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            values[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
+    return values;
+}
+
+TEST (PresetBrowser, ShowingOrRefreshingTheListsLoadsNothing)
+{
+    BrowserSession s;
+    auto& header = s.header();
+    auto* deep = static_cast<Preset*> (s.presets().getItems()[(size_t) s.rowOf ("DEEP")]);
+    auto* loaded = s.manager().getLoadedPreset();
+    ASSERT_EQ (loaded->name, "DEFAULT");
+    const auto before = parameterValues (s.h.processor);
+
+    // The browser is asked to show a preset that is not the one in effect, as it may be while a
+    // host restores a state: it shows it, and nothing loads.
+    const std::pair<const char*, std::function<void()>> showings[] = {
+        { "header shows", [&] { header.setCurrentPreset (deep); } },
+        { "browser shows", [&] { s.browser().setCurrentPreset (deep); } },
+    };
+
+    for (const auto& [what, show] : showings)
+    {
+        SCOPED_TRACE (what);
+        s.browser().getPresetList().deselectAllRows();
+        show();
+        uitest::pumpMessages (20);
+        EXPECT_EQ (s.manager().getLoadedPreset(), loaded);
+        EXPECT_EQ (parameterValues (s.h.processor), before);
+        EXPECT_FALSE (s.manager().presetModified.load());
+    }
+
+    // A user's click still loads.
+    s.clickRow (s.browser().getPresetList(), s.rowOf ("DISTORTION"));
+    EXPECT_EQ (s.manager().getLoadedPresetName(), "DISTORTION");
+}
+
+/** Builds the product's editor at the instant of a load when the new preset is already selected
+    and the old one still in effect, as an editor opened while a host restores a state on another
+    thread can meet it; counts the loads asked for. */
+class ManagerBuildingAnEditorMidLoad : public PresetManager
+{
+public:
+    ManagerBuildingAnEditorMidLoad()
+        : PresetManager ("kvtpx", factoryPresetArchive(), "Default", std::make_unique<PresetParser>())
+    {
+    }
+
+    bool loadPreset (Preset* preset) override
+    {
+        ++loadRequests;
+        return PresetManager::loadPreset (preset);
+    }
+
+    void onPresetLoaded (Preset*, ParsedPreset) override
+    {
+        if (editorProcessor == nullptr || std::exchange (building, true))
+            return;
+
+        selectedWhileBuilding = getSelectedPreset();
+        loadedWhileBuilding = getLoadedPreset();
+        {
+            KestroveEditor editor (*editorProcessor);
+            editor.refreshPresetLists();
+            loadedAfterBuilding = getLoadedPreset();
+        }
+        editorProcessor = nullptr;
+        building = false;
+    }
+
+    /** Set: the next load builds an editor of this processor. */
+    PluginProcessor* editorProcessor = nullptr;
+    int loadRequests = 0;
+    Preset *selectedWhileBuilding = nullptr, *loadedWhileBuilding = nullptr, *loadedAfterBuilding = nullptr;
+
+private:
+    bool building = false;
+};
+
+/** The product's processor on that preset manager. */
+class ProcessorWithWatchedLoads : public EffectProcessor
+{
+public:
+    ProcessorWithWatchedLoads()
+        : EffectProcessor (std::make_unique<TamrelKestroveDSPKernel>(), "dovirizadaro",
+                           std::make_unique<ManagerBuildingAnEditorMidLoad>(),
+                           BusesProperties()
+                               .withInput ("Main Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput ("Main Output", juce::AudioChannelSet::stereo(), true)
+                               .withOutput ("Output 2", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+
+    juce::AudioProcessorEditor* createEditor() override { return std::make_unique<KestroveEditor> (*this).release(); }
+
+    ManagerBuildingAnEditorMidLoad& manager() { return static_cast<ManagerBuildingAnEditorMidLoad&> (*presetManager); }
+};
+
+TEST (PresetBrowser, AnEditorBuiltWhileAPresetLoadsLoadsNothing)
+{
+    ProcessorWithWatchedLoads processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto& manager = processor.manager();
+    const auto presets = manager.getPresets();
+    const auto deep = std::find_if (presets.begin(), presets.end(), [] (const Preset* p) { return p->name == "DEEP"; });
+    ASSERT_NE (deep, presets.end());
+
+    manager.editorProcessor = &processor;
+    manager.loadRequests = 0;
+    ASSERT_TRUE (manager.loadPreset (*deep));
+
+    // The instant: DEEP chosen, DEFAULT still in effect. Building the editor and its lists then
+    // asked for no load; the one load is the one that was under way.
+    ASSERT_EQ (manager.selectedWhileBuilding, *deep);
+    ASSERT_NE (manager.loadedWhileBuilding, nullptr);
+    EXPECT_EQ (manager.loadedWhileBuilding->name, "DEFAULT");
+    EXPECT_EQ (manager.loadedAfterBuilding, manager.loadedWhileBuilding);
+    EXPECT_EQ (manager.loadRequests, 1);
+    EXPECT_EQ (manager.getLoadedPreset(), *deep);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include "support/ReadOnlyFolder.h"
+
 #include "engine/xml/XmlSafety.h"
 
 #include <gtest/gtest.h>
@@ -36,49 +38,6 @@ bool sameToSixDigits (float a, float b)
     return std::abs (a - b) <= 5.0e-6f * std::max (1.0f, std::max (std::abs (a), std::abs (b)));
 }
 
-/** Makes a folder read-only for the code under test; as root, also acts as an unprivileged user,
-    since root writes into read-only folders. */
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder (const juce::File& folderToProtect) : folder (folderToProtect)
-    {
-        if (::geteuid() == 0)
-        {
-            // The unprivileged user must still reach the folder and read its files.
-            for (auto f = folder.getParentDirectory(); f != juce::File ("/") && f.exists(); f = f.getParentDirectory())
-            {
-                if (f == juce::File ("/tmp"))
-                    break;
-
-                ::chmod (f.getFullPathName().toRawUTF8(), 0755);
-            }
-
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-                ::chmod (file.getFullPathName().toRawUTF8(), 0644);
-        }
-
-        ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
-
-        if (::geteuid() == 0)
-            switchedUser = ::seteuid (65534) == 0;
-    }
-
-    ~ReadOnlyFolder()
-    {
-        if (switchedUser)
-            (void) ::seteuid (0);
-
-        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
-    }
-
-    /** False when the folder cannot be protected here (root without a way to drop privileges). */
-    bool isEffective() const { return ::geteuid() != 0 || switchedUser; }
-
-private:
-    juce::File folder;
-    bool switchedUser = false;
-};
 } // namespace
 
 TEST (UserPresetFolder, FirstStartCreatesTheFoldersAndListsDefaultAndTheFactoryPresets)
@@ -172,6 +131,28 @@ TEST (UserPresetFolder, SavingOverWritesTheSameFile)
     EXPECT_EQ (listed, 1);
     EXPECT_EQ (manager.getLoadedPreset()->name, "MY KICK");
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
+}
+
+TEST (UserPresetFolder, ASaveKnowsWhetherItWouldReplaceAUserPreset)
+{
+    writeFile (productFolder().getChildFile ("Old.kvtpx"), presetDocument ({ { "KickTune", "21" } }));
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    ASSERT_EQ (manager.savePreset ("My Kick", {}), PresetSaveResult::saved);
+    // Saved by another instance after this one listed the folder.
+    writeFile (userPresetFolder().getChildFile ("Later.kvtpx"), presetDocument ({ { "KickTune", "22" } }));
+    const auto before = snapshot (productFolder());
+
+    const std::pair<const char*, bool> names[] = {
+        { "My Kick", true }, { "my kick", true }, { "MY KICK", true }, { "Old", true }, { "later", true },
+        { "Techno", false }, { "Default", false }, { "My Kick 2", false }, { "", false },
+    };
+
+    for (const auto& [name, replaces] : names)
+        EXPECT_EQ (manager.savingWouldReplace (name), replaces) << name;
+
+    // Asking touches no file.
+    EXPECT_EQ (snapshot (productFolder()), before);
 }
 
 TEST (UserPresetFolder, AFactoryOrDefaultNameIsRefused)

@@ -361,6 +361,24 @@ int runEditor (const juce::StringArray& args)
             }
             ++i;
         }
+        else if (i + 1 < args.size() && option == "--type")
+        {
+            if (! current->window->type (args[i + 1]))
+            {
+                reportError ("xdotool could not type");
+                return exitFailure;
+            }
+            ++i;
+        }
+        else if (i + 1 < args.size() && option == "--key" && args[i + 1].isNotEmpty())
+        {
+            if (! current->window->key (args[i + 1]))
+            {
+                reportError ("xdotool could not press " + args[i + 1]);
+                return exitFailure;
+            }
+            ++i;
+        }
         else if (i + 1 < args.size() && option == "--press" && parsePair (args[i + 1], ",", a, b))
         {
             if (! current->window->press ({ a, b }))

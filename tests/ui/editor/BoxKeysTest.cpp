@@ -1,0 +1,273 @@
+// The keys in the boxes in which the user types (the control editor, the save-as dialog): Tab goes
+// round the box, Return confirms what was typed wherever the focus is, Space presses the focused
+// button, and that button shows it. Keys go through the window's peer, as a user's arrive.
+
+#include "support/EditorHarness.h"
+#include "support/UiTestSupport.h"
+
+#include "editor/browser/PresetBrowser.h"
+#include "presets/PresetManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int tuneId = 22;
+
+const juce::KeyPress tab (juce::KeyPress::tabKey);
+const juce::KeyPress shiftTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
+const juce::KeyPress escape (juce::KeyPress::escapeKey);
+
+juce::File userPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (JucePlugin_Manufacturer)
+        .getChildFile (JucePlugin_Name)
+        .getChildFile ("Presets");
+}
+
+struct Session
+{
+    Session() : window (*h.editor) {}
+
+    PresetBrowser& browser() { return h.editor->getHeader().getPresetBrowser(); }
+    SaveAsDialog& saveAs() { return browser().getSaveAsDialog(); }
+    ControlEditorOverlay& controlEditor() { return h.editor->getControlEditor(); }
+    ControlEditorParameter& row (int i = 0) { return controlEditor().getRow (i); }
+
+    void key (const juce::KeyPress& k)
+    {
+        ASSERT_NE (h.editor->getPeer(), nullptr);
+        h.editor->getPeer()->handleKeyPress (k);
+        uitest::pumpMessages (30); // fields and buttons report through posted messages
+    }
+
+    void keys (const juce::KeyPress& k, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            key (k);
+    }
+
+    void press (juce::Component& c, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
+    {
+        uitest::click (c, c.getLocalBounds().getCentre().toFloat(), button);
+        uitest::pumpMessages (30);
+    }
+
+    /** A right press on TUNE, then the user's text typed over the selected value. */
+    void typeIntoTune (const juce::String& text)
+    {
+        press (*h.editor->getContainer (tuneId), juce::ModifierKeys::rightButtonModifier);
+        ASSERT_TRUE (controlEditor().isVisible());
+        ASSERT_TRUE (row().getValueEditor().hasKeyboardFocus (false));
+        row().getValueEditor().insertTextAtCaret (text);
+    }
+
+    /** The browser, SAVE AS..., and a name typed into the focused field. */
+    void typeNewName (const juce::String& name)
+    {
+        if (! browser().isVisible())
+            press (h.editor->getHeader().getPresetNameButton());
+        press (browser().getSaveAsButton());
+        ASSERT_TRUE (saveAs().isVisible());
+        ASSERT_TRUE (saveAs().getNameField().hasKeyboardFocus (false));
+        saveAs().getNameField().insertTextAtCaret (name);
+        uitest::pumpMessages (20);
+    }
+
+    /** Where the keyboard focus is, by the part's own name. */
+    juce::String focused()
+    {
+        const std::pair<juce::Component*, const char*> parts[] = {
+            { &row (0).getValueEditor(), "field" },
+            { &row (0).getOkButton(), "OK" },
+            { &row (0).getDefaultButton(), "default" },
+            { &row (1).getValueEditor(), "field 2" },
+            { &row (1).getOkButton(), "OK 2" },
+            { &row (1).getDefaultButton(), "default 2" },
+            { &saveAs().getNameField(), "name" },
+            { &saveAs().getSaveButton(), "SAVE" },
+            { &saveAs().getCancelButton(), "CANCEL" },
+        };
+
+        for (const auto& [component, name] : parts)
+            if (component->hasKeyboardFocus (false))
+                return name;
+
+        return juce::Component::getCurrentlyFocusedComponent() != nullptr ? "elsewhere" : "nowhere";
+    }
+
+    uitest::EditorHarness h;
+    uitest::OnDesktop window;
+};
+
+/** The focus ring of a button, seen in a picture of the editor: a pixel on its top edge, left of
+    any text. */
+juce::uint32 ringPixel (const juce::Image& picture, juce::Component& editor, juce::Component& button)
+{
+    const auto area = editor.getLocalArea (&button, button.getLocalBounds());
+    return uitest::argbAt (picture, area.getX() + 8, area.getY() + 4);
+}
+
+TEST (BoxKeys, TabGoesRoundTheControlEditorAndReturnConfirmsTheTypedValueWhereverTheFocusIs)
+{
+    struct Case
+    {
+        juce::KeyPress key;
+        int count;
+        const char* focus;
+    };
+
+    // Field, OK, default, and round again; Shift+Tab the other way.
+    const Case cases[] = {
+        { tab, 0, "field" },   { tab, 1, "OK" },           { tab, 2, "default" }, { tab, 3, "field" },
+        { shiftTab, 1, "default" }, { shiftTab, 2, "OK" },
+    };
+
+    Session s;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.count) + " x " + c.key.getTextDescription());
+        s.h.setParameter ("KickTune", 50.0f);
+        s.typeIntoTune ("66");
+        s.keys (c.key, c.count);
+        EXPECT_EQ (s.focused(), c.focus);
+
+        s.key (returnKey);
+        EXPECT_FALSE (s.controlEditor().isVisible());
+        EXPECT_EQ (s.h.parameterValue ("KickTune"), 66.0f);
+    }
+}
+
+TEST (BoxKeys, SpacePressesTheFocusedButtonAndEscapeLeavesTheControlEditor)
+{
+    Session s;
+
+    // Space on "Set to default value" sets the default, not what was typed.
+    s.h.setParameter ("KickTune", 50.0f);
+    s.typeIntoTune ("66");
+    s.keys (tab, 2);
+    ASSERT_EQ (s.focused(), "default");
+    s.key (space);
+    EXPECT_FALSE (s.controlEditor().isVisible());
+    EXPECT_EQ (s.h.parameterValue ("KickTune"), 37.0f);
+
+    // Space on OK writes what was typed.
+    s.typeIntoTune ("61");
+    s.key (tab);
+    ASSERT_EQ (s.focused(), "OK");
+    s.key (space);
+    EXPECT_EQ (s.h.parameterValue ("KickTune"), 61.0f);
+
+    // Escape on a button closes without writing.
+    s.typeIntoTune ("70");
+    s.keys (tab, 2);
+    s.key (escape);
+    EXPECT_FALSE (s.controlEditor().isVisible());
+    EXPECT_EQ (s.h.parameterValue ("KickTune"), 61.0f);
+}
+
+TEST (BoxKeys, WithTwoRowsTabGoesOnToTheSecondAndReturnConfirmsTheRowThatHasTheFocus)
+{
+    Session s;
+    auto* tune = dynamic_cast<Parameter*> (s.h.processor.kernel->getParameterList()->byId.at (tuneId).get());
+    auto* gain = dynamic_cast<Parameter*> (s.h.processor.kernel->getParameterList()->byId.at (28).get()); // KickVolume
+    ASSERT_NE (tune, nullptr);
+    ASSERT_NE (gain, nullptr);
+
+    s.h.editor->containerRightClicked ({ ControlDescription ("TUNE", tune), ControlDescription ("GAIN", gain) });
+    uitest::pumpMessages (20);
+    ASSERT_EQ (s.focused(), "field");
+    s.keys (tab, 3);
+    ASSERT_EQ (s.focused(), "field 2");
+    s.row (1).getValueEditor().insertTextAtCaret ("-6");
+    s.keys (tab, 2);
+    ASSERT_EQ (s.focused(), "default 2");
+
+    const float tuneBefore = s.h.parameterValue ("KickTune");
+    s.key (returnKey);
+    EXPECT_FALSE (s.controlEditor().isVisible());
+    EXPECT_EQ (s.h.parameterValue ("KickVolume"), -6.0f);
+    EXPECT_EQ (s.h.parameterValue ("KickTune"), tuneBefore);
+}
+
+TEST (BoxKeys, TabGoesRoundTheSaveAsDialogAndReturnSavesWhereverTheFocusIs)
+{
+    struct Case
+    {
+        juce::KeyPress key;
+        int count;
+        const char* focus;
+    };
+
+    // Name, SAVE, CANCEL, and round again; Shift+Tab the other way.
+    const Case cases[] = {
+        { tab, 0, "name" }, { tab, 1, "SAVE" }, { tab, 2, "CANCEL" }, { tab, 3, "name" }, { shiftTab, 1, "CANCEL" },
+    };
+
+    Session s;
+    int made = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.count) + " x " + c.key.getTextDescription());
+        const auto name = "Keyed " + juce::String (++made);
+        s.typeNewName (name);
+        s.keys (c.key, c.count);
+        EXPECT_EQ (s.focused(), c.focus);
+
+        s.key (returnKey);
+        EXPECT_FALSE (s.saveAs().isVisible());
+        EXPECT_TRUE (userPresetFolder().getChildFile (name + ".kvtpx").existsAsFile());
+        ASSERT_NE (s.h.processor.presetManager->getLoadedPreset(), nullptr);
+        EXPECT_EQ (s.h.processor.presetManager->getLoadedPreset()->name, name.toUpperCase());
+    }
+
+    // Space on CANCEL cancels; Escape on SAVE too.
+    s.typeNewName ("Never");
+    s.keys (tab, 2);
+    s.key (space);
+    EXPECT_FALSE (s.saveAs().isVisible());
+    s.typeNewName ("Never");
+    s.key (tab);
+    s.key (escape);
+    EXPECT_FALSE (s.saveAs().isVisible());
+    EXPECT_FALSE (userPresetFolder().getChildFile ("Never.kvtpx").exists());
+}
+
+TEST (BoxKeys, AFocusedButtonShowsItsRing)
+{
+    Session s;
+    const auto ring = PresetButtonLookAndFeel::focusRingColour();
+    const auto fill = juce::Colour (0xff252525u);
+    const auto ringOverFill = fill.overlaidWith (ring).getARGB();
+
+    // The control editor: OK, then the default, each ringed only while it has the focus.
+    s.typeIntoTune ("66");
+    s.key (tab);
+    {
+        const auto picture = uitest::snapshot (*s.h.editor, "control-editor-focus-on-ok");
+        EXPECT_TRUE (uitest::looksLike (ringPixel (picture, *s.h.editor, s.row().getOkButton()), ringOverFill, 0x18));
+        EXPECT_EQ (ringPixel (picture, *s.h.editor, s.row().getDefaultButton()), fill.getARGB());
+    }
+    s.key (tab);
+    {
+        const auto picture = uitest::snapshot (*s.h.editor, "control-editor-focus-on-default");
+        EXPECT_EQ (ringPixel (picture, *s.h.editor, s.row().getOkButton()), fill.getARGB());
+        EXPECT_TRUE (uitest::looksLike (ringPixel (picture, *s.h.editor, s.row().getDefaultButton()), ringOverFill, 0x18));
+    }
+    s.key (escape);
+
+    // The save-as dialog's CANCEL.
+    s.typeNewName ("Ringed");
+    s.keys (tab, 2);
+    {
+        const auto picture = uitest::snapshot (*s.h.editor, "save-as-focus-on-cancel");
+        EXPECT_TRUE (uitest::looksLike (ringPixel (picture, *s.h.editor, s.saveAs().getCancelButton()), ringOverFill, 0x18));
+        EXPECT_EQ (ringPixel (picture, *s.h.editor, s.saveAs().getSaveButton()), fill.getARGB());
+    }
+}
+} // namespace

@@ -218,6 +218,17 @@ bool EditorWindow::press (juce::Point<int> position, int button)
            && runXdotool ({ "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y - 10) });
 }
 
+bool EditorWindow::type (const juce::String& text)
+{
+    // "--" ends xdotool's options, so that a text may begin with "-".
+    return editor != nullptr && runXdotool ({ "type", "--delay", "20", "--", text });
+}
+
+bool EditorWindow::key (const juce::String& name)
+{
+    return editor != nullptr && runXdotool ({ "key", "--", name });
+}
+
 bool releaseMouseButton (int button)
 {
     return runXdotool ({ "mouseup", juce::String (button) });

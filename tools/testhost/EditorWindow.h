@@ -40,6 +40,16 @@ public:
         the button held (real X events): a drag under way. false when xdotool could not be run. */
     bool press (juce::Point<int> position, int button = 1);
 
+    /** Types a text with real X key events (xdotool type), as a user at the keyboard: they go to
+        the window with the X keyboard focus, the editor's once a click there gave a field the
+        focus (or, with none set, to the window under the pointer); false when xdotool could not
+        be run. */
+    bool type (const juce::String& text);
+
+    /** Presses and releases a key or a combination with real X events (xdotool key: "Return",
+        "Tab", "ctrl+a"); false when xdotool could not be run. */
+    bool key (const juce::String& name);
+
     EditorWindow (const EditorWindow&) = delete;
     EditorWindow& operator= (const EditorWindow&) = delete;
 

@@ -226,8 +226,8 @@ void ControlEditorParameter::applyText()
     const auto text = valueEditor.getText().toStdString();
     const auto unit = unitLabel.getText().toStdString();
     // The parameter's own texts ("16th", "On") name its value; a display range takes numbers only.
-    const auto* ownTexts = hasDisplayRange ? nullptr : descriptionParameter;
-    const auto typed = ownTexts != nullptr ? readTypedParameterText (*ownTexts, text, unit) : readTypedNumber (text, unit);
+    const auto* named = hasDisplayRange ? nullptr : descriptionParameter;
+    const auto typed = named != nullptr ? readTypedParameterText (*named, text, unit) : readTypedNumber (text, unit);
     const double value = ! typed.isValue    ? std::numeric_limits<double>::quiet_NaN()
                        : typed.isOwnText ? typed.value
                                          : valueForText (typed.value);
@@ -235,7 +235,7 @@ void ControlEditorParameter::applyText()
     // What cannot be read changes nothing, and the box stays to say why.
     if (std::isnan (value))
     {
-        showReason (juce::String::fromUTF8 ((typed.isValue ? describeTypedValue (ownTexts, unit) : typed.reason).c_str()));
+        showReason (juce::String::fromUTF8 ((typed.isValue ? describeTypedValue (named, unit) : typed.reason).c_str()));
         return;
     }
 
@@ -258,8 +258,6 @@ void ControlEditorParameter::showReason (const juce::String& reason)
         box->resized();
         box->repaint();
     }
-
-    resized();
 }
 
 void ControlEditorParameter::resetToDefault()

@@ -1,10 +1,12 @@
 #include "editor/overlays/ControlEditorOverlay.h"
 
 #include "engine/parameters/Parameter.h"
+#include "engine/parameters/TypedValue.h"
 #include "ui/core/HostParameterAccess.h"
 #include "ui/lookandfeel/KitFonts.h"
 #include "ui/lookandfeel/Palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,27 +14,6 @@ namespace
 {
 // Nobody types a value longer than this; a longer paste is cut.
 constexpr int maximumValueTextLength = 64;
-
-/** A unit a value may be typed in, with its size against the other units of its kind. */
-struct TypedUnit
-{
-    const char* text;
-    int kind;
-    double size;
-};
-
-constexpr TypedUnit typedUnits[] = {
-    { "ms", 0, 1.0 }, { "s", 0, 1000.0 }, { "Hz", 1, 1.0 }, { "kHz", 1, 1000.0 }, { "dB", 2, 1.0 }, { "%", 3, 1.0 },
-};
-
-const TypedUnit* typedUnitNamed (const juce::String& text)
-{
-    for (const auto& unit : typedUnits)
-        if (text.equalsIgnoreCase (unit.text))
-            return &unit;
-
-    return nullptr;
-}
 
 bool isRateAsPeriod (const Parameter* parameter)
 {
@@ -79,11 +60,15 @@ ControlEditorParameter::ControlEditorParameter()
     addAndMakeVisible (okButton);
     addAndMakeVisible (defaultButton);
     addAndMakeVisible (unitLabel);
+    addChildComponent (reasonLine);
 
     nameLabel.setColour (juce::Label::textColourId, juce::Colour (palette::white));
     nameLabel.setJustificationType (juce::Justification::centred);
     unitLabel.setColour (juce::Label::textColourId, juce::Colour (palette::white));
     unitLabel.setJustificationType (juce::Justification::left);
+    reasonLine.setColour (juce::Label::textColourId, juce::Colour (palette::red));
+    reasonLine.setJustificationType (juce::Justification::centred);
+    reasonLine.setBorderSize ({});
 
     const auto field = juce::Colour (palette::dark).brighter (0.04f);
 
@@ -176,6 +161,7 @@ void ControlEditorParameter::setParameter (ControlEditorEntry entry)
 
     valueEditor.setText (juce::String (v), juce::sendNotification);
     nameLabel.setText (description.displayName, juce::dontSendNotification);
+    showReason ({});
 
     const bool ownUnit = hasDisplayRange && unitText.isNotEmpty();
     unitLabel.setText (ownUnit ? unitText : juce::String::fromUTF8 (unitTextFor (descriptionParameter).c_str()),
@@ -184,46 +170,33 @@ void ControlEditorParameter::setParameter (ControlEditorEntry entry)
     valueEditor.toFront (true);
 }
 
-float ControlEditorParameter::valueForText (float typed) const
+double ControlEditorParameter::valueForText (double typed) const
 {
-    float v = typed;
+    double v = typed;
 
+    // A period of 0 is the fastest rate there is: the range keeps it.
     if (isRateAsPeriod (descriptionParameter))
-        v = 1000.0f / v;
+        v = 1000.0 / v;
 
     if (hasDisplayRange)
     {
         if (conversion != nullptr)
-            v = invertConversion (conversion, displayMinimum, displayMaximum, v);
+            v = (double) invertConversion (conversion, displayMinimum, displayMaximum, (float) v);
         else
-            v = (v - displayMinimum) / (displayMaximum - displayMinimum);
+            v = (v - (double) displayMinimum) / ((double) displayMaximum - (double) displayMinimum);
+
+        // An empty display range maps nothing.
+        if (! std::isfinite (v))
+            return std::numeric_limits<double>::quiet_NaN();
     }
 
-    // A period of 0, an empty display range or a typed "inf" has no value to set.
-    return std::isfinite (v) ? v : std::numeric_limits<float>::quiet_NaN();
-}
-
-float ControlEditorParameter::typedNumber (const juce::String& text) const
-{
-    // The leading number as the framework reads it (0 when there is none), then what follows.
-    auto rest = text.getCharPointer();
-    const auto start = rest;
-    const double number = juce::CharacterFunctions::readDoubleValue (rest);
-    const bool isNumber = ! std::isfinite (number) || juce::String (start, rest).containsAnyOf ("0123456789");
-
-    // A unit of the kind the row shows is read in that unit: "1.2 s" where it shows ms.
-    const auto* typed = typedUnitNamed (juce::String (rest).trim());
-    const auto* shown = typedUnitNamed (unitLabel.getText());
-
-    if (isNumber && typed != nullptr && shown != nullptr && typed->kind == shown->kind)
-        return (float) (number * typed->size / shown->size);
-
-    return (float) number;
+    return v;
 }
 
 void ControlEditorParameter::assign (float value)
 {
-    if (parameter == nullptr || ! std::isfinite (value))
+    // An infinity is a number beyond the range, which keeps it; NaN is no value.
+    if (parameter == nullptr || std::isnan (value))
         return;
 
     const auto& range = parameter->getNormalisableRange();
@@ -256,8 +229,41 @@ void ControlEditorParameter::finish()
 
 void ControlEditorParameter::applyText()
 {
-    assign (valueForText (typedNumber (valueEditor.getText())));
+    const auto text = valueEditor.getText().toStdString();
+    const auto unit = unitLabel.getText().toStdString();
+    // The parameter's own texts ("16th", "On") name its value; a display range takes numbers only.
+    const auto* named = hasDisplayRange ? nullptr : descriptionParameter;
+    const auto typed = named != nullptr ? readTypedParameterText (*named, text, unit) : readTypedNumber (text, unit);
+    const double value = ! typed.isValue    ? std::numeric_limits<double>::quiet_NaN()
+                       : typed.isOwnText ? typed.value
+                                         : valueForText (typed.value);
+
+    // What cannot be read changes nothing, and the box stays to say why.
+    if (std::isnan (value))
+    {
+        showReason (juce::String::fromUTF8 ((typed.isValue ? describeTypedValue (named, unit) : typed.reason).c_str()));
+        return;
+    }
+
+    showReason ({});
+    assign ((float) value);
     finish();
+}
+
+void ControlEditorParameter::showReason (const juce::String& reason)
+{
+    if (reasonLine.getText() == reason && reasonLine.isVisible() == reason.isNotEmpty())
+        return;
+
+    reasonLine.setText (reason, juce::dontSendNotification);
+    reasonLine.setVisible (reason.isNotEmpty());
+
+    // The line below the row grows or shrinks the box around it.
+    if (auto* box = getParentComponent())
+    {
+        box->resized();
+        box->repaint();
+    }
 }
 
 void ControlEditorParameter::resetToDefault()
@@ -272,7 +278,7 @@ void ControlEditorParameter::resetToDefault()
 
 void ControlEditorParameter::resized()
 {
-    const int W = getWidth(), H = getHeight();
+    const int W = getWidth(), H = std::max (0, getHeight() - reasonLineHeight);
     const int t = H / 3;
 
     nameLabel.setBounds (0, 0, W, t);
@@ -286,6 +292,18 @@ void ControlEditorParameter::resized()
     nameLabel.setFont (kitFontOfHeight ((float) H * 0.25f));
     unitLabel.setFont (kitFontOfHeight ((float) H * 0.2f));
     valueEditor.applyFontToAllText (kitFontOfHeight ((float) H * 0.2f));
+
+    reasonLine.setBounds (4, H, std::max (0, W - 8), std::max (0, reasonLineHeight - 4));
+    reasonLine.setFont (kitFontOfHeight ((float) H * 0.15f));
+}
+
+void ControlEditorParameter::setReasonLineHeight (int height)
+{
+    if (height == reasonLineHeight)
+        return;
+
+    reasonLineHeight = height;
+    resized();
 }
 
 //==============================================================================
@@ -326,11 +344,20 @@ void ControlEditorOverlay::resized()
 
     const int W = getWidth(), H = getHeight();
     const int x = (int) (0.4f * (float) W / (float) n), y = (int) (0.35f * (float) H);
-    contentArea = { x, y, std::max (0, W - 2 * x), std::max (0, H - 2 * y) };
+    const int height = std::max (0, H - 2 * y);
+
+    // A refused value's reason is a line more, below the rows, a third as tall as the rest.
+    const bool reasonShown = std::any_of (rows.begin(), rows.begin() + n,
+                                          [] (const auto& row) { return row->isVisible() && row->showsReason(); });
+    const int reasonHeight = reasonShown ? height / 3 : 0;
+    contentArea = { x, y, std::max (0, W - 2 * x), height + reasonHeight };
 
     for (int i = n - 1; i >= 0; --i)
+    {
+        rows[(size_t) i]->setReasonLineHeight (reasonHeight);
         rows[(size_t) i]->setBounds (contentArea.getX() + (contentArea.getWidth() * i) / n, contentArea.getY(),
                                      contentArea.getWidth() / n, contentArea.getHeight());
+    }
 }
 
 void ControlEditorOverlay::paint (juce::Graphics& g)

@@ -40,7 +40,8 @@ public:
     /** Binds the row to a parameter and shows its value, ready to be typed over. */
     void setParameter (ControlEditorEntry entry);
 
-    /** Writes the typed value (OK, Return). */
+    /** Writes the typed value and finishes (OK, Return); a text that is not a value of this row
+        is refused: nothing is written, the row stays and its reason line says what it takes. */
     void applyText();
 
     /** Writes the parameter's default ("Set to default value"). */
@@ -56,6 +57,12 @@ public:
     juce::Label& getUnitLabel() noexcept { return unitLabel; }
     juce::TextButton& getOkButton() noexcept { return okButton; }
     juce::TextButton& getDefaultButton() noexcept { return defaultButton; }
+    /** Why the last typed text was refused; hidden while there is none. */
+    juce::Label& getReasonLine() noexcept { return reasonLine; }
+    bool showsReason() const noexcept { return reasonLine.isVisible(); }
+    /** The part of the row's height below its lines kept for a reason: the box gives every row
+        the room when one of them shows a reason, so that their lines stay side by side. */
+    void setReasonLineHeight (int height);
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
     /** Not owned; the control editor. */
@@ -64,13 +71,12 @@ public:
     juce::UndoManager* undoManager = nullptr;
 
 private:
-    /** The number a typed text stands for in the unit the row shows: followed by a unit of the
-        same kind ("1.2 s" where the row shows ms, "0.06 kHz" where it shows Hz; any case, with or
-        without a space) it is converted; otherwise it is the leading number, 0 without one. */
-    float typedNumber (const juce::String& text) const;
-    /** The value to write for a typed number, or NaN when it is not a value. */
-    float valueForText (float typed) const;
+    /** The value to write for a number typed in the unit the row shows, or NaN when it stands
+        for none. */
+    double valueForText (double typed) const;
     void assign (float value);
+    /** Shows why a text was refused, or hides the line for an empty reason. */
+    void showReason (const juce::String& reason);
     void finish();
 
     juce::RangedAudioParameter* parameter = nullptr;
@@ -90,6 +96,8 @@ private:
     // Return on them confirms the typed value (the box's), Space presses them.
     BoxButton okButton { "OK" };
     BoxButton defaultButton { "Set to default value" };
+    juce::Label reasonLine;
+    int reasonLineHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlEditorParameter)
 };

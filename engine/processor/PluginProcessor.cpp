@@ -1,6 +1,7 @@
 #include "engine/processor/PluginProcessor.h"
 
 #include "engine/dsp/ProcessBlock.h"
+#include "engine/parameters/TypedValue.h"
 #include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
@@ -25,6 +26,37 @@ float quantiseNormalised (float n)
     return std::round (n / normalisedQuantum) * normalisedQuantum;
 }
 
+/** A host parameter that reads a text typed in the host as the editor's control editor does:
+    "1.5s" is 1500 ms, "16th" is its step rate. A text that names no value leaves the value as it
+    is: the host cannot be told it was refused. */
+template <typename HostParameter>
+class TypedHostParameter final : public HostParameter
+{
+public:
+    template <typename... Arguments>
+    explicit TypedHostParameter (const Parameter& p, Arguments&&... arguments)
+        : HostParameter (std::forward<Arguments> (arguments)...), parameter (p)
+    {
+    }
+
+private:
+    // Hosts ask on threads of their own: the reading touches nothing but its arguments and the
+    // parameter's constant description.
+    float getValueForText (const juce::String& text) const override
+    {
+        const auto& self = static_cast<const juce::RangedAudioParameter&> (*this);
+        const auto typed = readParameterValueText (parameter, text.toStdString());
+
+        if (! typed.isValue)
+            return self.getValue();
+
+        const auto& range = self.getNormalisableRange();
+        return self.convertTo0to1 ((float) juce::jlimit ((double) range.start, (double) range.end, typed.value));
+    }
+
+    const Parameter& parameter;
+};
+
 std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& p)
 {
     const juce::ParameterID parameterId (p.name, 1);
@@ -33,15 +65,16 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& 
     if (p.unitType == unitInteger)
     {
         const auto* parameter = &p;
-        return std::make_unique<juce::AudioParameterInt> (
-            parameterId, parameterName, (int) p.minimum, (int) p.maximum, (int) p.defaultValue, juce::String(),
-            [parameter] (int value, int)
-            {
-                if (parameter->textCallback != nullptr)
-                    return juce::String (parameter->textCallback (value));
+        return std::make_unique<TypedHostParameter<juce::AudioParameterInt>> (
+            p, parameterId, parameterName, (int) p.minimum, (int) p.maximum, (int) p.defaultValue,
+            juce::AudioParameterIntAttributes().withStringFromValueFunction (
+                [parameter] (int value, int)
+                {
+                    if (parameter->textCallback != nullptr)
+                        return juce::String (parameter->textCallback (value));
 
-                return juce::String (parameter->valueToText ((float) value));
-            });
+                    return juce::String (parameter->valueToText ((float) value));
+                }));
     }
 
     if (p.unitType == unitOnOff)
@@ -70,11 +103,10 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& 
     }
 
     const auto* parameter = &p;
-    return std::make_unique<juce::AudioParameterFloat> (
-        parameterId, parameterName, range, p.defaultValue, juce::String(),
-        juce::AudioProcessorParameter::genericParameter,
-        [parameter] (float value, int) { return juce::String (parameter->valueToText (value)); },
-        nullptr);
+    return std::make_unique<TypedHostParameter<juce::AudioParameterFloat>> (
+        p, parameterId, parameterName, range, p.defaultValue,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction (
+            [parameter] (float value, int) { return juce::String (parameter->valueToText (value)); }));
 }
 
 // The text of a restored state, or an empty string when the bytes are not a state or hold a text

@@ -85,6 +85,50 @@ TEST (HostParameters, TheThirtySixInOrderWithTheirRangesDefaultsAndTexts)
     EXPECT_EQ (plugin->findParameter ("StepsPerBeat")->getText (1.0f, 100), "32th");
 }
 
+TEST (HostParameters, TypedTextsReadAsTheControlEditorReadsThem)
+{
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    // A DAW's typed text, through the VST3 client's text-to-value: the value it reads as, shown
+    // as the parameter's text. A text that names no value reads as the value the parameter has.
+    struct Case
+    {
+        const char* parameter;
+        const char* typed;
+        const char* readsAs;
+    };
+
+    const Case cases[] = {
+        { "CompressorRelease", "1,2 s", "1.2s" },
+        { "CompressorRelease", "1.5 sec", "1.5s" },
+        { "CompressorRelease", "1.5s", "1.5s" },
+        { "CompressorRelease", "250 msec", "250ms" },
+        { "CompressorRelease", "250", "250ms" },
+        { "CompressorRelease", "5 Hz", "100ms" },
+        { "CompressorRelease", "abc", "100ms" },
+        { "KickTune", "0,05 kHz", "50Hz" },
+        { "KickTune", "70 dB", "37Hz" },
+        { "KickTune", "200", "100Hz" },
+        { "KickHardness", "1e999", "100%" },
+        { "KickVolume", "-6db", "-6dB" },
+        { "StepsPerBeat", "32TH", "32th" },
+        { "StepsPerBeat", "8th t.", "8th T." },
+        { "StepsPerBeat", "3", "16th T." },
+        { "StepsPerBeat", "sixteenth", "16th" },
+        { "SequenceLength", "8", "8" },
+        { "GhostMode", "On", "On" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.parameter) + " \"" + c.typed + "\"");
+        auto* parameter = plugin->findParameter (c.parameter);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getText (parameter->getValueForText (juce::String::fromUTF8 (c.typed)), 100), c.readsAs);
+    }
+}
+
 TEST (HostParameters, AutomationOfEachParameterReachesTheProcessorAndItsState)
 {
     auto plugin = hosttest::createPlugin();

@@ -43,6 +43,7 @@ void printUsage()
         "      --user-preset FILE NAME  FILE copied into the user presets as NAME before the plug-in starts\n"
         "      --read-only-presets      the user preset folder read-only from then on\n"
         "      --wait MS                let the editor run for MS milliseconds\n"
+        "      --probe X,Y,W,H RRGGBB   print how many pixels of the area are near the colour now\n"
         "  editor-stress <bundle> [count]          opens and closes the editor count times (200) while\n"
         "                                          another thread plays audio and automates parameters"
         "\n"

@@ -39,6 +39,10 @@ struct OpenEditor
 
     void rightPress (int id)
     {
+        // A box a refused text left open covers the page: a click beside its panel closes it.
+        if (controlEditor().isVisible())
+            uitest::click (controlEditor(), { 2.0f, 2.0f });
+
         auto* container = h.editor->getContainer (id);
         ASSERT_NE (container, nullptr);
         uitest::click (*container, container->getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
@@ -128,10 +132,12 @@ TEST (ControlEditor, DefaultButtonNonNumbersAndClicksBesideThePanel)
     EXPECT_EQ (e.h.parameterValue ("KickVolume"), 0.0f);
     EXPECT_FALSE (e.controlEditor().isVisible());
 
-    // Text that is not a number is 0, which the range keeps at TUNE's minimum.
+    // Text that is not a number changes nothing: the box stays and says what it takes.
     e.rightPress (tuneId);
     e.type ("loud");
-    EXPECT_EQ (e.h.parameterValue ("KickTune"), 20.0f);
+    EXPECT_EQ (e.h.parameterValue ("KickTune"), 37.0f);
+    EXPECT_TRUE (e.controlEditor().isVisible());
+    EXPECT_EQ (e.row().getReasonLine().getText(), "Type a number, in Hz or kHz.");
 
     // A press inside the panel keeps it; a press beside it closes it and changes nothing.
     e.rightPress (tuneId);
@@ -139,7 +145,7 @@ TEST (ControlEditor, DefaultButtonNonNumbersAndClicksBesideThePanel)
     EXPECT_TRUE (e.controlEditor().isVisible());
     uitest::click (e.controlEditor(), { 100.0f, 150.0f });
     EXPECT_FALSE (e.controlEditor().isVisible());
-    EXPECT_EQ (e.h.parameterValue ("KickTune"), 20.0f);
+    EXPECT_EQ (e.h.parameterValue ("KickTune"), 37.0f);
 
     // A meter's value is no host parameter: nothing opens.
     e.rightPress (kickMeterId);
@@ -187,24 +193,27 @@ TEST (ControlEditor, AnyTypedTextIsSafe)
     OpenEditor e;
     e.h.setParameter ("KickTune", 50.0f);
 
-    const juce::String unchanging[] = {
-        "nan", "-nan", "NaN", "inf", "-inf", "Infinity", "1e999", "-1e999",
+    // Refused: the value stays, the box stays open and says why.
+    const juce::String refused[] = {
+        "nan", "-nan", "NaN", "inf", "-inf", "Infinity", juce::String::charToString (1) + "\t\x7f", "", "77abc",
+        juce::String::repeatedString ("1", 100000) + "x", juce::String::fromUTF8 ("\xe4\xb8\x83\xe5\x8d\x81 Hz"),
     };
 
-    for (const auto& text : unchanging)
+    for (const auto& text : refused)
     {
         SCOPED_TRACE (text.substring (0, 20));
         e.rightPress (tuneId);
         e.row().getValueEditor().setText (text);
         e.row().applyText();
         EXPECT_EQ (e.h.parameterValue ("KickTune"), 50.0f);
-        EXPECT_FALSE (e.controlEditor().isVisible());
+        EXPECT_TRUE (e.controlEditor().isVisible());
+        EXPECT_TRUE (e.row().showsReason());
     }
 
+    // Numbers beyond the range, however far, are kept to it.
     const std::pair<juce::String, float> clamped[] = {
-        { juce::String::charToString (1) + "\t\x7f", 20.0f }, { "", 20.0f }, { "1e-999", 20.0f },
-        { "77abc", 77.0f }, { " 66 ", 66.0f }, { juce::String::repeatedString ("1", 100000), 100.0f },
-        { juce::String::repeatedString ("9", 5000), 100.0f },
+        { "1e999", 100.0f }, { "-1e999", 20.0f }, { "1e-999", 20.0f }, { " 66 ", 66.0f },
+        { juce::String::repeatedString ("1", 100000), 100.0f }, { juce::String::repeatedString ("9", 5000), 100.0f },
     };
 
     for (const auto& [text, expected] : clamped)
@@ -214,6 +223,7 @@ TEST (ControlEditor, AnyTypedTextIsSafe)
         e.row().getValueEditor().setText (text);
         e.row().applyText();
         EXPECT_EQ (e.h.parameterValue ("KickTune"), expected);
+        EXPECT_FALSE (e.controlEditor().isVisible());
     }
 
     // A paste is cut to a value's length.
@@ -275,10 +285,15 @@ TEST (ControlEditor, RatesAreTypedAsPeriodsAndUnitsFollowTheUnitType)
     row.applyText();
     EXPECT_FLOAT_EQ (hostRate->get(), 2.0f);
 
-    // A period of 0 would be an infinite rate: nothing is set.
+    // A period of 0 is the fastest rate there is, which the range keeps; a frequency is not a
+    // period.
     row.getValueEditor().setText ("0");
     row.applyText();
-    EXPECT_FLOAT_EQ (hostRate->get(), 2.0f);
+    EXPECT_FLOAT_EQ (hostRate->get(), 40.0f);
+    row.getValueEditor().setText ("2 Hz");
+    row.applyText();
+    EXPECT_FLOAT_EQ (hostRate->get(), 40.0f);
+    EXPECT_EQ (row.getReasonLine().getText(), "Type a number, in ms or s.");
 
     row.resetToDefault();
     EXPECT_FLOAT_EQ (hostRate->get(), 4.0f);
@@ -325,52 +340,151 @@ TEST (ControlEditor, ReleaseInMillisecondsKeepsItsUnit)
 
 namespace
 {
-TEST (ControlEditor, TextWithAUnitTheControlShowsIsReadInThatUnit)
+TEST (ControlEditor, TypedTextIsReadAsMeantOrRefusedWithItsReason)
 {
+    constexpr int hardnessId = 21, punchDecayId = 26, releaseId = 31, ratioId = 33;
+
+    /** A text typed on a row: the value it sets (within a tolerance: RELEASE's host range is
+        cubic and quantised), or, refused, the reason the row gives while the value stays. */
     struct Case
     {
         int id;
         const char* parameter;
         const char* typed;
         float expected;
-        float tolerance; // RELEASE's host range is cubic and quantised
+        float tolerance = 0.0f;
+        const char* reason = nullptr;
     };
 
-    constexpr int hardnessId = 21, punchDecayId = 26, releaseId = 31;
+    const auto refused = [] (int id, const char* parameter, const char* typed, const char* reason)
+    { return Case { id, parameter, typed, 0.0f, 0.0f, reason }; };
+
+    const char* const inTime = "Type a number, in ms or s.";
+    const char* const inFrequency = "Type a number, in Hz or kHz.";
 
     const Case cases[] = {
-        { releaseId, "CompressorRelease", "1.2 s", 1200.0f, 5.0f },
+        // A decimal comma, and the spellings of a unit of the kind the row shows.
+        { releaseId, "CompressorRelease", "1,2 s", 1200.0f, 5.0f },
+        { releaseId, "CompressorRelease", "1.2 sec", 1200.0f, 5.0f },
+        { releaseId, "CompressorRelease", "1.2secs", 1200.0f, 5.0f },
+        { releaseId, "CompressorRelease", "0.3 Seconds", 300.0f, 5.0f },
         { releaseId, "CompressorRelease", "1.2s", 1200.0f, 5.0f },
-        { releaseId, "CompressorRelease", "1200", 1200.0f, 5.0f },
-        { releaseId, "CompressorRelease", "1200 ms", 1200.0f, 5.0f },
         { releaseId, "CompressorRelease", " 1.5 S ", 1500.0f, 5.0f },
+        { releaseId, "CompressorRelease", "1200 msec", 1200.0f, 5.0f },
         { releaseId, "CompressorRelease", "300MS", 300.0f, 5.0f },
-        { punchDecayId, "KickPunchDecay", "0.1 s", 100.0f, 0.0f },
-        { punchDecayId, "KickPunchDecay", "250", 250.0f, 0.0f },
-        { tuneId, "KickTune", "60 Hz", 60.0f, 0.0f },
+        { releaseId, "CompressorRelease", "1200", 1200.0f, 5.0f },
+        { releaseId, "CompressorRelease", "1e999 s", 2000.0f, 5.0f },
+        { releaseId, "CompressorRelease", "-5", 20.0f, 0.5f },
+        refused (releaseId, "CompressorRelease", "5 Hz", inTime),
+        refused (releaseId, "CompressorRelease", "1.2.3", inTime),
+        refused (releaseId, "CompressorRelease", "1,2,3 s", inTime),
+        { punchDecayId, "KickPunchDecay", "0.1 s", 100.0f },
+        { punchDecayId, "KickPunchDecay", "250", 250.0f },
+        { tuneId, "KickTune", "60 Hz", 60.0f },
         { tuneId, "KickTune", "0.045kHz", 45.0f, 0.001f },
-        { tuneId, "KickTune", "55 hz", 55.0f, 0.0f },
-        { gainId, "KickVolume", "-20 dB", -20.0f, 0.0f },
-        { gainId, "KickVolume", "-3db", -3.0f, 0.0f },
-        { hardnessId, "KickHardness", "75%", 75.0f, 0.0f },
-        { hardnessId, "KickHardness", "40 %", 40.0f, 0.0f },
-        // Nonsense: not a number is 0, kept to the range; a number no float holds sets nothing.
-        { tuneId, "KickTune", "abc", 20.0f, 0.0f },
-        { gainId, "KickVolume", "--3", 0.0f, 0.0f },
-        { hardnessId, "KickHardness", "1e999", 40.0f, 0.0f },
-        { releaseId, "CompressorRelease", "1e999 s", 300.0f, 5.0f },
+        { tuneId, "KickTune", "0,07 khz", 70.0f, 0.001f },
+        { tuneId, "KickTune", "55 hz", 55.0f },
+        { tuneId, "KickTune", "200", 100.0f },
+        refused (tuneId, "KickTune", "70 dB", inFrequency),
+        refused (tuneId, "KickTune", "abc", inFrequency),
+        refused (tuneId, "KickTune", "", inFrequency),
+        refused (tuneId, "KickTune", "nan", inFrequency),
+        refused (tuneId, "KickTune", "inf", inFrequency),
+        { gainId, "KickVolume", "-20 dB", -20.0f },
+        { gainId, "KickVolume", "-3db", -3.0f },
+        { gainId, "KickVolume", "\xe2\x88\x92" "6 dB", -6.0f },
+        refused (gainId, "KickVolume", "--3", "Type a number, in dB."),
+        { hardnessId, "KickHardness", "75%", 75.0f },
+        { hardnessId, "KickHardness", "40 %", 40.0f },
+        { hardnessId, "KickHardness", "1e999", 100.0f },
+        refused (hardnessId, "KickHardness", "5 ms", "Type a number, in %."),
+        { ratioId, "CompressorRatio", "4,5", 4.5f },
+        refused (ratioId, "CompressorRatio", "4 dB", "Type a number."),
+        // The step rates and the on/off texts as they are shown, in any case.
+        { stepsResId, "StepsPerBeat", "16th", 2.0f },
+        { stepsResId, "StepsPerBeat", "8th t.", 1.0f },
+        { stepsResId, "StepsPerBeat", "32TH", 4.0f },
+        { stepsResId, "StepsPerBeat", "16th T.", 3.0f },
+        { stepsResId, "StepsPerBeat", "8th", 0.0f },
+        { stepsResId, "StepsPerBeat", "3", 3.0f },
+        refused (stepsResId, "StepsPerBeat", "sixteenth", "Type 8th, 8th T., 16th, 16th T. or 32th."),
+        { ghostId, "GhostMode", "On", 1.0f },
+        { ghostId, "GhostMode", "off", 0.0f },
+        refused (ghostId, "GhostMode", "maybe", "Type Off or On."),
+        { seqLenId, "SequenceLength", "8", 8.0f },
+        refused (seqLenId, "SequenceLength", "8 steps", "Type a number."),
     };
 
     OpenEditor e;
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.parameter) + " \"" + c.typed + "\"");
+        SCOPED_TRACE (juce::String (c.parameter) + " \"" + juce::String::fromUTF8 (c.typed) + "\"");
         e.rightPress (c.id);
         ASSERT_TRUE (e.controlEditor().isVisible());
-        e.type (c.typed);
-        EXPECT_NEAR (e.h.parameterValue (c.parameter), c.expected, c.tolerance);
-        EXPECT_FALSE (e.controlEditor().isVisible());
+        const float before = e.h.parameterValue (c.parameter);
+        e.type (juce::String::fromUTF8 (c.typed));
+
+        if (c.reason == nullptr)
+        {
+            EXPECT_NEAR (e.h.parameterValue (c.parameter), c.expected, c.tolerance);
+            EXPECT_FALSE (e.controlEditor().isVisible());
+            EXPECT_FALSE (e.row().showsReason());
+        }
+        else
+        {
+            EXPECT_EQ (e.h.parameterValue (c.parameter), before);
+            EXPECT_TRUE (e.controlEditor().isVisible());
+            EXPECT_TRUE (e.row().showsReason());
+            EXPECT_EQ (e.row().getReasonLine().getText(), c.reason);
+            EXPECT_EQ (e.row().getValueEditor().getText(), juce::String::fromUTF8 (c.typed)); // kept, to be mended
+        }
     }
+}
+
+TEST (ControlEditor, AReasonTakesALineBelowTheRowUntilTheBoxIsBoundAgain)
+{
+    OpenEditor e;
+    HostEars ears (e.h.processor);
+
+    e.rightPress (tuneId);
+    e.type ("70 dB");
+    EXPECT_EQ (ears.changes, 0);
+    EXPECT_EQ (ears.gestures, 0);
+
+    // The panel grows by a third, and the row's lines keep their places above the reason.
+    EXPECT_EQ (e.controlEditor().getContentArea(), Rect (316, 104, 158, 120));
+    EXPECT_EQ (e.row().getBounds(), Rect (316, 104, 158, 120));
+    EXPECT_EQ (e.row().getValueEditor().getBounds(), Rect (4, 34, 75, 22));
+    EXPECT_EQ (e.row().getDefaultButton().getBounds(), Rect (4, 64, 150, 22));
+    EXPECT_EQ (e.row().getReasonLine().getBounds(), Rect (4, 90, 150, 26));
+
+    const auto picture = uitest::snapshot (*e.h.editor, "control-editor-refused");
+    EXPECT_EQ (uitest::argbAt (picture, 316 + 2, 32 + 104 + 110), 0xff003d52u); // the panel below the row
+
+    // Mended, it is written and the box closes; the next opening has no reason.
+    e.row().getValueEditor().setText ("70");
+    e.row().getOkButton().triggerClick();
+    uitest::pumpMessages (30);
+    EXPECT_EQ (e.h.parameterValue ("KickTune"), 70.0f);
+    EXPECT_FALSE (e.controlEditor().isVisible());
+
+    e.rightPress (tuneId);
+    EXPECT_FALSE (e.row().showsReason());
+    EXPECT_EQ (e.controlEditor().getContentArea(), Rect (316, 104, 158, 90));
+
+    // With two rows, a refusal in one grows the panel under both.
+    auto* list = e.h.processor.kernel->getParameterList();
+    auto* tune = dynamic_cast<Parameter*> (list->byId.at (22).get());
+    auto* volume = dynamic_cast<Parameter*> (list->byId.at (28).get());
+    e.h.editor->containerRightClicked ({ ControlDescription ("TUNE", tune), ControlDescription ("GAIN", volume) });
+    uitest::pumpMessages (20);
+    e.type ("-6 Hz", 1);
+    EXPECT_EQ (e.h.parameterValue ("KickVolume"), 0.0f);
+    EXPECT_EQ (e.row (1).getReasonLine().getText(), "Type a number, in dB.");
+    EXPECT_FALSE (e.row (0).showsReason());
+    EXPECT_EQ (e.controlEditor().getContentArea(), Rect (158, 104, 474, 120));
+    EXPECT_EQ (e.row (0).getBounds(), Rect (158, 104, 237, 120));
+    uitest::snapshot (*e.h.editor, "control-editor-refused-two-rows");
 }
 } // namespace

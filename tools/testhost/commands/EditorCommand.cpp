@@ -194,6 +194,53 @@ private:
     bool switchedUser = false, effective = false;
 };
 
+/** The pixels of an area of the editor's picture within 64 of a colour in each of red, green and
+    blue: a solid fill, or the stronger pixels of text in that colour. */
+int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+
+            if (std::abs (pixel.getRed() - colour.getRed()) <= 64 && std::abs (pixel.getGreen() - colour.getGreen()) <= 64
+                && std::abs (pixel.getBlue() - colour.getBlue()) <= 64)
+                ++count;
+        }
+    }
+
+    return count;
+}
+
+bool parseArea (const juce::String& text, juce::Rectangle<int>& area)
+{
+    juce::StringArray numbers;
+    numbers.addTokens (text, ",", {});
+
+    for (const auto& number : numbers)
+        if (number.isEmpty() || ! number.containsOnly ("0123456789"))
+            return false;
+
+    if (numbers.size() != 4)
+        return false;
+
+    area = { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
+    return true;
+}
+
+bool parseColour (const juce::String& text, juce::Colour& colour)
+{
+    if (text.length() != 6 || ! text.containsOnly ("0123456789abcdefABCDEF"))
+        return false;
+
+    colour = juce::Colour ((juce::uint32) text.getHexValue32() | 0xff000000u);
+    return true;
+}
+
 bool parsePair (const juce::String& text, juce::String separator, int& a, int& b)
 {
     const auto first = text.upToFirstOccurrenceOf (separator, false, false);
@@ -257,6 +304,8 @@ int runEditor (const juce::StringArray& args)
     {
         const auto& option = args[i];
         int a = 0, b = 0;
+        juce::Rectangle<int> area;
+        juce::Colour colour;
 
         if (option == "--user-preset" && i + 2 < args.size())
         {
@@ -378,6 +427,14 @@ int runEditor (const juce::StringArray& args)
                 return exitFailure;
             }
             ++i;
+        }
+        else if (i + 2 < args.size() && option == "--probe" && parseArea (args[i + 1], area) && parseColour (args[i + 2], colour))
+        {
+            // What the screen shows now, after the options before this one.
+            pumpMessages (300);
+            std::cout << "probe " << args[i + 1] << " " << args[i + 2] << ": "
+                      << countPixelsNear (current->window->grab(), area, colour) << " pixels\n";
+            i += 2;
         }
         else if (i + 1 < args.size() && option == "--press" && parsePair (args[i + 1], ",", a, b))
         {

@@ -1,0 +1,440 @@
+#include "engine/parameters/TypedValue.h"
+
+#include "engine/parameters/Parameter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+enum UnitKind
+{
+    kindTime,
+    kindFrequency,
+    kindLevel,
+    kindPercent,
+    kindAngle,
+    kindSemitones
+};
+
+/** A spelling of a unit, with its size against the other units of its kind. */
+struct UnitSpelling
+{
+    const char* text;
+    UnitKind kind;
+    double size;
+};
+
+constexpr UnitSpelling unitSpellings[] = {
+    { "ms", kindTime, 1.0 },
+    { "msec", kindTime, 1.0 },
+    { "msecs", kindTime, 1.0 },
+    { "millisecond", kindTime, 1.0 },
+    { "milliseconds", kindTime, 1.0 },
+    { "s", kindTime, 1000.0 },
+    { "sec", kindTime, 1000.0 },
+    { "secs", kindTime, 1000.0 },
+    { "second", kindTime, 1000.0 },
+    { "seconds", kindTime, 1000.0 },
+    { "hz", kindFrequency, 1.0 },
+    { "hertz", kindFrequency, 1.0 },
+    { "khz", kindFrequency, 1000.0 },
+    { "kilohertz", kindFrequency, 1000.0 },
+    { "db", kindLevel, 1.0 },
+    { "decibel", kindLevel, 1.0 },
+    { "decibels", kindLevel, 1.0 },
+    { "%", kindPercent, 1.0 },
+    { "percent", kindPercent, 1.0 },
+    { "\xc2\xb0", kindAngle, 1.0 },
+    { "deg", kindAngle, 1.0 },
+    { "degree", kindAngle, 1.0 },
+    { "degrees", kindAngle, 1.0 },
+    { "st", kindSemitones, 1.0 },
+    { "semitone", kindSemitones, 1.0 },
+    { "semitones", kindSemitones, 1.0 },
+};
+
+/** The units of each kind as a reason names them. */
+struct KindNames
+{
+    UnitKind kind;
+    std::vector<std::string_view> names;
+};
+
+const KindNames& namesOf (UnitKind kind)
+{
+    static const KindNames table[] = {
+        { kindTime, { "ms", "s" } },         { kindFrequency, { "Hz", "kHz" } }, { kindLevel, { "dB" } },
+        { kindPercent, { "%" } },            { kindAngle, { "\xc2\xb0" } },      { kindSemitones, { "st" } },
+    };
+
+    for (const auto& entry : table)
+        if (entry.kind == kind)
+            return entry;
+
+    return table[0];
+}
+
+// Hosts may change the C library's locale: none of this asks it anything.
+char lowerAscii (char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c;
+}
+
+bool isDigit (char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool equalsIgnoringCase (std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii (a[i]) != lowerAscii (b[i]))
+            return false;
+
+    return true;
+}
+
+/** The length of the space at pos: ASCII spaces and tabs, and the no-break and thin spaces that
+    some keyboards put between a number and its unit. */
+size_t spaceAt (std::string_view text, size_t pos)
+{
+    const auto rest = text.substr (pos);
+
+    if (! rest.empty() && (rest[0] == ' ' || (rest[0] >= '\t' && rest[0] <= '\r')))
+        return 1;
+
+    for (std::string_view space : { "\xc2\xa0", "\xe2\x80\x89", "\xe2\x80\xaf" })
+        if (rest.substr (0, space.size()) == space)
+            return space.size();
+
+    return 0;
+}
+
+size_t skipSpace (std::string_view text, size_t pos)
+{
+    while (pos < text.size())
+    {
+        const auto length = spaceAt (text, pos);
+
+        if (length == 0)
+            break;
+
+        pos += length;
+    }
+
+    return pos;
+}
+
+std::string_view trimmed (std::string_view text)
+{
+    const auto start = skipSpace (text, 0);
+    auto end = start;
+
+    for (auto pos = start; pos < text.size();)
+    {
+        if (const auto space = spaceAt (text, pos); space > 0)
+            pos += space;
+        else
+            end = ++pos;
+    }
+
+    return text.substr (start, end - start);
+}
+
+const UnitSpelling* unitSpelled (std::string_view text)
+{
+    for (const auto& unit : unitSpellings)
+        if (equalsIgnoringCase (text, unit.text))
+            return &unit;
+
+    return nullptr;
+}
+
+struct ScannedNumber
+{
+    bool isNumber = false;
+    double value = 0.0;
+    size_t end = 0;
+};
+
+/** A decimal number at pos: sign, digits with one decimal point or comma, an optional exponent. */
+ScannedNumber scanNumber (std::string_view text, size_t pos)
+{
+    bool negative = false;
+
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        negative = text[pos++] == '-';
+    else if (text.substr (pos, 3) == "\xe2\x88\x92") // the minus sign
+        negative = true, pos += 3;
+
+    const auto wholeStart = pos;
+
+    while (pos < text.size() && isDigit (text[pos]))
+        ++pos;
+
+    const auto whole = text.substr (wholeStart, pos - wholeStart);
+    std::string_view fraction;
+
+    if (pos < text.size() && (text[pos] == '.' || text[pos] == ','))
+    {
+        const auto fractionStart = ++pos;
+
+        while (pos < text.size() && isDigit (text[pos]))
+            ++pos;
+
+        fraction = text.substr (fractionStart, pos - fractionStart);
+    }
+
+    if (whole.empty() && fraction.empty())
+        return {};
+
+    // Far beyond any float; a cap keeps the count from overflowing.
+    constexpr long exponentCap = 1000000;
+    long exponent = 0;
+
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E'))
+    {
+        auto p = pos + 1;
+        bool exponentNegative = false;
+
+        if (p < text.size() && (text[p] == '+' || text[p] == '-'))
+            exponentNegative = text[p++] == '-';
+
+        if (p < text.size() && isDigit (text[p]))
+        {
+            for (; p < text.size() && isDigit (text[p]); ++p)
+                exponent = std::min (exponentCap, exponent * 10 + (text[p] - '0'));
+
+            if (exponentNegative)
+                exponent = -exponent;
+
+            pos = p;
+        }
+    }
+
+    std::string plain (whole.empty() ? std::string_view ("0") : whole);
+
+    if (! fraction.empty())
+        plain.append (".").append (fraction);
+
+    plain.append ("e").append (std::to_string (exponent));
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (plain.data(), plain.data() + plain.size(), value);
+
+    if (error == std::errc::result_out_of_range)
+    {
+        // Too large or too small for a double: the place of the first digit that is not 0 says which.
+        const auto firstWhole = whole.find_first_not_of ('0');
+        const auto firstFraction = fraction.find_first_not_of ('0');
+        const long place = firstWhole != std::string_view::npos ? (long) (whole.size() - firstWhole)
+                         : firstFraction != std::string_view::npos ? -(long) firstFraction
+                                                                   : -exponentCap;
+        value = place + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    else if (error != std::errc() || end != plain.data() + plain.size())
+    {
+        return {};
+    }
+
+    return { true, negative ? -value : value, pos };
+}
+
+TypedValue refused (std::string reason)
+{
+    TypedValue typed;
+    typed.reason = std::move (reason);
+    return typed;
+}
+
+TypedValue valueOf (double value, bool isOwnText = false)
+{
+    TypedValue typed;
+    typed.isValue = true;
+    typed.value = value;
+    typed.isOwnText = isOwnText;
+    return typed;
+}
+
+/** A text as the parameter's own texts are compared: ASCII letters in lower case, without spaces
+    and without trailing points ("16th T." and "16TH T" are the same). */
+std::string folded (std::string_view text)
+{
+    std::string result;
+
+    for (size_t pos = 0; pos < text.size();)
+    {
+        if (const auto space = spaceAt (text, pos); space > 0)
+        {
+            pos += space;
+            continue;
+        }
+
+        result.push_back (lowerAscii (text[pos++]));
+    }
+
+    while (! result.empty() && result.back() == '.')
+        result.pop_back();
+
+    return result;
+}
+
+/** A word a parameter shows for one of its values. */
+struct OwnText
+{
+    float value;
+    std::string text;
+};
+
+/** The texts a parameter shows for its values when they are words rather than numbers: its choice
+    names, its text table over its integer range, or "Off" and "On". */
+std::vector<OwnText> ownTextsOf (const Parameter& parameter)
+{
+    std::vector<OwnText> texts;
+
+    if (! parameter.choiceNames.empty())
+    {
+        for (size_t i = 0; i < parameter.choiceNames.size(); ++i)
+            texts.push_back ({ (float) i, parameter.choiceNames[i] });
+
+        return texts;
+    }
+
+    if ((parameter.textCallback == nullptr && parameter.unitType != unitOnOff)
+        || ! std::isfinite (parameter.minimum) || ! std::isfinite (parameter.maximum))
+        return texts;
+
+    // A text table is a short list; a long range of integers is no list to type from.
+    constexpr float longestList = 256.0f;
+    const float first = std::ceil (parameter.minimum);
+    const float last = std::min (std::floor (parameter.maximum), first + longestList - 1.0f);
+
+    for (float value = first; value <= last; value += 1.0f)
+        texts.push_back ({ value, parameter.valueToText (value) });
+
+    return texts;
+}
+
+/** The unit of a parameter's plain value. */
+std::string_view plainUnitOf (const Parameter& parameter)
+{
+    switch (parameter.unitType)
+    {
+        case unitPercent:      return "%";
+        case unitSeconds:      return "s";
+        case unitMilliseconds: return "ms";
+        case unitDegrees:
+        case 11:               return "\xc2\xb0";
+        case unitRate:
+        case unitFrequency:    return "Hz";
+        case 9:                return "st";
+        case unitDecibels:     return "dB";
+        default:               return {};
+    }
+}
+
+std::string joinedAsChoices (const std::vector<std::string_view>& items)
+{
+    std::string result;
+
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (i > 0)
+            result.append (i + 1 == items.size() ? " or " : ", ");
+
+        result.append (items[i]);
+    }
+
+    return result;
+}
+} // namespace
+
+TypedValue readTypedNumber (std::string_view text, std::string_view unit)
+{
+    const auto number = scanNumber (text, skipSpace (text, 0));
+
+    if (! number.isNumber)
+        return refused (describeTypedValue (nullptr, unit));
+
+    const auto typedUnit = trimmed (text.substr (number.end));
+
+    if (typedUnit.empty())
+        return valueOf (number.value);
+
+    const auto shownUnit = trimmed (unit);
+    const auto* typed = unitSpelled (typedUnit);
+    const auto* shown = unitSpelled (shownUnit);
+
+    if (typed != nullptr && shown != nullptr && typed->kind == shown->kind)
+        return valueOf (number.value * typed->size / shown->size);
+
+    // A unit of its own that the table does not know is taken as it is shown.
+    if (shown == nullptr && ! shownUnit.empty() && equalsIgnoringCase (typedUnit, shownUnit))
+        return valueOf (number.value);
+
+    return refused (describeTypedValue (nullptr, unit));
+}
+
+TypedValue readTypedParameterText (const Parameter& parameter, std::string_view text, std::string_view unit)
+{
+    if (const auto typed = folded (text); ! typed.empty())
+        for (const auto& own : ownTextsOf (parameter))
+            if (folded (own.text) == typed)
+                return valueOf (own.value, true);
+
+    auto number = readTypedNumber (text, unit);
+
+    if (! number.isValue)
+        number.reason = describeTypedValue (&parameter, unit);
+
+    return number;
+}
+
+TypedValue readParameterValueText (const Parameter& parameter, std::string_view text)
+{
+    auto typed = readTypedParameterText (parameter, text, plainUnitOf (parameter));
+
+    // A rate shown as its period ("250ms") takes a period too.
+    if (! typed.isValue && parameter.unitType == unitRate && ! parameter.hasFlag (flagRateInHz))
+        if (const auto period = readTypedNumber (text, "ms"); period.isValue)
+            return valueOf (1000.0 / period.value);
+
+    return typed;
+}
+
+std::string describeTypedValue (const Parameter* parameter, std::string_view unit)
+{
+    if (parameter != nullptr)
+    {
+        const auto ownTexts = ownTextsOf (*parameter);
+        std::vector<std::string_view> names;
+
+        for (const auto& own : ownTexts)
+            if (std::find (names.begin(), names.end(), own.text) == names.end())
+                names.push_back (own.text);
+
+        if (! names.empty())
+            return "Type " + joinedAsChoices (names) + ".";
+    }
+
+    const auto shownUnit = trimmed (unit);
+
+    if (shownUnit.empty())
+        return "Type a number.";
+
+    std::vector<std::string_view> names { shownUnit };
+
+    if (const auto* shown = unitSpelled (shownUnit))
+        for (auto name : namesOf (shown->kind).names)
+            if (! equalsIgnoringCase (name, shownUnit))
+                names.push_back (name);
+
+    return "Type a number, in " + joinedAsChoices (names) + ".";
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/browser/CategoriesSelector.h"
+#include "editor/browser/TextFieldInput.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 #include "ui/views/HintedTextEditor.h"
 
@@ -101,6 +102,8 @@ private:
     CategoriesSelector categorySelector;
     SaveAsDialogDelegate* delegate;
     juce::Label title;
+    // Declared before the field: it outlives it.
+    TextFieldInput nameInput;
     HintedTextEditor nameField;
     juce::Label reasonLine;
     juce::TextButton saveButton, cancelButton;

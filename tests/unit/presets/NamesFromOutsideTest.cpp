@@ -271,3 +271,84 @@ TEST (NamesFromOutside, ArchiveEntriesAndPackInformationAreReadAsTheirBytesRead)
     ASSERT_TRUE (f.manager.loadPreset (preset));
     EXPECT_DOUBLE_EQ (f.stateValue ("KickTune"), 44.0);
 }
+
+// Files whose names differ on disk but list alike (the same letters, in UTF-8 and in Latin-1, or in
+// another case): each is saved over through its own file, the one the user has loaded.
+TEST (NamesFromOutside, FilesThatListAlikeAreEachSavedOverThroughTheirOwnFile)
+{
+    const std::string names[] = { "Caf\xe9", "Caf\xc3\xa9", "CAF\xc3\x89" };
+    int tune = 30;
+
+    for (const auto& name : names)
+        writeBytes (rawPath (userPresetFolder(), name + ".kvtpx"), presetDocument ({ { "KickTune", juce::String (tune++) } }));
+
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    const juce::String listed (juce::CharPointer_UTF8 ("CAF\xc3\x89"));
+    std::vector<Preset*> alike;
+
+    for (auto* preset : manager.getPresets())
+        if (preset->name == listed)
+            alike.push_back (preset);
+
+    ASSERT_EQ (alike.size(), std::size (names));
+
+    for (size_t i = 0; i < alike.size(); ++i)
+    {
+        // The record may be replaced by a save's rescan: it is found again by its path.
+        const auto path = alike[i]->filePath;
+        auto* preset = alike[i];
+
+        for (auto* p : manager.getPresets())
+            if (p->filePath.toStdString() == path.toStdString())
+                preset = p;
+
+        ASSERT_TRUE (manager.loadPreset (preset));
+        setValue (processor, "KickTune", 70.0f + (float) i);
+        ASSERT_EQ (manager.savePreset (listed, {}), PresetSaveResult::saved);
+
+        const auto written = readBytes (fs::path (path.toStdString()));
+        EXPECT_NE (written.find ("<real>" + std::to_string (70 + i) + "</real>"), std::string::npos) << i;
+        EXPECT_EQ (manager.getLoadedPreset()->filePath.toStdString(), path.toStdString());
+    }
+
+    // Each file holds its own save: none was written twice.
+    std::set<std::string> contents;
+
+    for (const auto& name : names)
+        contents.insert (readBytes (rawPath (userPresetFolder(), name + ".kvtpx")));
+
+    EXPECT_EQ (contents.size(), std::size (names));
+}
+
+// JUCE compares strings by what its iterator reads, which takes a lone continuation byte for the
+// end of the text: to it, "X\x80" "AB" and "X\x80" "CB" are one name. A file that went away and
+// another that came are told apart by their bytes.
+TEST (NamesFromOutside, AFileThatCameIsNotTakenForOneThatWent)
+{
+    const auto gone = rawPath (userPresetFolder(), "X\x80" "AB.kvtpx");
+    const auto came = rawPath (userPresetFolder(), "X\x80" "CB.kvtpx");
+    const juce::String goneName (juce::CharPointer_UTF8 ("X\xc2\x80" "AB")), cameName (juce::CharPointer_UTF8 ("X\xc2\x80" "CB"));
+    writeBytes (gone, presetDocument ({ { "KickTune", "40" } }));
+
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    ASSERT_NE (findPreset (manager, goneName, presetTypeUser), nullptr);
+
+    fs::remove (gone);
+    writeBytes (came, presetDocument ({ { "KickTune", "50" } }));
+    manager.rescanUserPresets();
+
+    EXPECT_EQ (findPreset (manager, goneName, presetTypeUser), nullptr);
+    auto* preset = findPreset (manager, cameName, presetTypeUser);
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->filePath.toStdString(), came.string());
+    ASSERT_TRUE (manager.loadPreset (preset));
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 50.0f);
+
+    // Saving over it loads what was written to its own file.
+    setValue (processor, "KickTune", 60.0f);
+    ASSERT_EQ (manager.savePreset (cameName, {}), PresetSaveResult::saved);
+    EXPECT_EQ (manager.getLoadedPreset()->filePath.toStdString(), came.string());
+    EXPECT_FALSE (fs::exists (gone));
+}

@@ -405,7 +405,7 @@ Verdict check (const char* text, size_t numBytes)
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& source)
 {
-    if (std::strlen (source.toRawUTF8()) > maximumTextBytes)
+    if (strnlen (source.toRawUTF8(), maximumTextBytes + 1) > maximumTextBytes)
         return {};
 
     // JUCE's parser walks through characters, and a lead byte swallows the bytes after it (the

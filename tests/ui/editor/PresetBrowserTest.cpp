@@ -440,8 +440,17 @@ TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotH
     BrowserSession::type (dialog.getNameField(), "Kick?");
     EXPECT_FALSE (dialog.getSaveButton().isEnabled());
     ASSERT_TRUE (dialog.getReasonLine().isVisible());
-    const auto reason = dialog.getReasonLine().getText();
-    EXPECT_EQ (reason, describePresetNameProblem (PresetNameProblem::refusedCharacter));
+    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::refusedCharacter));
+
+    for (const juce::juce_wchar invisible : { 0x202e, 0x85, 0x200f, (int) '\t' })
+    {
+        BrowserSession::type (dialog.getNameField(), "Kick" + juce::String::charToString (invisible) + "2");
+        EXPECT_EQ (dialog.getReasonLine().getText(), "A name cannot hold an invisible control or direction character.")
+            << std::hex << (int) invisible;
+        EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+    }
+
+    // The line is drawn in red (the longest reason, the last one typed).
     {
         const auto picture = uitest::snapshot (s.browser(), "browser-save-as-refused");
         uitest::snapshot (s.browser(), "browser-save-as-refused-x2", 2.0f);
@@ -454,14 +463,6 @@ TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotH
         // Inside the dialog's panel, below the field and above the buttons.
         EXPECT_GE (line.getY(), dialog.getNameField().getBottom() + dialog.getY());
         EXPECT_LE (line.getBottom(), dialog.getSaveButton().getY() + dialog.getY());
-    }
-
-    for (const juce::juce_wchar invisible : { 0x202e, 0x85, 0x200f, (int) '\t' })
-    {
-        BrowserSession::type (dialog.getNameField(), "Kick" + juce::String::charToString (invisible) + "2");
-        EXPECT_EQ (dialog.getReasonLine().getText(), "A name cannot hold an invisible control or direction character.")
-            << std::hex << (int) invisible;
-        EXPECT_FALSE (dialog.getSaveButton().isEnabled());
     }
 
     BrowserSession::type (dialog.getNameField(), "Trail ");

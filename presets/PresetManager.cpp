@@ -1,9 +1,9 @@
 #include "presets/PresetManager.h"
 
+#include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetNames.h"
-#include "engine/xml/TextFromOutside.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "presets/PresetManager.h"
 
+#include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
-#include "engine/xml/TextFromOutside.h"
 
 #include <memory>
 

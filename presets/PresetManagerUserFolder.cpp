@@ -1,9 +1,9 @@
 #include "presets/PresetManager.h"
 
+#include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetNames.h"
-#include "engine/xml/TextFromOutside.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,8 +20,9 @@
 
 namespace
 {
-// Writes next to the target and renames over it only once the whole document is on disk, so a
-// failed write leaves the earlier file as it was.
+// Writes into the target's folder and renames over the target only once the whole document is on
+// disk, so a failed write leaves the earlier file as it was. (The folder is given: the target's
+// path is taken as its bytes, see presetFileAt.)
 bool writeDocument (const juce::XmlElement& document, const juce::File& target, const juce::File& folder)
 {
     // Not named like a preset file, so that a rescan never lists a write in progress, nor after the

@@ -1,8 +1,8 @@
 #include "presets/PresetParser.h"
 
 #include "engine/parameters/ParameterList.h"
-#include "engine/xml/XmlSafety.h"
 #include "engine/xml/TextFromOutside.h"
+#include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "presets/PresetFolders.h"
 
+#include "engine/xml/TextFromOutside.h"
+
 #include <filesystem>
 
 namespace
@@ -54,9 +56,49 @@ juce::File getPackFolder (const juce::String& sub, const juce::File& root)
     return productFolderIn (base, sub);
 }
 
+juce::String presetNameOfFileName (std::string_view fileName)
+{
+    const auto lastDot = fileName.rfind ('.');
+    const auto stem = lastDot != std::string_view::npos && lastDot > 0 ? fileName.substr (0, lastDot) : fileName;
+    return upperCasePresetName (textFromOutside (stem.data(), stem.size()));
+}
+
+std::string pathKey (const juce::String& path)
+{
+    return path.toRawUTF8();
+}
+
+std::string_view fileNameBytes (const juce::File& file)
+{
+    // From the path's bytes: JUCE's own string functions walk through a name that is not valid
+    // UTF-8, and a lead byte at its end takes them past it.
+    const std::string_view path (file.getFullPathName().toRawUTF8());
+    const auto separator = path.rfind ((char) juce::File::getSeparatorChar());
+    return separator != std::string_view::npos ? path.substr (separator + 1) : path;
+}
+
+juce::File presetFileAt (const juce::String& path)
+{
+    return juce::File::createFileWithoutCheckingPath (path);
+}
+
+bool isDirectlyIn (const juce::String& path, const juce::File& folder)
+{
+    if (folder == juce::File())
+        return false;
+
+    const std::string_view file (path.toRawUTF8());
+    const std::string_view folderPath (folder.getFullPathName().toRawUTF8());
+    const auto separator = (char) juce::File::getSeparatorChar();
+
+    return file.size() > folderPath.size() + 1 && file.compare (0, folderPath.size(), folderPath) == 0
+           && file[folderPath.size()] == separator
+           && file.find (separator, folderPath.size() + 1) == std::string_view::npos;
+}
+
 juce::String presetNameOfFile (const juce::File& file)
 {
-    return upperCasePresetName (file.getFileNameWithoutExtension());
+    return presetNameOfFileName (fileNameBytes (file));
 }
 
 FileStamp fileStampOf (const juce::String& path)

@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <string_view>
+
 /** Creates the folder (with its parents) unless something exists there already; false when that fails. */
 bool ensureDirectory (const juce::File& path);
 
@@ -16,7 +19,28 @@ juce::File getUserPresetFolder (const juce::String& sub);
     made. A non-empty root replaces the common application data folder. */
 juce::File getPackFolder (const juce::String& sub, const juce::File& root = {});
 
-/** The preset name of a file: its name without the extension, upper-cased (upperCasePresetName). */
+/** The preset name of a file's name, as the file system gives its bytes: the name without the
+    extension (the whole name when its only dot is the first byte), read as textFromOutside reads
+    it and upper-cased (upperCasePresetName). */
+juce::String presetNameOfFileName (std::string_view fileName);
+
+/** A path as its bytes, to tell files apart: JUCE compares strings by their decoded characters,
+    and two file names that are not valid UTF-8 can read alike there. */
+std::string pathKey (const juce::String& path);
+
+/** The bytes of a file's name (after the last separator of its path), as the file system gives
+    them; a view into the file's path. */
+std::string_view fileNameBytes (const juce::File& file);
+
+/** The file at a listed preset's path, its bytes as they are. juce::File's constructor reads a
+    path through JUCE's string functions, which take an overlong "/" (0xC0 0xAF) in a name that is
+    not UTF-8 for a separator, and then ".." for the folder above: another file. */
+juce::File presetFileAt (const juce::String& path);
+
+/** True when the path names a file directly in the folder, by their bytes. */
+bool isDirectlyIn (const juce::String& path, const juce::File& folder);
+
+/** presetNameOfFileName of the name of a file. */
 juce::String presetNameOfFile (const juce::File& file);
 
 /** A file's size and modification time, at the file system's own resolution (JUCE's time on

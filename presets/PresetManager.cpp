@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetNames.h"
@@ -170,10 +171,17 @@ void PresetManager::initialise (PresetManagerDelegate* newDelegate, DSPKernel* k
 }
 
 //==============================================================================
-juce::String PresetManager::readArchiveEntry (juce::ZipFile& archive, int entryIndex) const
+std::unique_ptr<juce::XmlElement> PresetManager::readArchiveDocument (juce::ZipFile& archive, int entryIndex) const
 {
     std::unique_ptr<juce::InputStream> stream (archive.createStreamForEntry (entryIndex));
-    return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
+
+    if (stream == nullptr)
+        return {};
+
+    // As bytes, read as a file's are, and no more than the parser takes.
+    juce::MemoryBlock data;
+    stream->readIntoMemoryBlock (data, (ssize_t) xmlsafety::maximumTextBytes + 1);
+    return xmlsafety::parseData (data.getData(), data.getSize());
 }
 
 bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
@@ -197,13 +205,13 @@ bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
         if (preset.archiveIndex < 0 || preset.archiveIndex >= archive.getNumEntries())
             return false;
 
-        document = xmlsafety::parse (readArchiveEntry (archive, preset.archiveIndex));
+        document = readArchiveDocument (archive, preset.archiveIndex);
     }
     else if (preset.type == presetTypeUser || preset.type == presetTypePackFolder)
     {
         // Taken before the file is read: should it change meanwhile, the next look sees it.
         stamp = fileStampOf (preset.filePath);
-        document = xmlsafety::parseFile (juce::File (preset.filePath));
+        document = xmlsafety::parseFile (presetFileAt (preset.filePath));
     }
     else
     {
@@ -252,7 +260,7 @@ void PresetManager::readCategoriesIfNeeded (Preset& preset) const
 
     preset.readStamp = stamp;
 
-    const auto document = xmlsafety::parseFile (juce::File (preset.filePath));
+    const auto document = xmlsafety::parseFile (presetFileAt (preset.filePath));
 
     if (document == nullptr)
         preset.unreadable = true;
@@ -488,7 +496,8 @@ std::vector<juce::String> PresetManager::getSelectedCategories() const
 void PresetManager::setSearchText (juce::String text)
 {
     const juce::ScopedLock lock (listLock);
-    searchText = std::move (text);
+    // Typed or pasted: it is walked through at every filtering.
+    searchText = textFromOutside (text);
 }
 
 juce::String PresetManager::getSearchText() const
@@ -506,7 +515,8 @@ void PresetManager::applyRestoredState (const std::function<void()>& replacePara
     if (replaceParameterState != nullptr)
         replaceParameterState();
 
-    currentPresetName = presetName;
+    // From the host's stored project: decoded before anything walks through it.
+    currentPresetName = textFromOutside (presetName);
     // After the replacement, whose listeners marked the preset modified.
     presetModified = modified;
     presetNameChanged = true;
@@ -574,8 +584,8 @@ void PresetManager::retire (std::unique_ptr<Preset> preset)
     if (selectedPreset == preset.get())
         selectedPreset = nullptr;
 
-    const auto path = preset->filePath;
-    retired.emplace (path, std::move (preset));
+    auto key = pathKey (preset->filePath);
+    retired.emplace (std::move (key), std::move (preset));
 }
 
 //==============================================================================
@@ -597,10 +607,14 @@ void PresetManager::saveFavourites()
         delegate->saveFavourites (text.toString());
 }
 
-void PresetManager::setFavourites (juce::String text)
+void PresetManager::setFavourites (juce::String storedText)
 {
     const juce::ScopedLock lock (listLock);
     ensureUserPresetsListed();
+
+    // From the settings file: its names are compared with the presets' names, which are decoded
+    // the same way.
+    const auto text = textFromOutside (storedText);
 
     favouritesRead = true;
 

@@ -246,7 +246,7 @@ private:
     bool loadListedPreset (Preset* preset, bool evenIfLoaded);
     bool readPresetState (Preset& preset, ParsedPreset& parsed) const;
     void readCategoriesIfNeeded (Preset& preset) const;
-    juce::String readArchiveEntry (juce::ZipFile& archive, int entryIndex) const;
+    std::unique_ptr<juce::XmlElement> readArchiveDocument (juce::ZipFile& archive, int entryIndex) const;
     bool isListed (const Preset* preset) const;
     Preset* findUserPresetToSaveOver (const juce::String& presetName) const;
     PresetSaveResult resolveSaveTarget (const juce::String& presetName, juce::File& target) const;
@@ -279,9 +279,9 @@ private:
     PresetManagerDelegate* delegate = nullptr;
     /** The state of DEFAULT and the base of every load. */
     juce::ValueTree defaultState;
-    /** User presets whose files went away, by path: kept alive for the pointers the editor may
-        still hold, and listed again should the file come back. */
-    std::multimap<juce::String, std::unique_ptr<Preset>> retired;
+    /** User presets whose files went away, by their paths' bytes (pathKey): kept alive for
+        the pointers the editor may still hold, and listed again should the file come back. */
+    std::multimap<std::string, std::unique_ptr<Preset>> retired;
 
     /** The user folders were listed; they are, the first time the lists are asked for. */
     bool userPresetsListed = false;

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
 
@@ -37,7 +38,8 @@ void PresetManager::scanFactoryArchive()
         if (entry == nullptr)
             continue;
 
-        const auto& entryName = entry->filename;
+        // JUCE keeps an entry's name as the archive's bytes, which need not be UTF-8.
+        const auto entryName = textFromOutside (entry->filename);
 
         if (entryName == "Presets/")
             continue;
@@ -67,7 +69,7 @@ void PresetManager::scanFactoryArchive()
             if (openPack == nullptr)
                 continue;
 
-            const auto document = xmlsafety::parse (readArchiveEntry (archive, index));
+            const auto document = readArchiveDocument (archive, index);
             applyPackInfo (openPack, document.get());
         }
         else if (entryName.contains ("packImage.png"))
@@ -95,7 +97,7 @@ void PresetManager::addArchivePreset (int entryIndex, PresetPack* pack, const ju
 {
     const juce::ScopedLock lock (listLock);
 
-    const auto document = xmlsafety::parse (readArchiveEntry (archive, entryIndex));
+    const auto document = readArchiveDocument (archive, entryIndex);
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
     auto preset = std::make_unique<Preset> (entryIndex, presetName, pack, std::vector<juce::String> { pack->name },
@@ -134,7 +136,9 @@ void PresetManager::scanPackFolders()
 
         for (const auto& folder : presetsFolder.findChildFiles (juce::File::findDirectories, false, "*"))
         {
-            packs.push_back (std::make_unique<PresetPack> (upperCasePresetName (folder.getFileName()), packKindPack));
+            const auto folderName = fileNameBytes (folder);
+            packs.push_back (std::make_unique<PresetPack> (upperCasePresetName (textFromOutside (folderName.data(), folderName.size())),
+                                                           packKindPack));
             auto* pack = packs.back().get();
             std::vector<Preset*> packPresets;
 

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetNames.h"
@@ -19,13 +20,14 @@
 
 namespace
 {
-// Writes next to the target and renames over it only once the whole document is on disk, so a
-// failed write leaves the earlier file as it was.
-bool writeDocument (const juce::XmlElement& document, const juce::File& target)
+// Writes into the target's folder and renames over the target only once the whole document is on
+// disk, so a failed write leaves the earlier file as it was. (The folder is given: the target's
+// path is taken as its bytes, see presetFileAt.)
+bool writeDocument (const juce::XmlElement& document, const juce::File& target, const juce::File& folder)
 {
     // Not named like a preset file, so that a rescan never lists a write in progress, nor after the
     // preset, so that every name that fits the file system as a preset's file name can be saved.
-    const auto temporary = target.getParentDirectory().getNonexistentChildFile (
+    const auto temporary = folder.getNonexistentChildFile (
         ".saving-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), ".tmp", false);
     juce::TemporaryFile writer (target, temporary);
 
@@ -118,17 +120,13 @@ std::vector<std::string> presetFileNamesIn (const juce::File& folder, const std:
     return names;
 }
 
+/** A listed file's path, with the name's bytes as the file system gave them, valid UTF-8 or not:
+    only its name is decoded (presetNameOfFileName), the path must keep addressing that file. */
 juce::String pathIn (const juce::String& folderPath, const std::string& fileName)
 {
-    return folderPath + juce::File::getSeparatorString() + juce::String::fromUTF8 (fileName.data(), (int) fileName.size());
-}
-
-/** presetNameOfFile for a listed file's name, without making a juce::File of it. */
-juce::String presetNameOfFileName (const std::string& fileName)
-{
-    const auto lastDot = fileName.rfind ('.');
-    const auto stem = lastDot != std::string::npos && lastDot > 0 ? fileName.substr (0, lastDot) : fileName;
-    return upperCasePresetName (juce::String::fromUTF8 (stem.data(), (int) stem.size()));
+    // Copied as bytes (JUCE's fromUTF8 would assert on them).
+    const juce::String name (juce::CharPointer_UTF8 (fileName.c_str()), juce::CharPointer_UTF8 (fileName.c_str() + fileName.size()));
+    return folderPath + juce::File::getSeparatorString() + name;
 }
 } // namespace
 
@@ -234,7 +232,7 @@ void PresetManager::rescanUserPresets()
 
             const auto path = pathIn (folderPath, fileName);
 
-            if (const auto revived = retired.find (path); revived != retired.end())
+            if (const auto revived = retired.find (pathKey (path)); revived != retired.end())
             {
                 added.push_back (std::move (revived->second));
                 retired.erase (revived);
@@ -291,13 +289,19 @@ Preset* PresetManager::findUserPresetToSaveOver (const juce::String& presetName)
     const auto presetsFolder = getUserPresetFolder ("Presets");
     Preset* found = nullptr;
 
+    // The loaded preset first: files whose names differ on disk (in case, or in bytes that are not
+    // UTF-8) can list under one name, and saving over writes the file the user has loaded.
+    if (loadedPreset != nullptr && loadedPreset->type == presetTypeUser && loadedPreset->name == upperName
+        && isDirectlyIn (loadedPreset->filePath, presetsFolder))
+        return loadedPreset;
+
     for (const auto& preset : presets)
     {
         if (preset->type != presetTypeUser || preset->name != upperName)
             continue;
 
         // One in the presets folder first, whatever the case of its name on disk.
-        if (juce::File (preset->filePath).getParentDirectory() == presetsFolder)
+        if (isDirectlyIn (preset->filePath, presetsFolder))
             return preset.get();
 
         if (found == nullptr)
@@ -307,9 +311,12 @@ Preset* PresetManager::findUserPresetToSaveOver (const juce::String& presetName)
     return found;
 }
 
-PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& presetName, juce::File& target) const
+PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName, juce::File& target) const
 {
     target = juce::File();
+
+    // Typed or pasted: a new file's name is valid UTF-8.
+    const auto presetName = textFromOutside (typedName);
 
     // Saving over an existing preset writes that preset's own file: the name rule is for new names
     // only (a preset copied in from another machine may carry a name this one would refuse).
@@ -324,9 +331,9 @@ PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& presetNam
     if (! presetsFolder.isDirectory())
         return PresetSaveResult::cannotWrite;
 
-    const juce::File existingFile (existing != nullptr ? existing->filePath : juce::String());
+    const auto existingFile = existing != nullptr ? presetFileAt (existing->filePath) : juce::File();
 
-    if (existing != nullptr && existingFile.getParentDirectory() == presetsFolder)
+    if (existing != nullptr && isDirectlyIn (existing->filePath, presetsFolder))
         target = existingFile;
     else if (validName)
         // A new file, or one in the presets folder for a preset of the product folder.
@@ -376,11 +383,15 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
 
     const auto document = parser->writePreset (delegate->getState(), delegate->getParameterList(), categories);
 
-    if (document == nullptr || ! writeDocument (*document, file))
+    // A target outside the presets folder is a file of the product folder's own.
+    const bool inPresetsFolder = isDirectlyIn (file.getFullPathName(), getUserPresetFolder ("Presets"));
+    const auto folder = inPresetsFolder ? getUserPresetFolder ("Presets") : getUserPresetFolder ({});
+
+    if (document == nullptr || ! writeDocument (*document, file, folder))
         return PresetSaveResult::cannotWrite;
 
-    if (file.getParentDirectory() == getUserPresetFolder ("Presets"))
-        deleteRootLevelPreset (presetName);
+    if (inPresetsFolder)
+        deleteRootLevelPreset (textFromOutside (presetName));
 
     rescanUserPresets();
 
@@ -390,7 +401,9 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
 
     for (const auto& preset : presets)
     {
-        if (preset->type == presetTypeUser && preset->filePath == path)
+        // By the paths' bytes: JUCE compares decoded characters, and two names that are not
+        // UTF-8 can read alike there.
+        if (preset->type == presetTypeUser && utf8Of (preset->filePath) == utf8Of (path))
         {
             loadListedPreset (preset.get(), true);
             break;
@@ -413,9 +426,9 @@ bool PresetManager::deletePreset (Preset* preset)
     if (! presetsFolder.isDirectory())
         return false;
 
-    const juce::File file (preset->filePath);
+    const auto file = presetFileAt (preset->filePath);
 
-    if (! file.existsAsFile() || file.getParentDirectory() != presetsFolder)
+    if (! file.existsAsFile() || ! isDirectlyIn (preset->filePath, presetsFolder))
         return false;
 
     if (! file.deleteFile() || file.exists())
@@ -450,5 +463,5 @@ void PresetManager::deleteRootLevelPreset (const juce::String& presetName)
 
     for (const auto& fileName : presetFileNamesIn (rootFolder, fileExtension))
         if (presetNameOfFileName (fileName) == upperName)
-            juce::File (pathIn (rootFolder.getFullPathName(), fileName)).deleteFile();
+            presetFileAt (pathIn (rootFolder.getFullPathName(), fileName)).deleteFile();
 }

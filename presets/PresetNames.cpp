@@ -1,5 +1,7 @@
 #include "presets/PresetNames.h"
 
+#include "engine/xml/TextFromOutside.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -118,6 +120,22 @@ bool isReservedDeviceName (const juce::String& name)
     return false;
 }
 
+bool isInvisibleCharacter (juce::juce_wchar c) noexcept
+{
+    // C0 controls and DEL, C1 controls.
+    if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+        return true;
+
+    // Bidirectional controls: they reorder what the name shows, so it could look like another.
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isRefusedByFileSystems (juce::juce_wchar c) noexcept
+{
+    // Path separators and what Windows refuses in a file name.
+    return juce::CharPointer_ASCII ("/\\:*?\"<>|").indexOf (c) >= 0;
+}
+
 juce::String withoutTrailingSpacesAndDots (juce::String name)
 {
     while (name.endsWithChar (' ') || name.endsWithChar ('.'))
@@ -127,40 +145,40 @@ juce::String withoutTrailingSpacesAndDots (juce::String name)
 }
 } // namespace
 
-juce::String upperCasePresetName (const juce::String& name)
+juce::String upperCasePresetName (const juce::String& text)
 {
-    std::vector<juce::juce_wchar> text;
-    text.reserve ((size_t) name.length() + 1);
+    // Walked only once it is known to be valid UTF-8.
+    const auto name = textFromOutside (text);
+    std::vector<juce::juce_wchar> upper;
+    upper.reserve ((size_t) name.length() + 1);
 
     for (auto c : name)
-        text.push_back (upperCaseOf (c));
+        upper.push_back (upperCaseOf (c));
 
-    text.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (text.data()));
+    upper.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (upper.data()));
 }
 
 bool isRefusedPresetNameCharacter (juce::juce_wchar c) noexcept
 {
-    // C0 controls and DEL, C1 controls.
-    if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
-        return true;
-
-    // Bidirectional controls: they reorder what the name shows, so it could look like another.
-    if (c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
-        return true;
-
-    // Path separators and what Windows refuses in a file name.
-    return juce::CharPointer_ASCII ("/\\:*?\"<>|").indexOf (c) >= 0;
+    return isInvisibleCharacter (c) || isRefusedByFileSystems (c);
 }
 
-PresetNameProblem checkPresetName (const juce::String& name, const juce::StringArray& readOnlyNames)
+PresetNameProblem checkPresetName (const juce::String& typedName, const juce::StringArray& readOnlyNames)
 {
+    const auto name = textFromOutside (typedName);
+
     if (name.isEmpty())
         return PresetNameProblem::empty;
 
     for (auto c : name)
-        if (isRefusedPresetNameCharacter (c))
+    {
+        if (isInvisibleCharacter (c))
+            return PresetNameProblem::invisibleCharacter;
+
+        if (isRefusedByFileSystems (c))
             return PresetNameProblem::refusedCharacter;
+    }
 
     if (name.trim().isEmpty())
         return PresetNameProblem::blank;
@@ -174,7 +192,12 @@ PresetNameProblem checkPresetName (const juce::String& name, const juce::StringA
     if (isReservedDeviceName (name))
         return PresetNameProblem::deviceName;
 
-    if (readOnlyNames.contains (upperCasePresetName (name)))
+    const auto upperName = upperCasePresetName (name);
+
+    if (upperName == "DEFAULT")
+        return PresetNameProblem::reservedName;
+
+    if (readOnlyNames.contains (upperName))
         return PresetNameProblem::readOnlyName;
 
     return PresetNameProblem::none;
@@ -190,10 +213,12 @@ juce::String describePresetNameProblem (PresetNameProblem problem)
     switch (problem)
     {
         case PresetNameProblem::blank:              return "A name needs more than spaces.";
-        case PresetNameProblem::refusedCharacter:   return "A name cannot hold / \\ : * ? \" < > | or control characters.";
+        case PresetNameProblem::refusedCharacter:   return "A name cannot hold / \\ : * ? \" < > |.";
+        case PresetNameProblem::invisibleCharacter: return "A name cannot hold an invisible control or direction character.";
         case PresetNameProblem::tooLong:            return "This name is too long.";
         case PresetNameProblem::trailingSpaceOrDot: return "A name cannot end with a space or a dot.";
         case PresetNameProblem::deviceName:         return "Windows keeps this name for a device.";
+        case PresetNameProblem::reservedName:       return "DEFAULT is reserved.";
         case PresetNameProblem::readOnlyName:       return "A factory preset has this name.";
         case PresetNameProblem::none:
         case PresetNameProblem::empty:              break;
@@ -206,7 +231,7 @@ juce::String withoutRefusedCharacters (const juce::String& name)
 {
     juce::String kept;
 
-    for (auto c : name)
+    for (auto c : textFromOutside (name))
         if (! isRefusedPresetNameCharacter (c))
             kept += juce::String::charToString (c);
 

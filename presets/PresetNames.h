@@ -9,7 +9,8 @@ constexpr int maximumPresetNameBytes = 249;
 /** The upper case in which preset and pack names are listed, looked up and stored: every letter
     with a one-letter upper case gets it (Latin, Greek, Cyrillic, Armenian and the other cased
     scripts), whatever the C library's locale; letters without one keep their case, so "ß" stays
-    "ß" and a name keeps its length and the file it came from. */
+    "ß" and a name keeps its length and the file it came from. A name that is not valid UTF-8 is
+    read as textFromOutside reads it. */
 juce::String upperCasePresetName (const juce::String& name);
 
 /** Why a name cannot be a user preset's name. */
@@ -20,22 +21,29 @@ enum class PresetNameProblem
     empty,
     /** Only spaces. */
     blank,
-    /** / \ : * ? " < > |, a control character (C0, C1) or a bidirectional control. */
+    /** / \ : * ? " < > |: path separators and what Windows refuses in a file name. */
     refusedCharacter,
+    /** A control character (C0, DEL, C1) or a bidirectional control: invisible, and a name that
+        holds one can look like another. */
+    invisibleCharacter,
     /** Longer than maximumPresetNameBytes. */
     tooLong,
     /** Ends with a space or a dot (Windows drops them), "." and ".." included. */
     trailingSpaceOrDot,
     /** CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, with or without an extension. */
     deviceName,
-    /** DEFAULT's or a factory preset's: the plug-in state keeps only the name, so the preset
-        would reopen as the other one. */
+    /** DEFAULT, in any case: the plug-in state names DEFAULT so, and also says so when no
+        preset is loaded. */
+    reservedName,
+    /** A factory preset's: the plug-in state keeps only the name, so the preset would reopen as
+        the other one. */
     readOnlyName
 };
 
 /** The one rule for a new user preset's name, shared by the preset manager and the save-as
-    dialog: a name that can be a file name on every platform as it is, and that no read-only
-    preset has (readOnlyNames are listed names, compared in upper case). */
+    dialog: a name that can be a file name on every platform as it is, that is not DEFAULT, and
+    that no read-only preset has (readOnlyNames are listed names, compared in upper case). A name
+    that is not valid UTF-8 is judged as textFromOutside reads it. */
 PresetNameProblem checkPresetName (const juce::String& name, const juce::StringArray& readOnlyNames = {});
 
 /** True when checkPresetName finds nothing. */
@@ -44,7 +52,8 @@ bool isValidPresetName (const juce::String& name, const juce::StringArray& readO
 /** The line that tells the user why a name is refused; empty for none and for an empty name. */
 juce::String describePresetNameProblem (PresetNameProblem problem);
 
-/** True for the characters no name may hold (see PresetNameProblem::refusedCharacter). */
+/** True for the characters no name may hold (see PresetNameProblem::refusedCharacter and
+    PresetNameProblem::invisibleCharacter). */
 bool isRefusedPresetNameCharacter (juce::juce_wchar c) noexcept;
 
 /** A listed name as a starting point for a new one: without the characters no name may hold, and

@@ -1,6 +1,7 @@
 #include "presets/PresetParser.h"
 
 #include "engine/parameters/ParameterList.h"
+#include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
@@ -14,11 +15,12 @@ const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
 const juce::Identifier paramType ("PARAM");
 
-// The text of an element's first child node; empty when the element has no text there.
+// The text of an element's first child node; empty when the element has no text there. Decoded:
+// a file's bytes need not be UTF-8, and categories and pack texts are shown and compared.
 juce::String elementText (const juce::XmlElement& element)
 {
     const auto* first = element.getFirstChildElement();
-    return first != nullptr && first->isTextElement() ? first->getText() : juce::String();
+    return first != nullptr && first->isTextElement() ? textFromOutside (first->getText()) : juce::String();
 }
 
 const juce::XmlElement* dictionaryOf (const juce::XmlElement* document)

@@ -143,7 +143,8 @@ void ConfirmDialog::visibilityChanged()
 }
 
 //==============================================================================
-SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate) : delegate (dialogDelegate)
+SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
+    : delegate (dialogDelegate), nameInput (maximumNameFieldLength)
 {
     categorySelector.setSingleRow (true);
 
@@ -173,7 +174,7 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate) : delegate (di
     nameField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
     nameField.setHint ("ENTER PRESET NAME...", juce::Colour (palette::midGrey));
     nameField.setSelectAllWhenFocused (true);
-    nameField.setInputRestrictions (maximumNameFieldLength);
+    nameField.setInputFilter (&nameInput, false);
 
     cancelButton.onClick = [this] { setVisible (false); };
     saveButton.onClick = [this] { save(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/browser/CategoriesSelector.h"
+#include "editor/browser/TextFieldInput.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 #include "ui/views/BoxButton.h"
 #include "ui/views/HintedTextEditor.h"
@@ -115,6 +116,8 @@ private:
     CategoriesSelector categorySelector;
     SaveAsDialogDelegate* delegate;
     juce::Label title;
+    // Declared before the field: it outlives it.
+    TextFieldInput nameInput;
     HintedTextEditor nameField;
     juce::Label reasonLine;
     BoxButton saveButton, cancelButton;

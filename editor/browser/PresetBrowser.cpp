@@ -31,7 +31,8 @@ std::vector<PresetObject*> asObjects (const std::vector<PresetPack*>& packs)
 } // namespace
 
 PresetBrowser::PresetBrowser (std::vector<juce::String> designCategories, bool withPresetPacks)
-    : Overlay (0.85f), hasPresetPacks (withPresetPacks), categories (std::move (designCategories))
+    : Overlay (0.85f), hasPresetPacks (withPresetPacks), categories (std::move (designCategories)),
+      searchInput (maximumSearchLength)
 {
     if (hasPresetPacks)
         addAndMakeVisible (packInfoView);
@@ -50,7 +51,7 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> designCategories, bool w
     searchField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
     searchField.setTextToShowWhenEmpty ("SEARCH...", juce::Colour (palette::midGrey));
     searchField.setSelectAllWhenFocused (true);
-    searchField.setInputRestrictions (maximumSearchLength);
+    searchField.setInputFilter (&searchInput, false);
     searchField.onTextChange = [this]
     {
         if (delegate != nullptr)

@@ -83,6 +83,8 @@ private:
     // The models outlive the lists that point at them.
     BrowserListBoxModel packListModel, presetListModel;
     juce::ListBox packList, presetList;
+    // Declared before the field: it outlives it.
+    TextFieldInput searchInput;
     juce::TextEditor searchField;
     // Declared before the buttons: it outlives them.
     PresetButtonLookAndFeel lookAndFeel;

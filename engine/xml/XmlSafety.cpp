@@ -1,5 +1,7 @@
 #include "engine/xml/XmlSafety.h"
 
+#include "engine/xml/TextFromOutside.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -401,13 +403,38 @@ Verdict check (const char* text, size_t numBytes)
     return Scanner (text, text + length).run();
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parse (const juce::String& source)
 {
-    if (check (text.toRawUTF8(), text.getNumBytesAsUTF8()) != Verdict::wellFormed)
+    if (strnlen (source.toRawUTF8(), maximumTextBytes + 1) > maximumTextBytes)
+        return {};
+
+    // JUCE's parser walks through characters, and a lead byte swallows the bytes after it (the
+    // "</" of a close tag): on bytes that are not UTF-8 it would read another document than the
+    // one checked here.
+    const auto text = textFromOutside (source);
+
+    if (check (text.toRawUTF8(), std::strlen (text.toRawUTF8())) != Verdict::wellFormed)
         return {};
 
     juce::XmlDocument document (text);
     return document.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseData (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (bytes == nullptr || numBytes == 0 || numBytes > maximumTextBytes)
+        return {};
+
+    // UTF-16 with its byte order mark as juce::File::loadFileAsString reads it; anything else as
+    // UTF-8, from the bytes themselves (JUCE's conversion asserts on bytes that are not UTF-8).
+    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+                          || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+        return parse (juce::String::createStringFromData (bytes, (int) numBytes));
+
+    const size_t byteOrderMark = numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? 3 : 0;
+    return parse (textFromOutside (bytes + byteOrderMark, numBytes - byteOrderMark));
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
@@ -430,8 +457,7 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     if (data.getSize() > maximumTextBytes)
         return {};
 
-    // As juce::File::loadFileAsString reads it (byte order marks, UTF-16).
-    return parse (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    return parseData (data.getData(), data.getSize());
 }
 
 bool parseFiniteNumber (const juce::String& text, double& result)

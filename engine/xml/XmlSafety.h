@@ -54,8 +54,13 @@ enum class Verdict
 */
 Verdict check (const char* text, size_t numBytes);
 
-/** The document element of a text, or null when the text is not well-formed or beyond a bound. */
+/** The document element of a text, or null when the text is not well-formed or beyond a bound.
+    Bytes that are not UTF-8 are read as textFromOutside reads them, before the scan. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+/** The document element of a file's bytes, read as juce::File::loadFileAsString reads them
+    (UTF-16 after its byte order mark, else UTF-8 with or without one), or null as parse says. */
+std::unique_ptr<juce::XmlElement> parseData (const void* data, size_t numBytes);
 
 /** The document element of a file, or null when it cannot be read, is larger than
     maximumTextBytes (found without reading it) or is not well-formed.

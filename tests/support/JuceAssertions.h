@@ -8,9 +8,9 @@
     line that fails the test under ctest too.
 
     A test that feeds malformed documents on purpose declares the checks JUCE's parser makes of
-    its input with an ExpectJuceInputChecks in scope: names that are not XML names and text inside
-    a value tree. Those are then printed as expected, not as failures. Every other assertion still
-    fails the test.
+    its input with an ExpectJuceInputChecks in scope: names that are not XML names, text inside
+    a value tree, and bytes that are not UTF-8 made into a string. Those are then printed as
+    expected, not as failures. Every other assertion still fails the test.
 */
 namespace juceassertions
 {

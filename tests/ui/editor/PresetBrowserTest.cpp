@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <utility>
@@ -357,6 +358,46 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
     EXPECT_EQ (s.selectedName(), longest.toUpperCase());
 }
 
+// What another program put on the clipboard need not be UTF-8: pasted into either field, its
+// bytes read as Latin-1 (a lead byte at the end included), and the name saves as it reads.
+TEST (PresetBrowser, PastedTextThatIsNotUtf8ReadsAsLatin1)
+{
+    BrowserSession s;
+    const auto raw = [] (const char* bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
+    };
+    // A paste hands the clipboard's text to insertTextAtCaret as it is; the clipboard itself
+    // belongs to the whole display, which other tests share.
+    const auto paste = [&raw] (juce::TextEditor& field, const char* bytes) { BrowserSession::type (field, raw (bytes)); };
+
+    auto& search = s.browser().getSearchField();
+    paste (search, "caf\xe9 \xc3");
+    EXPECT_EQ (search.getText(), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xc3\x83")));
+    EXPECT_EQ (s.manager().getSearchText(), search.getText());
+    EXPECT_TRUE (s.presets().getItems().empty());
+    paste (search, "\xff");
+    EXPECT_EQ (search.getText(), juce::String (juce::CharPointer_UTF8 ("\xc3\xbf")));
+    BrowserSession::type (search, "");
+
+    auto& dialog = s.browser().getSaveAsDialog();
+    s.press (s.browser().getSaveAsButton());
+    ASSERT_TRUE (dialog.isVisible());
+    paste (dialog.getNameField(), "Caf\xe9 \xc3");
+    EXPECT_EQ (dialog.getNameField().getText(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xc3\x83")));
+    EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+    s.press (dialog.getSaveButton());
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_TRUE (userPresetFolder().getChildFile (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xc3\x83.kvtpx")).existsAsFile());
+    EXPECT_EQ (s.manager().getLoadedPreset()->name, juce::String (juce::CharPointer_UTF8 ("CAF\xc3\x89 \xc3\x83")));
+
+    // Pasted invisible characters are refused with their own reason.
+    s.press (s.browser().getSaveAsButton());
+    paste (dialog.getNameField(), "Kick\x85");
+    EXPECT_EQ (dialog.getReasonLine().getText(), "A name cannot hold an invisible control or direction character.");
+    EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+}
+
 TEST (PresetBrowser, SaveAsUnderAFactoryNameIsRefusedWithItsReason)
 {
     // The plug-in state keeps only the name: such a preset would reopen as the factory one.
@@ -376,9 +417,11 @@ TEST (PresetBrowser, SaveAsUnderAFactoryNameIsRefusedWithItsReason)
         EXPECT_EQ (s.manager().getLoadedPreset()->type, (int) presetTypeDefault);
     }
 
-    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::refusedCharacter));
+    EXPECT_EQ (dialog.getReasonLine().getText(), "A name cannot hold / \\ : * ? \" < > |.");
     BrowserSession::type (dialog.getNameField(), "Deep");
-    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::readOnlyName));
+    EXPECT_EQ (dialog.getReasonLine().getText(), "A factory preset has this name.");
+    BrowserSession::type (dialog.getNameField(), "default");
+    EXPECT_EQ (dialog.getReasonLine().getText(), "DEFAULT is reserved.");
     EXPECT_FALSE (userPresetFolder().exists() && userPresetFolder().getNumberOfChildFiles (juce::File::findFiles) > 0);
 
     BrowserSession::type (dialog.getNameField(), "Deep 2");
@@ -400,12 +443,21 @@ TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotH
     EXPECT_TRUE (dialog.getSaveButton().isEnabled());
     EXPECT_FALSE (dialog.getReasonLine().isVisible());
 
-    // A refused name: SAVE goes grey and a red line says why, the same for control characters.
+    // A refused name: SAVE goes grey and a red line says why; an invisible character has its own.
     BrowserSession::type (dialog.getNameField(), "Kick?");
     EXPECT_FALSE (dialog.getSaveButton().isEnabled());
     ASSERT_TRUE (dialog.getReasonLine().isVisible());
-    const auto reason = dialog.getReasonLine().getText();
-    EXPECT_EQ (reason, describePresetNameProblem (PresetNameProblem::refusedCharacter));
+    EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::refusedCharacter));
+
+    for (const juce::juce_wchar invisible : { 0x202e, 0x85, 0x200f, (int) '\t' })
+    {
+        BrowserSession::type (dialog.getNameField(), "Kick" + juce::String::charToString (invisible) + "2");
+        EXPECT_EQ (dialog.getReasonLine().getText(), "A name cannot hold an invisible control or direction character.")
+            << std::hex << (int) invisible;
+        EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+    }
+
+    // The line is drawn in red (the longest reason, the last one typed).
     {
         const auto picture = uitest::snapshot (s.browser(), "browser-save-as-refused");
         uitest::snapshot (s.browser(), "browser-save-as-refused-x2", 2.0f);
@@ -420,10 +472,6 @@ TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotH
         EXPECT_LE (line.getBottom(), dialog.getSaveButton().getY() + dialog.getY());
     }
 
-    BrowserSession::type (dialog.getNameField(), "Kick" + juce::String::charToString (0x202e) + "2");
-    EXPECT_EQ (dialog.getReasonLine().getText(), reason);
-    BrowserSession::type (dialog.getNameField(), "Kick" + juce::String::charToString (0x85));
-    EXPECT_EQ (dialog.getReasonLine().getText(), reason);
     BrowserSession::type (dialog.getNameField(), "Trail ");
     EXPECT_EQ (dialog.getReasonLine().getText(), describePresetNameProblem (PresetNameProblem::trailingSpaceOrDot));
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 juce::String utf8 (const char* text)
@@ -74,14 +76,15 @@ TEST (PresetNames, TheRuleGivesItsReason)
         { "a\\b", P::refusedCharacter },
         { "say \"hi\"", P::refusedCharacter },
         { "a<b>c|d*", P::refusedCharacter },
-        { "tab\there", P::refusedCharacter },
-        { withCharacter ("del", 0x7f, ""), P::refusedCharacter },
-        { withCharacter ("next", 0x85, "line"), P::refusedCharacter },          // C1
-        { withCharacter ("", 0x9f, ""), P::refusedCharacter },
-        { withCharacter ("evil", 0x202e, "txt.exe"), P::refusedCharacter },      // right-to-left override
-        { withCharacter ("a", 0x2067, "b"), P::refusedCharacter },               // right-to-left isolate
-        { withCharacter ("a", 0x200f, "b"), P::refusedCharacter },               // right-to-left mark
-        { withCharacter ("a", 0x061c, "b"), P::refusedCharacter },               // Arabic letter mark
+        { "tab\there", P::invisibleCharacter },
+        { withCharacter ("del", 0x7f, ""), P::invisibleCharacter },
+        { withCharacter ("next", 0x85, "line"), P::invisibleCharacter },        // C1
+        { withCharacter ("", 0x9f, ""), P::invisibleCharacter },
+        { withCharacter ("evil", 0x202e, "txt.exe"), P::invisibleCharacter },    // right-to-left override
+        { withCharacter ("a", 0x2067, "b"), P::invisibleCharacter },             // right-to-left isolate
+        { withCharacter ("a", 0x200f, "b"), P::invisibleCharacter },             // right-to-left mark
+        { withCharacter ("a", 0x061c, "b"), P::invisibleCharacter },             // Arabic letter mark
+        { withCharacter ("a/", 0x202e, ""), P::refusedCharacter },               // the first one found tells
         { "Trail ", P::trailingSpaceOrDot },
         { "Dots.", P::trailingSpaceOrDot },
         { ".", P::trailingSpaceOrDot },
@@ -93,7 +96,10 @@ TEST (PresetNames, TheRuleGivesItsReason)
         { "Com1", P::deviceName },
         { "lpt9 ", P::trailingSpaceOrDot },
         { "Techno", P::readOnlyName },
-        { "default", P::readOnlyName },
+        { "TECHNO", P::readOnlyName },
+        { "Default", P::reservedName },
+        { "default", P::reservedName },
+        { "DEFAULT", P::reservedName },
         { utf8 ("bäss"), P::readOnlyName },
         { juce::String::repeatedString ("k", maximumPresetNameBytes), P::none },
         { "Technoo", P::none },
@@ -112,19 +118,47 @@ TEST (PresetNames, TheRuleGivesItsReason)
         EXPECT_EQ (isValidPresetName (c.name, readOnly), c.problem == P::none);
     }
 
-    // Without the list, only the file system's rule applies.
+    // Without the list, the file system's rule applies, and DEFAULT stays reserved.
     EXPECT_TRUE (isValidPresetName ("Techno"));
+    EXPECT_EQ (checkPresetName ("Default"), P::reservedName);
 
-    // Each refusal has a line of its own; the control characters share the refused characters'.
-    juce::StringArray reasons;
+    // Each refusal has a line of its own, which names the real reason.
+    const struct
+    {
+        PresetNameProblem problem;
+        const char* reason;
+    } reasons[] = {
+        { P::blank, "A name needs more than spaces." },
+        { P::refusedCharacter, "A name cannot hold / \\ : * ? \" < > |." },
+        { P::invisibleCharacter, "A name cannot hold an invisible control or direction character." },
+        { P::tooLong, "This name is too long." },
+        { P::trailingSpaceOrDot, "A name cannot end with a space or a dot." },
+        { P::deviceName, "Windows keeps this name for a device." },
+        { P::reservedName, "DEFAULT is reserved." },
+        { P::readOnlyName, "A factory preset has this name." },
+        { P::none, "" },
+        { P::empty, "" },
+    };
 
-    for (auto problem : { P::blank, P::refusedCharacter, P::tooLong, P::trailingSpaceOrDot, P::deviceName, P::readOnlyName })
-        reasons.addIfNotAlreadyThere (describePresetNameProblem (problem));
+    for (const auto& r : reasons)
+        EXPECT_EQ (describePresetNameProblem (r.problem), juce::String (r.reason)) << r.reason;
+}
 
-    EXPECT_EQ (reasons.size(), 6);
-    EXPECT_FALSE (reasons.contains ({}));
-    EXPECT_EQ (describePresetNameProblem (P::none), juce::String());
-    EXPECT_EQ (describePresetNameProblem (P::empty), juce::String());
+// A name that is not valid UTF-8 (typed text never is; pasted text and a file's name can be) is
+// judged, upper-cased and cleaned as it reads, without walking past its end.
+TEST (PresetNames, NamesThatAreNotUtf8AreReadAsLatin1)
+{
+    const auto raw = [] (const char* bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
+    };
+
+    EXPECT_EQ (upperCasePresetName (raw ("caf\xe9")), utf8 ("CAFÉ"));
+    EXPECT_EQ (upperCasePresetName (raw ("A\xc3")), utf8 ("AÃ"));
+    EXPECT_EQ (checkPresetName (raw ("caf\xe9")), PresetNameProblem::none);
+    EXPECT_EQ (checkPresetName (raw ("next\x85")), PresetNameProblem::invisibleCharacter);    // U+0085
+    EXPECT_EQ (checkPresetName (raw ("\xff")), PresetNameProblem::none);
+    EXPECT_EQ (withoutRefusedCharacters (raw ("a\x85" "b\xc3")), utf8 ("abÃ"));
 }
 
 TEST (PresetNames, AListedNameLosesWhatANewNameCannotHold)

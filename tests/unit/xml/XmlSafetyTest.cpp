@@ -257,3 +257,37 @@ TEST (XmlSafety, FilesBeyondTheBoundAreNotRead)
 
     folder.deleteRecursively();
 }
+
+// JUCE's parser walks through characters, and a lead byte swallows the two bytes after it: "\xe9"
+// before "</key>" loses that close tag, so each such key would hold the rest of the document one
+// level deeper, past the depth the scan allowed. The text is read as the scan checked it.
+TEST (XmlSafety, BytesThatAreNotUtf8LeaveTheDocumentAsItWasChecked)
+{
+    constexpr int keys = 200;
+    std::string text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist><dict>");
+
+    for (int i = 0; i < keys; ++i)
+        text += "<key>K\xe9</key><real>1</real>";
+
+    text += "</dict></plist>\n";
+
+    const auto folder = juce::File::createTempFile ("xml-safety");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto file = folder.getChildFile ("latin1.kvtpx");
+    ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+
+    const juce::String raw (juce::CharPointer_UTF8 (text.c_str()), juce::CharPointer_UTF8 (text.c_str() + text.size()));
+    const std::string byteOrderMarked = "\xef\xbb\xbf" + text;
+
+    for (auto& document : { xmlsafety::parse (raw), xmlsafety::parseFile (file),
+                            xmlsafety::parseData (byteOrderMarked.data(), byteOrderMarked.size()) })
+    {
+        ASSERT_NE (document, nullptr);
+        const auto* dict = document->getFirstChildElement();
+        ASSERT_NE (dict, nullptr);
+        ASSERT_EQ (dict->getNumChildElements(), 2 * keys);
+        EXPECT_EQ (dict->getFirstChildElement()->getAllSubText(), juce::String (juce::CharPointer_UTF8 ("K\xc3\xa9")));
+    }
+
+    folder.deleteRecursively();
+}

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -579,22 +580,115 @@ void PresetManager::retire (std::unique_ptr<Preset> preset)
 }
 
 //==============================================================================
-void PresetManager::saveFavourites()
+std::string PresetManager::favouriteLineOf (const Preset& preset)
+{
+    return (preset.pack != nullptr ? preset.pack->name.toStdString() : std::string()) + "/" + preset.name.toStdString();
+}
+
+size_t PresetManager::maximumFavouriteLines() const
 {
     const juce::ScopedLock lock (listLock);
 
-    // This instance's view replaces the stored text: it must hold the user presets.
-    ensureUserPresetsListed();
+    // A text holds a line per favourite of the instances' lists: lines beyond the list's length
+    // and a margin for presets other instances list are junk, and are neither read nor written.
+    // (Rounded, so that a save or a delete does not change the limit.)
+    return (presets.size() / 1024 + 2) * 1024;
+}
 
-    // A stream, not a string: appending to a juce::String walks all of it each time.
-    juce::MemoryOutputStream text;
+void PresetManager::saveFavourites()
+{
+    writeFavouriteChanges ({});
+}
+
+void PresetManager::writeFavouriteChanges (std::vector<FavouriteChange> changes)
+{
+    const juce::ScopedLock lock (listLock);
+
+    // Only what this instance changed: its view of the rest may be older than the stored text.
+    for (const auto& preset : presets)
+        if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
+            changes.emplace_back (favouriteLineOf (*preset), favourite);
+
+    if (changes.empty() || delegate == nullptr)
+        return;
+
+    const auto stored = delegate->saveFavourites ([this, &changes] (const juce::String& text) { return editFavourites (text, changes); });
+
+    if (! stored.has_value())
+        return;
+
+    // The stored text also holds what other instances changed meanwhile.
+    std::vector<bool> before;
+    before.reserve (presets.size());
 
     for (const auto& preset : presets)
-        if (preset->favourite.load())
-            text << (preset->pack != nullptr ? preset->pack->name : juce::String()) << "/" << preset->name << "\n";
+        before.push_back (preset->favourite.load());
 
-    if (delegate != nullptr)
-        delegate->saveFavourites (text.toString());
+    setFavourites (*stored);
+
+    for (size_t i = 0; i < presets.size() && i < before.size(); ++i)
+    {
+        if (presets[i]->favourite.load() != before[i])
+        {
+            presetListChanged = true;
+            break;
+        }
+    }
+}
+
+juce::String PresetManager::editFavourites (const juce::String& stored, const std::vector<FavouriteChange>& changes) const
+{
+    const juce::ScopedLock lock (listLock);
+    const auto limit = maximumFavouriteLines();
+
+    // The stored pairs, read as setFavourites reads them, each once; a line that holds no pair
+    // (empty, without "/" or with two, quoted) names nothing and goes.
+    std::deque<std::string> converted;
+    std::vector<std::string> lines;
+    std::unordered_set<std::string> present;
+
+    for (const auto& line : splitViews (stored.toRawUTF8(), std::numeric_limits<size_t>::max(), '\n', limit))
+    {
+        const auto parts = splitViews (line.data(), line.size(), '/', 3);
+
+        if (parts.size() != 2 || parts[0].empty() || parts[1].empty())
+            continue;
+
+        auto key = std::string (parts[0]) + "/" + std::string (presetNameOfStoredName (parts[1], converted));
+
+        if (present.insert (key).second)
+            lines.push_back (std::move (key));
+    }
+
+    for (const auto& [line, favourite] : changes)
+    {
+        if (! favourite)
+            present.erase (line);
+        else if (present.insert (line).second)
+            lines.push_back (line);
+    }
+
+    // Listed presets in list order, as one instance alone writes them; then the lines of presets
+    // this instance does not list, which others may.
+    std::string text;
+    size_t count = 0;
+
+    const auto append = [&text, &count, &present, limit] (const std::string& line)
+    {
+        if (count < limit && present.erase (line) > 0)
+        {
+            text.append (line).append ("\n");
+            ++count;
+        }
+    };
+
+    for (const auto& preset : presets)
+        append (favouriteLineOf (*preset));
+
+    for (const auto& line : lines)
+        append (line);
+
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
 void PresetManager::setFavourites (juce::String text)
@@ -604,10 +698,7 @@ void PresetManager::setFavourites (juce::String text)
 
     favouritesRead = true;
 
-    // A text this product writes holds a line per favourite of one instance's list: lines beyond
-    // the list's length and a margin for presets another instance added since are junk, and are
-    // not read. (Rounded, so that a save or a delete does not change the limit.)
-    const auto maximumLines = (presets.size() / 1024 + 2) * 1024;
+    const auto maximumLines = maximumFavouriteLines();
 
     // The same text as last time (most reads: the settings file did not change) is not split
     // again. The views point into favouritesText, which is kept for them.
@@ -647,5 +738,6 @@ void PresetManager::setFavourites (juce::String text)
         }
 
         preset->setFavourite (favourite);
+        preset->storedFavourite = favourite;
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/processor/PluginProcessor.h"
 
 #include "engine/dsp/ProcessBlock.h"
+#include "engine/processor/SettingsFile.h"
 #include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
@@ -146,11 +147,11 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
 
     productIdentifier = std::move (identifier);
 
-    // Taken before the file is read: should it change meanwhile, the next reading sees it.
-    settingsStamp = fileStampOf (getSettingsFileLocation().getFullPathName());
-    settingsFile = std::make_unique<juce::PropertiesFile> (getSettingsFileLocation(), settingsOptions());
-    settingsFile->setValue ("appName", JucePlugin_Name);
-    settingsFile->saveIfNeeded();
+    settingsLocation = getSettingsFileLocation();
+    const settingsfile::ScopedLock lock (settingsLocation);
+
+    if (refreshSettings (false) && settingsFile->getValue ("appName") != JucePlugin_Name)
+        writeSettings();
 }
 
 PluginProcessor::~PluginProcessor()
@@ -158,13 +159,10 @@ PluginProcessor::~PluginProcessor()
     // Until the tree is gone, its timer must not run (see treeBuildHold).
     treeBuildHold.hold();
 
+    // The favourites are not written here: each change was written as it was made, and this
+    // instance's view would undo what others changed since.
     for (const auto& parameterId : hostParameterIds)
         parameterState.removeParameterListener (parameterId, this);
-
-    // An instance that never played (a scan, a layout probe, a validation that only prepares)
-    // must not overwrite the favourites with the view it read.
-    if (presetManager->hasReadFavourites() && blockProcessed.load (std::memory_order_relaxed))
-        presetManager->saveFavourites();
 }
 
 void PluginProcessor::MessageThreadHold::hold()
@@ -257,9 +255,6 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-
-    if (! blockProcessed.load (std::memory_order_relaxed))
-        blockProcessed.store (true, std::memory_order_relaxed);
 
     updateHostPosition();
 
@@ -565,35 +560,101 @@ void PluginProcessor::settleAfterReplacingState()
     pushHostValuesToKernel();
 }
 
-void PluginProcessor::saveFavourites (juce::String text)
+bool PluginProcessor::refreshSettings (bool evenIfUnchanged)
 {
-    if (settingsFile == nullptr)
-        return;
+    const auto stamp = fileStampOf (settingsLocation.getFullPathName());
 
-    settingsFile->setValue ("favorites", text);
-    settingsFile->saveIfNeeded();
+    if (settingsFile != nullptr && ! evenIfUnchanged && stamp.isValid() && stamp == settingsStamp)
+        return true;
+
+    // JUCE reads whatever is there, whole: a FIFO would block it for ever, a small compressed file
+    // may expand to gigabytes. Such a file is kept under another name, and a new one takes its
+    // place; one that cannot be moved is neither read nor written over.
+    auto verdict = settingsfile::check (settingsLocation);
+
+    if (verdict == settingsfile::Verdict::refused)
+    {
+        if (settingsfile::setAside (settingsLocation) == juce::File())
+        {
+            if (settingsFile != nullptr)
+                settingsFile->setNeedsToBeSaved (false);
+
+            settingsFile.reset();
+            settingsStamp = {};
+            return false;
+        }
+
+        verdict = settingsfile::Verdict::absent;
+    }
+
+    if (settingsFile == nullptr)
+    {
+        settingsFile = std::make_unique<juce::PropertiesFile> (settingsLocation, settingsOptions());
+    }
+    else
+    {
+        // JUCE's reload adds what it reads to what it holds: keys gone from the file would stay.
+        const juce::ScopedLock fileLock (settingsFile->getLock());
+        settingsFile->getAllProperties().clear();
+
+        if (verdict == settingsfile::Verdict::readable)
+            settingsFile->reload();
+    }
+
+    // Taken before the file was read: should it have changed meanwhile, the next reading sees it.
+    settingsStamp = verdict == settingsfile::Verdict::readable ? stamp : FileStamp();
+    return true;
+}
+
+bool PluginProcessor::writeSettings()
+{
+    const juce::ScopedLock fileLock (settingsFile->getLock());
+    settingsFile->setValue ("appName", JucePlugin_Name);
+
+    const bool written = settingsFile->save();
+    settingsFile->setNeedsToBeSaved (false);
+    settingsStamp = written ? fileStampOf (settingsLocation.getFullPathName()) : FileStamp();
+    return written;
+}
+
+std::optional<juce::String> PluginProcessor::saveFavourites (const std::function<juce::String (const juce::String&)>& edit)
+{
+    // Read, changed and written with every other instance kept out, so that each keeps the
+    // changes the others made meanwhile.
+    const settingsfile::ScopedLock lock (settingsLocation);
+
+    // Read again whatever the stamp says: a file system that keeps whole seconds could hide
+    // another instance's write.
+    if (! refreshSettings (true))
+        return std::nullopt;
+
+    const auto stored = settingsFile->getValue ("favorites");
+    const auto edited = edit (stored);
+
+    if (edited == stored)
+        return stored;
+
+    settingsFile->setValue ("favorites", edited);
+
+    if (writeSettings())
+        return edited;
+
+    // The file could not be written: this instance keeps the stored text too.
+    settingsFile->getAllProperties().set ("favorites", stored);
+    return stored;
 }
 
 void PluginProcessor::loadFavourites()
 {
-    if (settingsFile == nullptr)
-        return;
-
     juce::String favourites;
 
     {
-        const juce::ScopedLock lock (settingsFile->getLock());
+        const settingsfile::ScopedLock lock (settingsLocation);
 
-        // Read from disk again only when the file changed there (another instance wrote it, or this
-        // one): with thousands of favourites, reading it is the dearest part of a save, a delete and
-        // opening the browser.
-        const auto stamp = fileStampOf (settingsFile->getFile().getFullPathName());
-
-        if (! stamp.isValid() || stamp != settingsStamp)
-        {
-            settingsFile->reload();
-            settingsStamp = stamp;
-        }
+        // Read from disk again only when the file changed there (another instance wrote it): with
+        // thousands of favourites, reading it is the dearest part of opening the browser.
+        if (! refreshSettings (false))
+            return;
 
         favourites = settingsFile->getValue ("favorites");
     }

@@ -1,6 +1,7 @@
 #include "engine/processor/PluginProcessor.h"
 
 #include "engine/dsp/ProcessBlock.h"
+#include "engine/processor/HostParameters.h"
 #include "engine/processor/SettingsFile.h"
 #include "engine/xml/XmlSafety.h"
 
@@ -18,65 +19,7 @@ const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
 const juce::Identifier paramType ("PARAM");
 
-constexpr float normalisedQuantum = 0.001f;
 constexpr double rampSeconds = (double) 0.02f; // 0.019999999552965164: 881 samples at 44.1 kHz
-
-float quantiseNormalised (float n)
-{
-    return std::round (n / normalisedQuantum) * normalisedQuantum;
-}
-
-std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& p)
-{
-    const juce::ParameterID parameterId (p.name, 1);
-    const juce::String parameterName (p.name);
-
-    if (p.unitType == unitInteger)
-    {
-        const auto* parameter = &p;
-        return std::make_unique<juce::AudioParameterInt> (
-            parameterId, parameterName, (int) p.minimum, (int) p.maximum, (int) p.defaultValue, juce::String(),
-            [parameter] (int value, int)
-            {
-                if (parameter->textCallback != nullptr)
-                    return juce::String (parameter->textCallback (value));
-
-                return juce::String (parameter->valueToText ((float) value));
-            });
-    }
-
-    if (p.unitType == unitOnOff)
-        return std::make_unique<juce::AudioParameterBool> (parameterId, parameterName, p.defaultValue != 0.0f);
-
-    juce::NormalisableRange<float> range (p.minimum, p.maximum, 0.0f, 1.0f, false);
-
-    if (p.hasMapping())
-    {
-        const auto from = p.fromNormalised;
-        const auto to = p.toNormalised;
-
-        range = juce::NormalisableRange<float> (
-            p.minimum, p.maximum,
-            [from] (float start, float end, float normalised)
-            {
-                float value = quantiseNormalised (normalised);
-                from (start, end, &value, 1);
-                return value;
-            },
-            [to] (float start, float end, float value)
-            {
-                to (start, end, &value, 1);
-                return quantiseNormalised (value);
-            });
-    }
-
-    const auto* parameter = &p;
-    return std::make_unique<juce::AudioParameterFloat> (
-        parameterId, parameterName, range, p.defaultValue, juce::String(),
-        juce::AudioProcessorParameter::genericParameter,
-        [parameter] (float value, int) { return juce::String (parameter->valueToText (value)); },
-        nullptr);
-}
 
 // The text of a restored state, or an empty string when the bytes are not a state or hold a text
 // longer than any state (which is then not read).
@@ -369,7 +312,8 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 {
     auto* list = kernel != nullptr ? kernel->getParameterList() : nullptr;
 
-    if (list == nullptr)
+    // The host parameters never take a value that is not a number, so no such change is one.
+    if (list == nullptr || ! std::isfinite (newValue))
         return;
 
     const auto rampLength = kernel->rampLength.load (std::memory_order_relaxed);

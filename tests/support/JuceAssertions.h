@@ -7,10 +7,10 @@
     (JUCE_LOG_ASSERTIONS); the test main installs one that fails the running test and prints the
     line that fails the test under ctest too.
 
-    A test that feeds malformed documents on purpose declares the checks JUCE's parser makes of
-    its input with an ExpectJuceInputChecks in scope: names that are not XML names and text inside
-    a value tree. Those are then printed as expected, not as failures. Every other assertion still
-    fails the test.
+    A test that feeds malformed input on purpose declares the checks JUCE makes of it with an
+    ExpectJuceInputChecks in scope: names that are not XML names and text inside a value tree, and
+    a normalised value outside 0 to 1 (NaN) that a range converts. Those are then printed as
+    expected, not as failures. Every other assertion still fails the test.
 */
 namespace juceassertions
 {

@@ -654,7 +654,11 @@ juce::String PresetManager::editFavourites (const juce::String& stored, const st
         if (parts.size() != 2 || parts[0].empty() || parts[1].empty())
             continue;
 
-        auto key = std::string (parts[0]) + "/" + std::string (presetNameOfStoredName (parts[1], converted));
+        // Bytes that are not UTF-8 are kept as they are: JUCE's strings would walk past their end.
+        const auto name = juce::CharPointer_UTF8::isValidString (parts[1].data(), (int) parts[1].size())
+                              ? presetNameOfStoredName (parts[1], converted)
+                              : parts[1];
+        auto key = std::string (parts[0]) + "/" + std::string (name);
 
         if (present.insert (key).second)
             lines.push_back (std::move (key));

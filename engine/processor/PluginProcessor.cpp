@@ -102,10 +102,11 @@ PluginProcessor::~PluginProcessor()
     // Until the tree is gone, its timer must not run (see treeBuildHold).
     treeBuildHold.hold();
 
-    // The favourites are not written here: each change was written as it was made, and this
-    // instance's view would undo what others changed since.
     for (const auto& parameterId : hostParameterIds)
         parameterState.removeParameterListener (parameterId, this);
+
+    // The favourites are not written here: each change was written as it was made, and this
+    // instance's view would undo what others changed since.
 }
 
 void PluginProcessor::MessageThreadHold::hold()

@@ -10,7 +10,6 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace
 {
@@ -641,12 +640,48 @@ juce::String PresetManager::editFavourites (const juce::String& stored, const st
     const juce::ScopedLock lock (listLock);
     const auto limit = maximumFavouriteLines();
 
-    // The stored pairs, read as setFavourites reads them, each once; a line that holds no pair
-    // (empty, without "/" or with two, quoted) names nothing and goes.
-    std::deque<std::string> converted;
-    std::vector<std::string> lines;
-    std::unordered_set<std::string> present;
+    // The pairs, each once, in the order they come: views into the stored text, the changes and
+    // the converted names, so that thousands of lines take no copy each. Pairs of one name are
+    // chained, as one name may come with several packs.
+    struct Pair
+    {
+        std::string_view pack, name;
+        bool present;
+        size_t nextOfName;
+    };
 
+    constexpr auto none = std::numeric_limits<size_t>::max();
+    std::vector<Pair> pairs;
+    std::unordered_map<std::string_view, size_t> firstOfName;
+    std::deque<std::string> converted;
+
+    const auto find = [&] (std::string_view pack, std::string_view name) -> Pair*
+    {
+        if (const auto found = firstOfName.find (name); found != firstOfName.end())
+            for (auto index = found->second; index != none; index = pairs[index].nextOfName)
+                if (pairs[index].pack == pack)
+                    return &pairs[index];
+
+        return nullptr;
+    };
+
+    const auto add = [&] (std::string_view pack, std::string_view name)
+    {
+        if (auto* pair = find (pack, name))
+        {
+            pair->present = true;
+            return;
+        }
+
+        const auto [found, isNew] = firstOfName.try_emplace (name, pairs.size());
+        pairs.push_back ({ pack, name, true, isNew ? none : found->second });
+
+        if (! isNew)
+            found->second = pairs.size() - 1;
+    };
+
+    // The stored pairs, read as setFavourites reads them; a line that holds no pair (empty,
+    // without "/" or with two, quoted) names nothing and goes.
     for (const auto& line : splitViews (stored.toRawUTF8(), std::numeric_limits<size_t>::max(), '\n', limit))
     {
         const auto parts = splitViews (line.data(), line.size(), '/', 3);
@@ -655,21 +690,21 @@ juce::String PresetManager::editFavourites (const juce::String& stored, const st
             continue;
 
         // Bytes that are not UTF-8 are kept as they are: JUCE's strings would walk past their end.
-        const auto name = juce::CharPointer_UTF8::isValidString (parts[1].data(), (int) parts[1].size())
-                              ? presetNameOfStoredName (parts[1], converted)
-                              : parts[1];
-        auto key = std::string (parts[0]) + "/" + std::string (name);
-
-        if (present.insert (key).second)
-            lines.push_back (std::move (key));
+        add (parts[0], juce::CharPointer_UTF8::isValidString (parts[1].data(), (int) parts[1].size())
+                           ? presetNameOfStoredName (parts[1], converted)
+                           : parts[1]);
     }
 
     for (const auto& [line, favourite] : changes)
     {
-        if (! favourite)
-            present.erase (line);
-        else if (present.insert (line).second)
-            lines.push_back (line);
+        const auto slash = line.find ('/');
+        const auto pack = std::string_view (line).substr (0, slash);
+        const auto name = std::string_view (line).substr (slash + 1);
+
+        if (favourite)
+            add (pack, name);
+        else if (auto* pair = find (pack, name))
+            pair->present = false;
     }
 
     // Listed presets in list order, as one instance alone writes them; then the lines of presets
@@ -677,20 +712,22 @@ juce::String PresetManager::editFavourites (const juce::String& stored, const st
     std::string text;
     size_t count = 0;
 
-    const auto append = [&text, &count, &present, limit] (const std::string& line)
+    const auto append = [&text, &count, limit] (Pair& pair)
     {
-        if (count < limit && present.erase (line) > 0)
+        if (count < limit && pair.present)
         {
-            text.append (line).append ("\n");
+            text.append (pair.pack).append ("/").append (pair.name).append ("\n");
+            pair.present = false;
             ++count;
         }
     };
 
     for (const auto& preset : presets)
-        append (favouriteLineOf (*preset));
+        if (auto* pair = find (preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view(), utf8Of (preset->name)))
+            append (*pair);
 
-    for (const auto& line : lines)
-        append (line);
+    for (auto& pair : pairs)
+        append (pair);
 
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }

@@ -7,7 +7,8 @@
 // The preset manager with 10,000 user presets, all of them favourites, against an empty folder in
 // the same run: a new instance (construction and its first preparation), the lists asked for the
 // first time, saving over a preset, saving a new one, deleting one, and what opening the browser
-// asks of the manager; some also with 1,000,000 junk lines after the favourites. The times are
+// asks of the manager, a star toggled; some also with 200,000 junk lines after the favourites (about 3.5 MB, near
+// the most a settings file holds that is read at all: a larger one is set aside). The times are
 // each operation's own (manual timing); the editor's share of opening the browser is in
 // kestrove_editor_bench.
 
@@ -45,11 +46,11 @@ void presetCounts (benchmark::internal::Benchmark* b)
     b->Args ({ 0, 0 })->Args ({ manyPresets, 0 })->UseManualTime()->Unit (benchmark::kMillisecond);
 }
 
-/** The same, and 10,000 presets whose favourites text ends in 1,000,000 junk lines. */
+/** The same, and 10,000 presets whose favourites text ends in 200,000 junk lines. */
 void presetCountsAndJunk (benchmark::internal::Benchmark* b)
 {
     presetCounts (b);
-    b->Args ({ manyPresets, 1000000 });
+    b->Args ({ manyPresets, 200000 });
 }
 
 // Construction and the first preparation, as a host makes an instance. (Construction reads the
@@ -146,6 +147,32 @@ void BM_PresetDelete (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PresetDelete)->Apply (presetCounts);
+
+// A star toggled in the browser: the stored favourites read, the preset's line added or removed
+// and the text written back, under the lock that every instance takes.
+void BM_PresetFavouriteToggled (benchmark::State& state)
+{
+    const ScopedPresetHome home (homeFor (state));
+    KestroveProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto& manager = *processor.presetManager;
+    auto* preset = manager.getPresets().back();
+    const bool wasFavourite = preset->favourite.load();
+
+    for (auto _ : state)
+    {
+        preset->setFavourite (! preset->favourite.load());
+
+        const auto start = Clock::now();
+        manager.saveFavourites();
+        state.SetIterationTime (secondsSince (start));
+    }
+
+    // The home serves the later benchmarks too.
+    preset->setFavourite (wasFavourite);
+    manager.saveFavourites();
+}
+BENCHMARK (BM_PresetFavouriteToggled)->Apply (presetCountsAndJunk);
 
 // The editor, on opening the browser, has the favourites read again and takes the filtered list.
 void BM_PresetBrowserOpeningInTheManager (benchmark::State& state)

@@ -589,22 +589,157 @@ void PresetManager::retire (std::unique_ptr<Preset> preset)
 }
 
 //==============================================================================
-void PresetManager::saveFavourites()
+std::string PresetManager::favouriteLineOf (const Preset& preset)
+{
+    return (preset.pack != nullptr ? preset.pack->name.toStdString() : std::string()) + "/" + preset.name.toStdString();
+}
+
+size_t PresetManager::maximumFavouriteLines() const
 {
     const juce::ScopedLock lock (listLock);
 
-    // This instance's view replaces the stored text: it must hold the user presets.
-    ensureUserPresetsListed();
+    // A text holds a line per favourite of the instances' lists: lines beyond the list's length
+    // and a margin for presets other instances list are junk, and are neither read nor written.
+    // (Rounded, so that a save or a delete does not change the limit.)
+    return (presets.size() / 1024 + 2) * 1024;
+}
 
-    // A stream, not a string: appending to a juce::String walks all of it each time.
-    juce::MemoryOutputStream text;
+void PresetManager::saveFavourites()
+{
+    writeFavouriteChanges ({});
+}
+
+void PresetManager::writeFavouriteChanges (std::vector<FavouriteChange> changes)
+{
+    const juce::ScopedLock lock (listLock);
+
+    // Only what this instance changed: its view of the rest may be older than the stored text.
+    for (const auto& preset : presets)
+        if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
+            changes.emplace_back (favouriteLineOf (*preset), favourite);
+
+    if (changes.empty() || delegate == nullptr)
+        return;
+
+    const auto stored = delegate->saveFavourites ([this, &changes] (const juce::String& text) { return editFavourites (text, changes); });
+
+    if (! stored.has_value())
+        return;
+
+    // The stored text also holds what other instances changed meanwhile.
+    std::vector<bool> before;
+    before.reserve (presets.size());
 
     for (const auto& preset : presets)
-        if (preset->favourite.load())
-            text << (preset->pack != nullptr ? preset->pack->name : juce::String()) << "/" << preset->name << "\n";
+        before.push_back (preset->favourite.load());
 
-    if (delegate != nullptr)
-        delegate->saveFavourites (text.toString());
+    setFavourites (*stored);
+
+    for (size_t i = 0; i < presets.size() && i < before.size(); ++i)
+    {
+        if (presets[i]->favourite.load() != before[i])
+        {
+            presetListChanged = true;
+            break;
+        }
+    }
+}
+
+juce::String PresetManager::editFavourites (const juce::String& stored, const std::vector<FavouriteChange>& changes) const
+{
+    const juce::ScopedLock lock (listLock);
+    const auto limit = maximumFavouriteLines();
+
+    // The pairs, each once, in the order they come: views into the stored text, the changes and
+    // the converted names, so that thousands of lines take no copy each. Pairs of one name are
+    // chained, as one name may come with several packs.
+    struct Pair
+    {
+        std::string_view pack, name;
+        bool present;
+        size_t nextOfName;
+    };
+
+    constexpr auto none = std::numeric_limits<size_t>::max();
+    std::vector<Pair> pairs;
+    std::unordered_map<std::string_view, size_t> firstOfName;
+    std::deque<std::string> converted;
+
+    const auto find = [&] (std::string_view pack, std::string_view name) -> Pair*
+    {
+        if (const auto found = firstOfName.find (name); found != firstOfName.end())
+            for (auto index = found->second; index != none; index = pairs[index].nextOfName)
+                if (pairs[index].pack == pack)
+                    return &pairs[index];
+
+        return nullptr;
+    };
+
+    const auto add = [&] (std::string_view pack, std::string_view name)
+    {
+        if (auto* pair = find (pack, name))
+        {
+            pair->present = true;
+            return;
+        }
+
+        const auto [found, isNew] = firstOfName.try_emplace (name, pairs.size());
+        pairs.push_back ({ pack, name, true, isNew ? none : found->second });
+
+        if (! isNew)
+            found->second = pairs.size() - 1;
+    };
+
+    // The stored pairs, read as setFavourites reads them (decoded the same way: the settings file
+    // comes from outside); a line that holds no pair (empty, without "/" or with two, quoted)
+    // names nothing and goes.
+    const auto storedText = textFromOutside (stored);
+
+    for (const auto& line : splitViews (storedText.toRawUTF8(), std::numeric_limits<size_t>::max(), '\n', limit))
+    {
+        const auto parts = splitViews (line.data(), line.size(), '/', 3);
+
+        if (parts.size() != 2 || parts[0].empty() || parts[1].empty())
+            continue;
+
+        add (parts[0], presetNameOfStoredName (parts[1], converted));
+    }
+
+    for (const auto& [line, favourite] : changes)
+    {
+        const auto slash = line.find ('/');
+        const auto pack = std::string_view (line).substr (0, slash);
+        const auto name = std::string_view (line).substr (slash + 1);
+
+        if (favourite)
+            add (pack, name);
+        else if (auto* pair = find (pack, name))
+            pair->present = false;
+    }
+
+    // Listed presets in list order, as one instance alone writes them; then the lines of presets
+    // this instance does not list, which others may.
+    std::string text;
+    size_t count = 0;
+
+    const auto append = [&text, &count, limit] (Pair& pair)
+    {
+        if (count < limit && pair.present)
+        {
+            text.append (pair.pack).append ("/").append (pair.name).append ("\n");
+            pair.present = false;
+            ++count;
+        }
+    };
+
+    for (const auto& preset : presets)
+        if (auto* pair = find (preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view(), utf8Of (preset->name)))
+            append (*pair);
+
+    for (auto& pair : pairs)
+        append (pair);
+
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
 void PresetManager::setFavourites (juce::String storedText)
@@ -618,10 +753,7 @@ void PresetManager::setFavourites (juce::String storedText)
 
     favouritesRead = true;
 
-    // A text this product writes holds a line per favourite of one instance's list: lines beyond
-    // the list's length and a margin for presets another instance added since are junk, and are
-    // not read. (Rounded, so that a save or a delete does not change the limit.)
-    const auto maximumLines = (presets.size() / 1024 + 2) * 1024;
+    const auto maximumLines = maximumFavouriteLines();
 
     // The same text as last time (most reads: the settings file did not change) is not split
     // again. The views point into favouritesText, which is kept for them.
@@ -661,5 +793,6 @@ void PresetManager::setFavourites (juce::String storedText)
         }
 
         preset->setFavourite (favourite);
+        preset->storedFavourite = favourite;
     }
 }

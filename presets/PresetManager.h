@@ -205,11 +205,20 @@ public:
     void deleteRootLevelPreset (const juce::String& presetName);
 
     //==============================================================================
-    /** Hands the favourites text (one "pack/name" line per favourite) to the delegate. */
+    /** Stores what this instance changed in the favourites since it last read or wrote them (a
+        star set or cleared): the delegate reads the stored text, this adds or removes those
+        presets' lines alone, keeps every other line (another instance may list presets this one
+        does not), and stores it; then the stored text marks the presets here. Nothing is
+        written when nothing changed. */
     void saveFavourites();
 
-    /** Marks the presets that a favourites text names and unmarks all others. */
+    /** Marks the presets that a favourites text names and unmarks all others; the text is then
+        what this instance knows as stored. */
     void setFavourites (juce::String text);
+
+    /** The most lines of a favourites text that are read or written: the presets' count with a
+        margin for presets other instances list, rounded up to a multiple of 1024. */
+    size_t maximumFavouriteLines() const;
 
     /** True once this instance has read the favourites from the settings file. */
     bool hasReadFavourites() const noexcept { return favouritesRead.load(); }
@@ -252,6 +261,20 @@ private:
     PresetSaveResult resolveSaveTarget (const juce::String& presetName, juce::File& target) const;
     void retire (std::unique_ptr<Preset> preset);
     void ensureUserPresetsListed();
+
+    /** A favourite's line without its line break: the pack's name, "/", the preset's name (UTF-8). */
+    static std::string favouriteLineOf (const Preset& preset);
+
+    /** One preset's line to add (true) or to remove (false). */
+    using FavouriteChange = std::pair<std::string, bool>;
+
+    /** saveFavourites, with the lines of presets that are gone to remove as well. */
+    void writeFavouriteChanges (std::vector<FavouriteChange> changes);
+
+    /** The stored text with the changes applied: its well-formed lines, each once, those of
+        listed presets first and in list order, then the others as they were stored; at most
+        maximumFavouriteLines lines. */
+    juce::String editFavourites (const juce::String& stored, const std::vector<FavouriteChange>& changes) const;
 
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */

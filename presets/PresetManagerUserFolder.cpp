@@ -435,12 +435,21 @@ bool PresetManager::deletePreset (Preset* preset)
         return false;
 
     const auto presetName = preset->name;
+    const auto line = favouriteLineOf (*preset);
     deleteRootLevelPreset (presetName);
     rescanUserPresets();
 
     loadedPreset = nullptr;
     selectedPreset = nullptr;
-    saveFavourites();
+
+    // Its line goes from the stored favourites (whoever starred it), unless a preset of that pack
+    // and name is still listed.
+    std::vector<FavouriteChange> removal;
+
+    if (std::none_of (presets.begin(), presets.end(), [&line] (const auto& p) { return favouriteLineOf (*p) == line; }))
+        removal.emplace_back (line, false);
+
+    writeFavouriteChanges (std::move (removal));
     return true;
 }
 

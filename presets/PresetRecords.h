@@ -128,8 +128,10 @@ private:
     std::atomic<bool> unreadable { false };
 
     // The manager's own bookkeeping, touched only under its lock: the file's size and time when
-    // its categories were read, to see whether it changed since.
+    // its categories were read, to see whether it changed since; and whether the favourites text
+    // last read or written marks it (the star's own flag differs until a change is stored).
     FileStamp readStamp;
+    bool storedFavourite = false;
 };
 
 /** One entry of the pack list. */

@@ -1,7 +1,8 @@
 #include "engine/processor/PluginProcessor.h"
 
 #include "engine/dsp/ProcessBlock.h"
-#include "engine/parameters/TypedValue.h"
+#include "engine/processor/HostParameters.h"
+#include "engine/processor/SettingsFile.h"
 #include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
@@ -18,96 +19,7 @@ const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
 const juce::Identifier paramType ("PARAM");
 
-constexpr float normalisedQuantum = 0.001f;
 constexpr double rampSeconds = (double) 0.02f; // 0.019999999552965164: 881 samples at 44.1 kHz
-
-float quantiseNormalised (float n)
-{
-    return std::round (n / normalisedQuantum) * normalisedQuantum;
-}
-
-/** A host parameter that reads a text typed in the host as the editor's control editor does:
-    "1.5s" is 1500 ms, "16th" is its step rate. A text that names no value leaves the value as it
-    is: the host cannot be told it was refused. */
-template <typename HostParameter>
-class TypedHostParameter final : public HostParameter
-{
-public:
-    template <typename... Arguments>
-    explicit TypedHostParameter (const Parameter& p, Arguments&&... arguments)
-        : HostParameter (std::forward<Arguments> (arguments)...), parameter (p)
-    {
-    }
-
-private:
-    // Hosts ask on threads of their own: the reading touches nothing but its arguments and the
-    // parameter's constant description.
-    float getValueForText (const juce::String& text) const override
-    {
-        const auto& self = static_cast<const juce::RangedAudioParameter&> (*this);
-        const auto typed = readParameterValueText (parameter, text.toStdString());
-
-        if (! typed.isValue)
-            return self.getValue();
-
-        const auto& range = self.getNormalisableRange();
-        return self.convertTo0to1 ((float) juce::jlimit ((double) range.start, (double) range.end, typed.value));
-    }
-
-    const Parameter& parameter;
-};
-
-std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& p)
-{
-    const juce::ParameterID parameterId (p.name, 1);
-    const juce::String parameterName (p.name);
-
-    if (p.unitType == unitInteger)
-    {
-        const auto* parameter = &p;
-        return std::make_unique<TypedHostParameter<juce::AudioParameterInt>> (
-            p, parameterId, parameterName, (int) p.minimum, (int) p.maximum, (int) p.defaultValue,
-            juce::AudioParameterIntAttributes().withStringFromValueFunction (
-                [parameter] (int value, int)
-                {
-                    if (parameter->textCallback != nullptr)
-                        return juce::String (parameter->textCallback (value));
-
-                    return juce::String (parameter->valueToText ((float) value));
-                }));
-    }
-
-    if (p.unitType == unitOnOff)
-        return std::make_unique<juce::AudioParameterBool> (parameterId, parameterName, p.defaultValue != 0.0f);
-
-    juce::NormalisableRange<float> range (p.minimum, p.maximum, 0.0f, 1.0f, false);
-
-    if (p.hasMapping())
-    {
-        const auto from = p.fromNormalised;
-        const auto to = p.toNormalised;
-
-        range = juce::NormalisableRange<float> (
-            p.minimum, p.maximum,
-            [from] (float start, float end, float normalised)
-            {
-                float value = quantiseNormalised (normalised);
-                from (start, end, &value, 1);
-                return value;
-            },
-            [to] (float start, float end, float value)
-            {
-                to (start, end, &value, 1);
-                return quantiseNormalised (value);
-            });
-    }
-
-    const auto* parameter = &p;
-    return std::make_unique<TypedHostParameter<juce::AudioParameterFloat>> (
-        p, parameterId, parameterName, range, p.defaultValue,
-        juce::AudioParameterFloatAttributes().withStringFromValueFunction (
-            [parameter] (float value, int) { return juce::String (parameter->valueToText (value)); }));
-}
 
 // The text of a restored state, or an empty string when the bytes are not a state or hold a text
 // longer than any state (which is then not read).
@@ -178,11 +90,11 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
 
     productIdentifier = std::move (identifier);
 
-    // Taken before the file is read: should it change meanwhile, the next reading sees it.
-    settingsStamp = fileStampOf (getSettingsFileLocation().getFullPathName());
-    settingsFile = std::make_unique<juce::PropertiesFile> (getSettingsFileLocation(), settingsOptions());
-    settingsFile->setValue ("appName", JucePlugin_Name);
-    settingsFile->saveIfNeeded();
+    settingsLocation = getSettingsFileLocation();
+    const settingsfile::ScopedLock lock (settingsLocation);
+
+    if (refreshSettings (false) && settingsFile->getValue ("appName") != JucePlugin_Name)
+        writeSettings();
 }
 
 PluginProcessor::~PluginProcessor()
@@ -193,10 +105,8 @@ PluginProcessor::~PluginProcessor()
     for (const auto& parameterId : hostParameterIds)
         parameterState.removeParameterListener (parameterId, this);
 
-    // An instance that never played (a scan, a layout probe, a validation that only prepares)
-    // must not overwrite the favourites with the view it read.
-    if (presetManager->hasReadFavourites() && blockProcessed.load (std::memory_order_relaxed))
-        presetManager->saveFavourites();
+    // The favourites are not written here: each change was written as it was made, and this
+    // instance's view would undo what others changed since.
 }
 
 void PluginProcessor::MessageThreadHold::hold()
@@ -289,9 +199,6 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-
-    if (! blockProcessed.load (std::memory_order_relaxed))
-        blockProcessed.store (true, std::memory_order_relaxed);
 
     updateHostPosition();
 
@@ -406,7 +313,8 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 {
     auto* list = kernel != nullptr ? kernel->getParameterList() : nullptr;
 
-    if (list == nullptr)
+    // The host parameters never take a value that is not a number, so no such change is one.
+    if (list == nullptr || ! std::isfinite (newValue))
         return;
 
     const auto rampLength = kernel->rampLength.load (std::memory_order_relaxed);
@@ -597,35 +505,101 @@ void PluginProcessor::settleAfterReplacingState()
     pushHostValuesToKernel();
 }
 
-void PluginProcessor::saveFavourites (juce::String text)
+bool PluginProcessor::refreshSettings (bool evenIfUnchanged)
 {
-    if (settingsFile == nullptr)
-        return;
+    const auto stamp = fileStampOf (settingsLocation.getFullPathName());
 
-    settingsFile->setValue ("favorites", text);
-    settingsFile->saveIfNeeded();
+    if (settingsFile != nullptr && ! evenIfUnchanged && stamp.isValid() && stamp == settingsStamp)
+        return true;
+
+    // JUCE reads whatever is there, whole: a FIFO would block it for ever, a small compressed file
+    // may expand to gigabytes. Such a file is kept under another name, and a new one takes its
+    // place; one that cannot be moved is neither read nor written over.
+    auto verdict = settingsfile::check (settingsLocation);
+
+    if (verdict == settingsfile::Verdict::refused)
+    {
+        if (settingsfile::setAside (settingsLocation) == juce::File())
+        {
+            if (settingsFile != nullptr)
+                settingsFile->setNeedsToBeSaved (false);
+
+            settingsFile.reset();
+            settingsStamp = {};
+            return false;
+        }
+
+        verdict = settingsfile::Verdict::absent;
+    }
+
+    if (settingsFile == nullptr)
+    {
+        settingsFile = std::make_unique<juce::PropertiesFile> (settingsLocation, settingsOptions());
+    }
+    else
+    {
+        // JUCE's reload adds what it reads to what it holds: keys gone from the file would stay.
+        const juce::ScopedLock fileLock (settingsFile->getLock());
+        settingsFile->getAllProperties().clear();
+
+        if (verdict == settingsfile::Verdict::readable)
+            settingsFile->reload();
+    }
+
+    // Taken before the file was read: should it have changed meanwhile, the next reading sees it.
+    settingsStamp = verdict == settingsfile::Verdict::readable ? stamp : FileStamp();
+    return true;
+}
+
+bool PluginProcessor::writeSettings()
+{
+    const juce::ScopedLock fileLock (settingsFile->getLock());
+    settingsFile->setValue ("appName", JucePlugin_Name);
+
+    const bool written = settingsFile->save();
+    settingsFile->setNeedsToBeSaved (false);
+    settingsStamp = written ? fileStampOf (settingsLocation.getFullPathName()) : FileStamp();
+    return written;
+}
+
+std::optional<juce::String> PluginProcessor::saveFavourites (const std::function<juce::String (const juce::String&)>& edit)
+{
+    // Read, changed and written with every other instance kept out, so that each keeps the
+    // changes the others made meanwhile.
+    const settingsfile::ScopedLock lock (settingsLocation);
+
+    // Read again whatever the stamp says: a file system that keeps whole seconds could hide
+    // another instance's write.
+    if (! refreshSettings (true))
+        return std::nullopt;
+
+    const auto stored = settingsFile->getValue ("favorites");
+    const auto edited = edit (stored);
+
+    if (edited == stored)
+        return stored;
+
+    settingsFile->setValue ("favorites", edited);
+
+    if (writeSettings())
+        return edited;
+
+    // The file could not be written: this instance keeps the stored text too.
+    settingsFile->getAllProperties().set ("favorites", stored);
+    return stored;
 }
 
 void PluginProcessor::loadFavourites()
 {
-    if (settingsFile == nullptr)
-        return;
-
     juce::String favourites;
 
     {
-        const juce::ScopedLock lock (settingsFile->getLock());
+        const settingsfile::ScopedLock lock (settingsLocation);
 
-        // Read from disk again only when the file changed there (another instance wrote it, or this
-        // one): with thousands of favourites, reading it is the dearest part of a save, a delete and
-        // opening the browser.
-        const auto stamp = fileStampOf (settingsFile->getFile().getFullPathName());
-
-        if (! stamp.isValid() || stamp != settingsStamp)
-        {
-            settingsFile->reload();
-            settingsStamp = stamp;
-        }
+        // Read from disk again only when the file changed there (another instance wrote it): with
+        // thousands of favourites, reading it is the dearest part of opening the browser.
+        if (! refreshSettings (false))
+            return;
 
         favourites = settingsFile->getValue ("favorites");
     }

@@ -7,7 +7,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +70,7 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void presetLoaded (juce::ValueTree state) override;
-    void saveFavourites (juce::String text) override;
+    std::optional<juce::String> saveFavourites (const std::function<juce::String (const juce::String&)>& edit) override;
     void loadFavourites() override;
     ParameterList* getParameterList() override;
     /** The host parameters' current values in a new tree: the parameter tree itself is not
@@ -130,17 +132,29 @@ public:
     float editorHeight = -1.0f;
     /** The base height of the editor's layout metrics, kept with its size. */
     float editorBaseHeight = -1.0f;
-    /** Null until the last step of construction. */
+    /** Null until the last step of construction, and while what is at its path can be neither
+        read nor set aside. */
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     double midiTimeOrigin = 0.0;
 
 private:
-    /** Set by the first block; an instance that never played leaves the favourites alone. */
-    std::atomic<bool> blockProcessed { false };
+    /** With the settings lock held (settingsfile::ScopedLock): brings the settings file in line
+        with the disk. Opens it when there is none yet; reads it again when it changed on disk, or
+        always when asked to. What is at the path is checked first, and set aside when it must not
+        be read; the instance then starts as with no settings file. False while there is no
+        settings file to use. */
+    bool refreshSettings (bool evenIfUnchanged);
+
+    /** Writes the settings file; on failure nothing is left to write later (JUCE's own timer would
+        write it without the lock). */
+    bool writeSettings();
+
     juce::StringArray hostParameterIds;
     /** Indexes into hostParameterIds in the order of the parameter tree's children. */
     std::vector<int> treeOrder;
-    /** The settings file as it was on disk when last read; guarded by its lock. */
+    /** Where the settings file is, fixed at construction. */
+    juce::File settingsLocation;
+    /** The settings file as it was on disk when last read or written; guarded by the settings lock. */
     FileStamp settingsStamp;
 
     /** Clears the undo history on the message thread after a state was applied elsewhere. */

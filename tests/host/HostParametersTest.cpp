@@ -3,6 +3,8 @@
 #include "HostTestSupport.h"
 #include "PluginState.h"
 
+#include <limits>
+
 namespace
 {
 struct ExpectedParameter
@@ -195,4 +197,59 @@ TEST (ProcessorState, BytesAndOrderOfTheRealBundle)
     EXPECT_EQ (ids, sorted);
     EXPECT_EQ (ids[0], "CompressorAttack");
     EXPECT_EQ (ids[35], "Trigger");
+}
+
+// A host that sends NaN as a parameter's automation, through the VST3 client as a DAW does: the
+// plug-in keeps the value it had, so the sound is that of the value, the saved state holds no
+// "nan" and the host is shown the value's own text (not "nanHz").
+TEST (HostParameters, NaNAutomationKeepsThePreviousValue)
+{
+    const char* const ids[] = { "KickTune", "CompressorRelease", "KickDecay", "SequenceLength", "StepsPerBeat", "GhostMode", "Step02" };
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    for (const auto* id : ids)
+    {
+        SCOPED_TRACE (id);
+        auto reference = hosttest::createPlugin();
+        auto sent = hosttest::createPlugin();
+        ASSERT_NE (reference, nullptr);
+        ASSERT_NE (sent, nullptr);
+
+        const auto renderWith = [id, nan] (testhost::HostedPlugin& plugin, bool sendNaN)
+        {
+            plugin.prepare (44100.0, 256);
+            auto* parameter = plugin.findParameter (id);
+
+            testhost::RenderRequest request;
+            request.numSamples = 44100;
+            request.blockSizes = { 256 };
+            request.input = testhost::InputSignal::sine (110.0, 0.25f);
+            request.beforeBlock = [parameter, sendNaN, nan] (testhost::BlockContext& block)
+            {
+                if (block.index == 0)
+                    parameter->setValueNotifyingHost (0.7f);
+
+                if (block.index == 3 && sendNaN)
+                    parameter->setValueNotifyingHost (nan);
+            };
+
+            return plugin.render (request);
+        };
+
+        const auto expected = renderWith (*reference, false);
+        const auto result = renderWith (*sent, true);
+        EXPECT_EQ (hosttest::maxDifference (result.main, expected.main), 0.0f);
+        EXPECT_EQ (hosttest::maxDifference (result.output2, expected.output2), 0.0f);
+
+        // The host's own copy holds NaN; the plug-in's text for it is the value's.
+        EXPECT_EQ (sent->findParameter (id)->getCurrentValueAsText(), reference->findParameter (id)->getCurrentValueAsText());
+
+        const auto state = testhost::state::xmlFromProcessorBytes (sent->getProcessorState());
+        const auto referenceState = testhost::state::xmlFromProcessorBytes (reference->getProcessorState());
+        ASSERT_NE (state, nullptr);
+        ASSERT_NE (referenceState, nullptr);
+        EXPECT_FALSE (state->toString().containsIgnoreCase ("nan"));
+        EXPECT_EQ (state->getChildByAttribute ("id", id)->getStringAttribute ("value"),
+                   referenceState->getChildByAttribute ("id", id)->getStringAttribute ("value"));
+    }
 }

@@ -1,5 +1,5 @@
-// Preset files and project states of any content, through the real bundle: no crash, no stall,
-// and the documented result.
+// Preset files, project states and settings files of any content, through the real bundle: no
+// crash, no stall, and the documented result.
 //
 // Speed is not asserted in tests as a rule; here a generous bound (several seconds, far above the
 // measured times, which are printed) only catches the multi-second stalls of quadratic parsing.
@@ -13,6 +13,8 @@
 #include <iostream>
 #include <numeric>
 #include <random>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -314,3 +316,135 @@ TEST_P (HostileStateBlob, RestoreAndSaveNeitherCrashNorStall)
 
 INSTANTIATE_TEST_SUITE_P (Rows, HostilePresetFile, ::testing::ValuesIn (rows), rowName);
 INSTANTIATE_TEST_SUITE_P (Rows, HostileStateBlob, ::testing::ValuesIn (rows), rowName);
+
+//==============================================================================
+namespace
+{
+juce::File settingsFile()
+{
+    return hosttest::temporaryHome().getChildFile (".config/" KESTROVE_COMPANY_NAME "/" KESTROVE_PLUGIN_NAME "/" KESTROVE_PLUGIN_NAME ".settings");
+}
+
+/** A settings file as JUCE's PropertiesFile writes it in its compressed form ("CPRP", then a zlib
+    stream of the property count and the keys and values, each text ending in a zero byte), with
+    favouritesBytes of favourites, streamed. */
+void writeCompressedSettings (const juce::File& file, juce::int64 favouritesBytes)
+{
+    juce::FileOutputStream out (file);
+    out.writeInt ((int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P'));
+    juce::GZIPCompressorOutputStream zipped (out, 9);
+    zipped.writeInt (2);
+    zipped.writeString ("appName");
+    zipped.writeString (KESTROVE_PLUGIN_NAME);
+    zipped.writeString ("favorites");
+
+    const juce::String line ("FACTORY/TECHNO\n");
+    juce::MemoryOutputStream chunk;
+
+    while (chunk.getDataSize() < (size_t) megabyte)
+        chunk << line;
+
+    for (juce::int64 written = 0; written < favouritesBytes; written += (juce::int64) chunk.getDataSize())
+        zipped.write (chunk.getData(), chunk.getDataSize());
+
+    zipped.writeByte (0);
+}
+
+/** A settings file in JUCE's XML form, its favourites attribute filled to a size. */
+void writeXmlSettings (const juce::File& file, juce::int64 bytes)
+{
+    juce::FileOutputStream out (file);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"favorites\" val=\"";
+    filledTo (bytes, "FACTORY/TECHNO&#10;") (out);
+    out << "\"/>\n</PROPERTIES>\n";
+}
+
+struct SettingsRow
+{
+    const char* name;
+    std::function<void (const juce::File&)> write;
+};
+
+const SettingsRow settingsRows[] = {
+    { "Fifo", [] (const juce::File& file) { ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); } },
+    { "Folder", [] (const juce::File& file) { ASSERT_TRUE (file.getChildFile ("inside").createDirectory().wasOk()); } },
+    // Beyond the bound on disk (about 1.1 MB, as JUCE compresses 550 MB of favourites).
+    { "CompressedOf550MB", [] (const juce::File& file) { writeCompressedSettings (file, 550 * megabyte); } },
+    // Within the bound on disk (about 226 KB), not once expanded.
+    { "CompressedBomb226KB", [] (const juce::File& file) { writeCompressedSettings (file, 116 * megabyte); } },
+    { "Xml50MB", [] (const juce::File& file) { writeXmlSettings (file, 50 * megabyte); } },
+};
+
+class HostileSettingsFile : public ::testing::TestWithParam<SettingsRow>
+{
+};
+
+std::string settingsRowName (const ::testing::TestParamInfo<SettingsRow>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo (const SettingsRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+/** Seconds an instance takes to come up (the faster of two). */
+double instantiationSeconds()
+{
+    double fastest = 1.0e9;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto plugin = hosttest::createPlugin();
+        fastest = std::min (fastest, secondsSince (start));
+    }
+
+    return fastest;
+}
+} // namespace
+
+// A settings file that JUCE's reading would block on for ever (a FIFO), take seconds and a
+// gigabyte over (a small compressed file of hundreds of megabytes, 50 MB of XML) or cannot read (a
+// folder): the instance comes up as it does without one (times printed; a stall is the test's
+// time-out), the file is kept whole under another name beside it, and a new one takes its place.
+TEST_P (HostileSettingsFile, InstantiationSetsItAsideAndStartsAsWithNone)
+{
+    const auto& row = GetParam();
+    const auto file = settingsFile();
+    const auto folder = file.getParentDirectory();
+    // The tests of one process share its home: the folder goes even when an assertion ends the test early.
+    const struct RemoveOnExit { juce::File f; ~RemoveOnExit() { f.deleteRecursively(); } } removeOnExit { folder };
+
+    folder.deleteRecursively();
+    const auto withNone = instantiationSeconds();
+
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    row.write (file);
+    struct stat before {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &before), 0);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    {
+        const auto plugin = hosttest::createPlugin();
+        ASSERT_NE (plugin, nullptr);
+    }
+    const auto withRow = secondsSince (start);
+
+    std::cout << row.name << ": " << (juce::int64) before.st_size << " bytes, instantiation " << withRow
+              << " s (without a settings file " << withNone << " s)\n";
+
+    const auto aside = folder.getChildFile (file.getFileName() + ".set-aside-1");
+    struct stat after {};
+    ASSERT_EQ (::stat (aside.getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ (after.st_ino, before.st_ino);
+    EXPECT_EQ (after.st_size, before.st_size);
+    EXPECT_EQ (after.st_mode, before.st_mode);
+
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_LT (file.getSize(), 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, HostileSettingsFile, ::testing::ValuesIn (settingsRows), settingsRowName);

@@ -6,7 +6,8 @@
 namespace
 {
 /** What constructing and destroying instances may leave in the home folder: relative paths;
-    a trailing "/" marks a folder. The settings file and the user preset folders.
+    a trailing "/" marks a folder. The settings file, the lock the instances share it under, and
+    the user preset folders.
 */
 #define KESTROVE_PRODUCT_FOLDER KESTROVE_COMPANY_NAME "/" KESTROVE_PLUGIN_NAME "/"
 
@@ -15,6 +16,7 @@ const std::vector<std::string> allowedNewHomeEntries {
     ".config/" KESTROVE_COMPANY_NAME "/",
     ".config/" KESTROVE_PRODUCT_FOLDER,
     ".config/" KESTROVE_PRODUCT_FOLDER KESTROVE_PLUGIN_NAME ".settings",
+    ".config/" KESTROVE_PRODUCT_FOLDER KESTROVE_PLUGIN_NAME ".settings.lock",
     "Documents/",
     "Documents/" KESTROVE_COMPANY_NAME "/",
     "Documents/" KESTROVE_PRODUCT_FOLDER,

@@ -13,11 +13,14 @@ std::atomic<int> inputChecksExpected { 0 };
 
 // JUCE 7.0.5's checks of names and text that its XML parser and value trees take from the
 // document: XmlAttributeNode's and XmlElement's name checks, ValueTree::fromXml on a text element;
-// and String::fromUTF8 given bytes that are not UTF-8 (a ZIP entry's name, as the archive holds it).
+// String::fromUTF8 given bytes that are not UTF-8 (a ZIP entry's name, as the archive holds it); and
+// a normalised value that a range converts (its slider attachment converts whatever a host sent
+// the parameter, NaN included).
 bool isInputCheck (const juce::String& message)
 {
     static const juce::StringArray sites { "juce_XmlElement.cpp:72", "juce_XmlElement.cpp:103",
-                                           "juce_ValueTree.cpp:1014", "juce_String.cpp:2134" };
+                                           "juce_ValueTree.cpp:1014", "juce_String.cpp:2134",
+                                           "juce_NormalisableRange.h:253" };
 
     for (const auto& site : sites)
         if (message.endsWith (" " + site))

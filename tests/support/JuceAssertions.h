@@ -7,10 +7,11 @@
     (JUCE_LOG_ASSERTIONS); the test main installs one that fails the running test and prints the
     line that fails the test under ctest too.
 
-    A test that feeds malformed documents on purpose declares the checks JUCE's parser makes of
-    its input with an ExpectJuceInputChecks in scope: names that are not XML names, text inside
-    a value tree, and bytes that are not UTF-8 made into a string. Those are then printed as
-    expected, not as failures. Every other assertion still fails the test.
+    A test that feeds malformed input on purpose declares the checks JUCE makes of it with an
+    ExpectJuceInputChecks in scope: names that are not XML names, text inside a value tree, bytes
+    that are not UTF-8 made into a string, and a normalised value outside 0 to 1 (NaN) that a range
+    converts. Those are then printed as expected, not as failures. Every other assertion still
+    fails the test.
 */
 namespace juceassertions
 {

@@ -3,6 +3,8 @@
 #include "engine/parameters/Parameter.h"
 #include "ui/core/HostParameterAccess.h"
 
+#include <cmath>
+
 namespace
 {
 /** The framework's slider attachment, with the drag's host gesture held the kit's way: a slider
@@ -33,6 +35,17 @@ private:
     hostaccess::Gesture gesture;
 };
 } // namespace
+
+//==============================================================================
+void CustomSlider::valueChanged()
+{
+    const auto value = getValue();
+
+    if (std::isnan (value))
+        setValue (lastNumber, juce::dontSendNotification);
+    else
+        lastNumber = value;
+}
 
 //==============================================================================
 SliderContainer::SliderContainer (Parameter* parameterToShow, std::string label, std::vector<std::string> options)

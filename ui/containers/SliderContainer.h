@@ -11,9 +11,16 @@
 class Parameter;
 
 /** A slider that leaves the right mouse button to its container: a right press (and the drag
-    and release that follow it) never moves the value. */
+    and release that follow it) never moves the value. A value that is not a number leaves it
+    where it was: the framework's attachment hands on whatever a host sends the parameter, NaN
+    included, though the parameter keeps its own value. */
 class CustomSlider : public RightButtonToContainer<juce::Slider>
 {
+public:
+    void valueChanged() override;
+
+private:
+    double lastNumber = 0.0;
 };
 
 /**

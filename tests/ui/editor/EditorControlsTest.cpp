@@ -1,4 +1,5 @@
 #include "support/EditorHarness.h"
+#include "support/JuceAssertions.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/KestroveDesign.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace
@@ -129,6 +131,27 @@ TEST (KestroveEditorControls, HostAutomationMovesTheTuneSlider)
     uitest::pumpMessages (50);
 
     EXPECT_NEAR (tune.getValue(), 60.0, 0.5);
+}
+
+// The framework's slider attachment hands on whatever a host sends, NaN included (and its range
+// says so in a debug build); the parameter keeps its value, and so does the slider.
+TEST (KestroveEditorControls, NaNAutomationLeavesTheSliderWhereItWas)
+{
+    const juceassertions::ExpectJuceInputChecks nanFromTheHost;
+    uitest::EditorHarness h;
+    auto& tune = dynamic_cast<SliderContainer&> (*h.editor->getContainer (22)).getSlider();
+    auto* parameter = h.processor.parameterState.getParameter ("KickTune");
+    h.setParameter ("KickTune", 60.0f);
+    ASSERT_NEAR (tune.getValue(), 60.0, 0.5);
+
+    parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_NEAR (tune.getValue(), 60.0, 0.5);
+
+    std::thread automation ([parameter] { parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN()); });
+    automation.join();
+    uitest::pumpMessages (50);
+    EXPECT_NEAR (tune.getValue(), 60.0, 0.5);
+    EXPECT_NEAR (h.parameterValue ("KickTune"), 60.0f, 0.5f);
 }
 
 TEST (KestroveEditorControls, ClickOnGhostSetsItAsOneUndoStepAndARightPressLeavesIt)

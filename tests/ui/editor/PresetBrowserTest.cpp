@@ -686,6 +686,45 @@ TEST (PresetBrowser, AStarMarksAFavouriteThatANewEditorShows)
     EXPECT_EQ (storedFavourites(), "");
 }
 
+// Two instances with their editors and browsers open at once: a star set in one stays when the
+// other sets another, and one cleared in the other stays cleared when the first, which still
+// shows it, writes again.
+TEST (PresetBrowser, StarsOfTwoOpenEditorsKeepEachOther)
+{
+    BrowserSession a;
+    BrowserSession b;
+    // Side by side: the pointer reaches whichever window is on top.
+    b.h.editor->setTopLeftPosition (0, a.h.editor->getBottom() + 20);
+    uitest::pumpMessages (30);
+
+    // Rows that the list shows without scrolling.
+    const auto clickStar = [] (BrowserSession& s, const juce::String& name)
+    {
+        auto* row = s.rowComponent (s.rowOf (name));
+        ASSERT_NE (row, nullptr) << name;
+        s.press (row->getButton());
+    };
+
+    clickStar (a, "DEEP");
+    clickStar (b, "GROOVE");
+    EXPECT_EQ (storedFavourites(), "FACTORY/DEEP\nFACTORY/GROOVE\n");
+
+    // B's browser, opened again, shows DEEP; B clears it.
+    b.press (b.header().getPresetNameButton());
+    b.openBrowser();
+    ASSERT_TRUE (b.rowComponent (b.rowOf ("DEEP"))->getButton().getToggleState());
+    clickStar (b, "DEEP");
+    EXPECT_EQ (storedFavourites(), "FACTORY/GROOVE\n");
+
+    clickStar (a, "HUNTER");
+    EXPECT_EQ (storedFavourites(), "FACTORY/GROOVE\nFACTORY/HUNTER\n");
+
+    // A shows what is stored once its timer has refreshed the lists.
+    uitest::pumpMessages (100);
+    EXPECT_TRUE (a.rowComponent (a.rowOf ("GROOVE"))->getButton().getToggleState());
+    EXPECT_FALSE (a.rowComponent (a.rowOf ("DEEP"))->getButton().getToggleState());
+}
+
 TEST (PresetBrowser, HeaderTogglesTheBrowserAndTheAboutBox)
 {
     BrowserSession s;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace
 {
 enum class Kind
@@ -156,4 +159,75 @@ TEST (HostParameters, EveryParameterReachesTheKernel)
 
     EXPECT_TRUE (processor.presetManager->presetModified.load());
     EXPECT_TRUE (processor.presetManager->presetNameChanged.load());
+}
+
+// A normalised value that is not a number, however it arrives, changes nothing: not the host
+// parameter, the kernel, the modified flag, the state, nor the text the host shows. Infinities
+// are clamped to the range's ends as before.
+TEST (HostParameters, NaNFromAnySourceLeavesEveryParameterAsItWas)
+{
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    auto* list = processor.kernel->getParameterList();
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    const struct
+    {
+        const char* name;
+        std::function<void (juce::RangedAudioParameter&)> send;
+    } sources[] = {
+        // As JUCE's VST3 client hands a host's value to the parameter, and as anything else may.
+        { "set", [nan] (juce::RangedAudioParameter& p) { static_cast<juce::AudioProcessorParameter&> (p).setValue (nan); } },
+        { "set, telling the host", [nan] (juce::RangedAudioParameter& p) { p.setValueNotifyingHost (nan); } },
+        { "the processor's listener", [&processor, nan] (juce::RangedAudioParameter& p) { processor.parameterChanged (p.getParameterID(), nan); } },
+    };
+
+    const auto kernelValue = [] (const Parameter& p)
+    {
+        if (auto* ramp = p.smoother->ramp.get())
+            return ramp->target.load();
+
+        return p.smoother->value.load();
+    };
+
+    for (const auto& source : sources)
+    {
+        for (auto* p : list->all)
+        {
+            SCOPED_TRACE (std::string (source.name) + ", " + p->name);
+            auto& host = *processor.parameterState.getParameter (p->name);
+            host.setValueNotifyingHost (0.3f);
+
+            const auto normalised = host.getValue();
+            const auto plain = processor.parameterState.getRawParameterValue (p->name)->load();
+            const auto inKernel = kernelValue (*p);
+            const auto text = host.getCurrentValueAsText();
+            processor.presetManager->presetModified = false;
+
+            source.send (host);
+
+            EXPECT_EQ (host.getValue(), normalised);
+            EXPECT_EQ (processor.parameterState.getRawParameterValue (p->name)->load(), plain);
+            EXPECT_EQ (kernelValue (*p), inKernel);
+            EXPECT_FALSE (processor.presetManager->presetModified.load());
+            EXPECT_EQ (host.getText (nan, 100), text);
+
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+            ASSERT_NE (xml, nullptr);
+            EXPECT_FALSE (xml->toString().containsIgnoreCase ("nan"));
+            EXPECT_EQ ((float) xml->getChildByAttribute ("id", p->name)->getDoubleAttribute ("value"), plain);
+        }
+    }
+
+    auto& tune = *processor.parameterState.getParameter ("KickTune");
+    tune.setValueNotifyingHost (std::numeric_limits<float>::infinity());
+    EXPECT_EQ (processor.parameterState.getRawParameterValue ("KickTune")->load(), 100.0f);
+    tune.setValueNotifyingHost (-std::numeric_limits<float>::infinity());
+    EXPECT_EQ (processor.parameterState.getRawParameterValue ("KickTune")->load(), 20.0f);
+
+    auto& ghost = *processor.parameterState.getParameter ("GhostMode");
+    ghost.setValueNotifyingHost (std::numeric_limits<float>::infinity());
+    EXPECT_EQ (ghost.getValue(), 1.0f);
 }

@@ -55,9 +55,12 @@ TEST (Favourites, TheFirstPreparationReadsThem)
     EXPECT_EQ (favouriteLines (*processor.presetManager), (std::vector<juce::String> { "FACTORY/PUNCH" }));
 }
 
-TEST (Favourites, OnlyAProcessorThatPlayedAndReadThemWritesThem)
+// Every change is stored as it is made: an instance going away writes nothing, whatever it did,
+// and so undoes nothing that other instances stored meanwhile.
+TEST (Favourites, AnInstanceGoingAwayWritesNothing)
 {
-    storeFavourites ("FACTORY/TECHNO\nUSER/SOMETHING ELSE\n");
+    const juce::String stored ("FACTORY/TECHNO\nUSER/SOMETHING ELSE\n");
+    storeFavourites (stored);
 
     {
         FixtureProcessor probe (factoryNamesArchive());
@@ -68,22 +71,14 @@ TEST (Favourites, OnlyAProcessorThatPlayedAndReadThemWritesThem)
         scanned.prepareToPlay (48000.0, 512);
     }
 
-    // One that played but never showed its lists has changed none of them.
-    {
-        FixtureProcessor processor (factoryNamesArchive());
-        runFirstBlock (processor);
-    }
-
-    EXPECT_EQ (storedFavourites(), "FACTORY/TECHNO\nUSER/SOMETHING ELSE\n");
-
-    // One that has read them writes its own view back, without the pairs that match nothing.
     {
         FixtureProcessor processor (factoryNamesArchive());
         processor.presetManager->getPresets();
         runFirstBlock (processor);
+        findPreset (*processor.presetManager, "ZAP", presetTypeArchive)->setFavourite (true);
     }
 
-    EXPECT_EQ (storedFavourites(), "FACTORY/TECHNO\n");
+    EXPECT_EQ (storedFavourites(), stored);
 }
 
 TEST (Favourites, ReadingAFavouritesText)
@@ -144,26 +139,146 @@ TEST (Favourites, ReadingAFavouritesText)
 TEST (Favourites, WritingAFavouritesText)
 {
     writeFile (userPresetFolder().getChildFile ("Gone.kvtpx"), presetDocument ({}));
+    writeFile (userPresetFolder().getChildFile (juce::CharPointer_UTF8 ("Bäss.kvtpx")), presetDocument ({}));
     ManagerFixture fixture (factoryNamesArchive());
     auto& manager = fixture.manager;
-    auto& saved = fixture.delegate.savedFavourites;
+    auto& delegate = fixture.delegate;
 
+    // Nothing changed, nothing written.
     manager.saveFavourites();
-    EXPECT_EQ (saved.back(), "");
+    EXPECT_TRUE (delegate.savedFavourites.empty());
 
     findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (true);
     findPreset (manager, "GONE", presetTypeUser)->setFavourite (true);
     manager.getPresets().front()->setFavourite (true);
     manager.saveFavourites();
-    EXPECT_EQ (saved.back(), "ALL/DEFAULT\nUSER/GONE\nFACTORY/TECHNO\n");
+    EXPECT_EQ (delegate.storedFavourites, "ALL/DEFAULT\nUSER/GONE\nFACTORY/TECHNO\n");
+    EXPECT_EQ (delegate.savedFavourites.size(), 1u);
 
-    // A favourite user preset whose file went away is dropped at the next save.
-    const juce::String text = saved.back();
-    fixture.delegate.favouritesToLoad = &text;
+    // A save applies this instance's change (one star) to the text as stored now, which other
+    // instances may have changed since this one read it: their lines stay, in list order, then
+    // the lines of presets this instance does not list as they were stored.
+    const struct
+    {
+        const char* name;
+        juce::String readBefore;
+        juce::String storedNow;
+        const char* star;
+        bool on;
+        juce::String expected;
+    } cases[] = {
+        { "another instance starred one since", "", "FACTORY/ZAP\n", "TECHNO", true, "FACTORY/TECHNO\nFACTORY/ZAP\n" },
+        { "another instance removed one since", "FACTORY/ZAP\nFACTORY/TECHNO\n", "FACTORY/TECHNO\n", "JIG", true,
+          "FACTORY/JIG\nFACTORY/TECHNO\n" },
+        { "a star cleared", "FACTORY/TECHNO\nFACTORY/ZAP\n", "FACTORY/TECHNO\nFACTORY/ZAP\n", "TECHNO", false, "FACTORY/ZAP\n" },
+        { "cleared here, already gone there", "FACTORY/TECHNO\n", "", "TECHNO", false, "" },
+        { "presets this instance does not list", "", "USER/ELSEWHERE\nOTHER PACK/X\n", "TECHNO", true,
+          "FACTORY/TECHNO\nUSER/ELSEWHERE\nOTHER PACK/X\n" },
+        { "junk and repeats dropped", "",
+          "FACTORY/TECHNO/EXTRA\nnothing\n\n/TECHNO\nFACTORY/\n\"FACTORY/ZAP\"\nFACTORY/PUNCH\nFACTORY/PUNCH\r\nFACTORY/PUNCH\n",
+          "TECHNO", true, "FACTORY/PUNCH\nFACTORY/TECHNO\nFACTORY/PUNCH\r\n" },
+        { "an earlier version's line, cleared", juce::CharPointer_UTF8 ("USER/BäSS\n"), juce::CharPointer_UTF8 ("USER/BäSS\n"),
+          juce::CharPointer_UTF8 ("BÄSS"), false, "" },
+        { "an earlier version's line, kept as listed", "", juce::CharPointer_UTF8 ("USER/BäSS\n"), "TECHNO", true,
+          juce::CharPointer_UTF8 ("USER/BÄSS\nFACTORY/TECHNO\n") },
+        // Its file was removed outside: other instances cannot be told from this one, so it stays.
+        { "a user preset whose file went away", "", "USER/GONE\n", "TECHNO", true, "FACTORY/TECHNO\nUSER/GONE\n" },
+    };
+
     userPresetFolder().getChildFile ("Gone.kvtpx").deleteFile();
     manager.rescanUserPresets();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        manager.setFavourites (c.readBefore);
+        delegate.storedFavourites = c.storedNow;
+
+        auto* preset = manager.getPresets().front();
+
+        for (auto* p : manager.getPresets())
+            if (p->name == juce::CharPointer_UTF8 (c.star) && p->type != presetTypeDefault)
+                preset = p;
+
+        preset->setFavourite (c.on);
+        manager.saveFavourites();
+        EXPECT_EQ (delegate.storedFavourites, c.expected);
+
+        // The instance now shows what is stored.
+        juce::String shown;
+
+        for (auto* p : manager.getPresets())
+            if (p->favourite)
+                shown << p->pack->name << "/" << p->name << "\n";
+
+        ManagerFixture reader (factoryNamesArchive());
+        reader.manager.setFavourites (c.expected);
+        juce::String expectedShown;
+
+        for (auto* p : reader.manager.getPresets())
+            if (p->favourite)
+                expectedShown << p->pack->name << "/" << p->name << "\n";
+
+        EXPECT_EQ (shown, expectedShown);
+    }
+}
+
+// The stored text is bounded: lines of presets no instance lists beyond the bound go first.
+TEST (Favourites, TheStoredTextHasABoundedNumberOfLines)
+{
+    ManagerFixture fixture (factoryNamesArchive());
+    auto& manager = fixture.manager;
+    const auto limit = manager.maximumFavouriteLines();
+    ASSERT_GT (limit, manager.getPresets().size());
+
+    juce::String many;
+
+    for (size_t i = 0; i < limit + 100; ++i)
+        many << "USER/UNLISTED " << (int) i << "\n";
+
+    fixture.delegate.storedFavourites = "FACTORY/ZAP\n" + many;
+    findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (true);
     manager.saveFavourites();
-    EXPECT_EQ (saved.back(), "ALL/DEFAULT\nFACTORY/TECHNO\n");
+
+    const auto lines = juce::StringArray::fromLines (fixture.delegate.storedFavourites.trimEnd());
+    ASSERT_EQ ((size_t) lines.size(), limit);
+    EXPECT_EQ (lines[0], "FACTORY/TECHNO");
+    EXPECT_EQ (lines[1], "FACTORY/ZAP");
+    EXPECT_EQ (lines[2], "USER/UNLISTED 0");
+}
+
+// Two instances in one process, each with its own view, share the settings file: what each stars
+// or clears stays, whatever the other writes later from its older view.
+TEST (Favourites, TwoInstancesKeepEachOthersChanges)
+{
+    storeFavourites ("FACTORY/TECHNO\n");
+    FixtureProcessor a (factoryNamesArchive());
+    FixtureProcessor b (factoryNamesArchive());
+    runFirstBlock (a);
+    runFirstBlock (b);
+    auto& managerA = *a.presetManager;
+    auto& managerB = *b.presetManager;
+
+    // What the browser's star does: the flag, then the save.
+    const auto star = [] (PresetManager& manager, const char* name, bool on)
+    {
+        findPreset (manager, name, presetTypeArchive)->setFavourite (on);
+        manager.saveFavourites();
+    };
+
+    star (managerA, "ZAP", true);
+    star (managerB, "JIG", true);
+    EXPECT_EQ (storedFavourites(), "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+
+    // B clears TECHNO; A, which still shows it, stars another: TECHNO stays cleared.
+    star (managerB, "TECHNO", false);
+    star (managerA, "PUNCH", true);
+    EXPECT_EQ (storedFavourites(), "FACTORY/JIG\nFACTORY/PUNCH\nFACTORY/ZAP\n");
+    EXPECT_EQ (favouriteLines (managerA), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/PUNCH", "FACTORY/ZAP" }));
+
+    // B learns of A's star when its browser opens.
+    b.loadFavourites();
+    EXPECT_EQ (favouriteLines (managerB), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/PUNCH", "FACTORY/ZAP" }));
 }
 
 TEST (Favourites, PackNamesFollowTheFlag)

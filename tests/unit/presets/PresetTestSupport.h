@@ -299,7 +299,17 @@ public:
         ++loads;
     }
 
-    void saveFavourites (juce::String text) override { savedFavourites.push_back (text); }
+    /** The stored text is storedFavourites; each write is kept in savedFavourites. */
+    std::optional<juce::String> saveFavourites (const std::function<juce::String (const juce::String&)>& edit) override
+    {
+        const auto edited = edit (storedFavourites);
+
+        if (edited != storedFavourites)
+            savedFavourites.push_back (storedFavourites = edited);
+
+        return storedFavourites;
+    }
+
     void loadFavourites() override
     {
         if (manager != nullptr && favouritesToLoad != nullptr)
@@ -312,6 +322,7 @@ public:
     TamrelKestroveParameterList parameters;
     juce::ValueTree state { "Parameters" };
     int loads = 0;
+    juce::String storedFavourites;
     std::vector<juce::String> savedFavourites;
     PresetManager* manager = nullptr;
     const juce::String* favouritesToLoad = nullptr;

@@ -242,6 +242,14 @@ void ControlEditorParameter::applyText()
     if (std::isnan (value))
     {
         showReason (juce::String::fromUTF8 ((typed.isValue ? describeTypedValue (named, unit) : typed.reason).c_str()));
+
+        // Back to the text to mend, wherever the refusal came from (OK, Return on a button).
+        if (valueEditor.isShowing())
+        {
+            valueEditor.grabKeyboardFocus();
+            valueEditor.selectAll();
+        }
+
         return;
     }
 

@@ -170,6 +170,37 @@ TEST (BoxKeys, SpacePressesTheFocusedButtonAndEscapeLeavesTheControlEditor)
     EXPECT_EQ (s.h.parameterValue ("KickTune"), 61.0f);
 }
 
+TEST (BoxKeys, ARefusedTextTakesTheFocusBackToTheFieldWhereverTheConfirmCameFrom)
+{
+    Session s;
+
+    // From OK pressed with Space, from Return on OK and from Return in the field: the box stays,
+    // and what is typed next replaces the refused text.
+    for (const int tabs : { 1, 0 })
+    {
+        for (const bool withSpace : { true, false })
+        {
+            if (tabs == 0 && withSpace)
+                continue;
+
+            SCOPED_TRACE (juce::String (tabs) + (withSpace ? " tab, space" : " tabs, return"));
+            s.h.setParameter ("KickTune", 50.0f);
+            s.typeIntoTune ("70 dB");
+            s.keys (tab, tabs);
+            s.key (withSpace ? space : returnKey);
+
+            EXPECT_TRUE (s.controlEditor().isVisible());
+            EXPECT_EQ (s.focused(), "field");
+            EXPECT_EQ (s.h.parameterValue ("KickTune"), 50.0f);
+
+            s.row().getValueEditor().insertTextAtCaret ("66");
+            s.key (returnKey);
+            EXPECT_FALSE (s.controlEditor().isVisible());
+            EXPECT_EQ (s.h.parameterValue ("KickTune"), 66.0f);
+        }
+    }
+}
+
 TEST (BoxKeys, WithTwoRowsTabGoesOnToTheSecondAndReturnConfirmsTheRowThatHasTheFocus)
 {
     Session s;

@@ -3,7 +3,6 @@
 #include "engine/parameters/ParameterBase.h"
 #include "ui/core/HostParameterAccess.h"
 
-#include <cmath>
 
 PeakMeterContainer::PeakMeterContainer (ParameterUI* displayValue, std::string label)
     : UIContainer (displayValue, std::move (label))
@@ -26,32 +25,12 @@ void PeakMeterContainer::setAccentColour (juce::Colour colour)
 
 void PeakMeterContainer::refresh()
 {
-    bool changed = false;
-
-    if (view.stereo != lastStereo)
-    {
-        lastStereo = view.stereo;
-        changed = true;
-    }
-
-    for (int bar = 0; bar < view.barCount(); ++bar)
-    {
-        float value = 0.0f;
-
-        if (! view.readValue (bar, value))
-            continue;
-
-        if (value != lastValues[bar] || std::isnan (value) || std::isnan (lastValues[bar]))
-        {
-            lastValues[bar] = value;
-            changed = true;
-        }
-    }
-
-    if (! changed && ! view.pulse)
+    // A new value that draws the same bars (one beyond the end of the scale, say) costs the
+    // window nothing; only a pulsing background repaints on every tick.
+    if (! view.levelsChanged() && ! view.pulse)
         return;
 
-    view.repaint();
+    view.repaintLevels();
     ++view.pulseCounter;
 }
 

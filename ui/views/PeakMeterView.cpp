@@ -27,33 +27,22 @@ float PeakMeterView::proportionOf (float r) const noexcept
     return std::min (std::max (r, bipolar ? -1.0f : 0.0f), 1.0f);
 }
 
-void PeakMeterView::paint (juce::Graphics& g)
+PeakMeterView::Bars PeakMeterView::currentBars() const
 {
-    const int n = barCount();
+    Bars bars;
+    bars.count = barCount();
     const int W = getWidth();
     const float H = (float) getHeight();
     const auto& metrics = layoutMetricsFor (this);
 
     const int span = (narrow && ! horizontal) ? (int) (0.6f * (float) W) : W;
     const float gap = 2.0f * metrics.scaledSize (metrics.lineUnit);
-    const float barWidth = ((float) span - (float) (n - 1) * gap) / (float) n;
+    const float barWidth = ((float) span - (float) (bars.count - 1) * gap) / (float) bars.count;
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < bars.count; ++i)
     {
         const float x = (barWidth + gap) * (float) i + (float) ((W - span) / 2);
-
-        if (pulse)
-        {
-            const double a = (std::cos (0.016 * pulseCounter) + 1.0) * 0.2 + 0.2;
-            const auto alpha = (juce::uint8) (a <= 0.0 ? 0 : a >= 1.0 ? 255 : juce::roundToInt (a * 255.0));
-            g.setColour (juce::Colour (0xffffffff).withAlpha (alpha));
-        }
-        else
-        {
-            g.setColour (colour.withAlpha ((juce::uint8) 0x26));
-        }
-
-        g.fillRect (x, 0.0f, barWidth, H);
+        bars.columns[(size_t) i] = { x, 0.0f, barWidth, H };
 
         float r = 0.0f;
         if (! readValue (i, r))
@@ -72,7 +61,54 @@ void PeakMeterView::paint (juce::Graphics& g)
         else
             level = { x, 0.0f, barWidth, t * H };
 
+        bars.levels[(size_t) i] = level;
+        bars.hasLevel[(size_t) i] = true;
+    }
+
+    return bars;
+}
+
+bool PeakMeterView::levelsChanged() const
+{
+    return drawnOtherwise || ! requestedBars.has_value() || ! (*requestedBars == currentBars());
+}
+
+void PeakMeterView::repaintLevels()
+{
+    requestedBars = currentBars();
+    drawnOtherwise = false;
+    repaint();
+}
+
+void PeakMeterView::paint (juce::Graphics& g)
+{
+    // The values are read once, here: what is drawn is what is remembered.
+    const auto bars = currentBars();
+
+    // The values may have moved since the repaint was asked for, and a paint of part of the view
+    // leaves the rest as it was: either way the next tick repaints it whole.
+    if (! g.getClipBounds().contains (getLocalBounds()) || ! requestedBars.has_value() || ! (*requestedBars == bars))
+        drawnOtherwise = true;
+
+    for (int i = 0; i < bars.count; ++i)
+    {
+        if (pulse)
+        {
+            const double a = (std::cos (0.016 * pulseCounter) + 1.0) * 0.2 + 0.2;
+            const auto alpha = (juce::uint8) (a <= 0.0 ? 0 : a >= 1.0 ? 255 : juce::roundToInt (a * 255.0));
+            g.setColour (juce::Colour (0xffffffff).withAlpha (alpha));
+        }
+        else
+        {
+            g.setColour (colour.withAlpha ((juce::uint8) 0x26));
+        }
+
+        g.fillRect (bars.columns[(size_t) i]);
+
+        if (! bars.hasLevel[(size_t) i])
+            continue;
+
         g.setColour (dimmed ? colour.withAlpha ((juce::uint8) 0x66) : colour);
-        g.fillRect (level);
+        g.fillRect (bars.levels[(size_t) i]);
     }
 }

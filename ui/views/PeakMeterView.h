@@ -2,7 +2,9 @@
 
 #include "ui/core/UIView.h"
 
+#include <array>
 #include <atomic>
+#include <optional>
 
 /**
     One or two level bars drawn from a kernel's display values: each bar a faint column with a
@@ -34,6 +36,14 @@ public:
     /** Where the level of a value r lies, 0 to 1 (or -1 to 1 for a bipolar plain value). */
     float proportionOf (float r) const noexcept;
 
+    /** Whether the window may show other bars than the values now draw: they differ from those
+        of the last repaintLevels(), or a paint since drew others or only part of the view. Equal
+        bars are equal pixels. */
+    bool levelsChanged() const;
+
+    /** Repaints the whole view for the bars of the values as they are now. */
+    void repaintLevels();
+
     void paint (juce::Graphics& g) override;
 
     /** Two bars side by side, values[0] and values[1]. */
@@ -54,6 +64,25 @@ public:
     int pulseCounter = 0;
 
 private:
+    /** What the bars look like for the values as they are: each bar's column and level. */
+    struct Bars
+    {
+        int count = 0;
+        std::array<juce::Rectangle<float>, 2> columns, levels;
+        std::array<bool, 2> hasLevel {};
+
+        bool operator== (const Bars& other) const noexcept
+        {
+            return count == other.count && columns == other.columns && levels == other.levels && hasLevel == other.hasLevel;
+        }
+    };
+
+    Bars currentBars() const;
+
     const std::atomic<float>* values = nullptr;
     int valueCount = 0;
+    /** The bars of the last repaintLevels(); none before the first. */
+    std::optional<Bars> requestedBars;
+    /** A paint since drew other bars than those asked for, or only part of the view. */
+    bool drawnOtherwise = false;
 };

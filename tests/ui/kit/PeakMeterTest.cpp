@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace
@@ -125,6 +126,61 @@ TEST (PeakMeterView, MissingValuesDrawOnlyTheBackground)
     }
 }
 
+// The view is asked to repaint for the bars of its values; afterwards only what would change those
+// bars, or a paint that showed other bars or only part of the view, calls for another repaint.
+TEST (PeakMeterView, CallsForARepaintOnlyWhenTheBarsItShowsMayDiffer)
+{
+    auto paint = [] (PeakMeterView& view, juce::Rectangle<int> clip)
+    {
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        view.paint (g);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (MeterFixture&)> change;
+        bool changed;
+    };
+
+    const Case cases[] = {
+        { "nothing", [] (MeterFixture&) {}, false },
+        { "a value beyond the end of the scale", [] (MeterFixture& f) { f.values[0].store (10.0f); }, false },
+        { "a value the bar shows", [] (MeterFixture& f) { f.values[0].store (80.0f); }, true },
+        { "the second value of a mono meter", [] (MeterFixture& f) { f.values[1].store (80.0f); }, false },
+        { "stereo on", [] (MeterFixture& f) { f.view.stereo = true; }, true },
+        { "another size", [] (MeterFixture& f) { f.view.setSize (20, 90); }, true },
+        { "a whole paint of the bars asked for", [&] (MeterFixture& f) { paint (f.view, f.view.getLocalBounds()); }, false },
+        { "a paint of part of the view", [&] (MeterFixture& f) { paint (f.view, { 0, 0, 20, 50 }); }, true },
+        { "a paint of a value that came and went",
+          [&] (MeterFixture& f)
+          {
+              f.values[0].store (80.0f);
+              paint (f.view, f.view.getLocalBounds());
+              f.values[0].store (0.0f);
+          },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        MeterFixture f;
+        f.values[0].store (0.0f);
+        EXPECT_TRUE (f.view.levelsChanged()) << "never asked for: " << c.what;
+        f.view.repaintLevels();
+        EXPECT_FALSE (f.view.levelsChanged()) << c.what;
+
+        c.change (f);
+        EXPECT_EQ (f.view.levelsChanged(), c.changed) << c.what;
+
+        f.view.repaintLevels();
+        paint (f.view, f.view.getLocalBounds());
+        EXPECT_FALSE (f.view.levelsChanged()) << "repainted: " << c.what;
+    }
+}
+
 //==============================================================================
 class PeakMeterContainerTest : public ::testing::Test
 {
@@ -151,21 +207,36 @@ TEST_F (PeakMeterContainerTest, BuiltOnTheDisplayValueAndPolled)
     EXPECT_TRUE (meter->needsRefresh());
     EXPECT_EQ (meter->getView().getValues(), processor.kernel->outputValues[36].get());
 
-    // Repaints count ticks that changed something.
+    // Repaints count ticks that changed what the view draws.
     meter->refresh();
     const int afterFirst = meter->getView().pulseCounter;
     meter->refresh();
     EXPECT_EQ (meter->getView().pulseCounter, afterFirst);
 
-    kickPeak().store (0.5f);
+    kickPeak().store (80.0f);
     meter->refresh();
     EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 1);
 
-    meter->getView().stereo = true; // switching stereo repaints once, even with no new value
+    // At 0 dB (100) and above the level stands at the end of the scale: a new value, the same bar.
+    kickPeak().store (100.0f);
+    meter->refresh();
+    kickPeak().store (120.0f);
     meter->refresh();
     EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 2);
+    kickPeak().store (80.0f);
     meter->refresh();
-    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 2);
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 3);
+
+    // The kick's array holds one value: one bar, stereo or not, so nothing to repaint.
+    meter->getView().stereo = true;
+    meter->refresh();
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 3);
+
+    // A pulsing background repaints on every tick.
+    meter->getView().pulse = true;
+    meter->refresh();
+    meter->refresh();
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 5);
 }
 
 TEST_F (PeakMeterContainerTest, AccentColourShowsAtTheNextRepaint)

@@ -3,7 +3,6 @@
 #include "engine/parameters/ParameterBase.h"
 #include "ui/core/HostParameterAccess.h"
 
-
 PeakMeterContainer::PeakMeterContainer (ParameterUI* displayValue, std::string label)
     : UIContainer (displayValue, std::move (label))
 {
@@ -25,13 +24,10 @@ void PeakMeterContainer::setAccentColour (juce::Colour colour)
 
 void PeakMeterContainer::refresh()
 {
-    // A new value that draws the same bars (one beyond the end of the scale, say) costs the
-    // window nothing; only a pulsing background repaints on every tick.
-    if (! view.levelsChanged() && ! view.pulse)
-        return;
-
-    view.repaintLevels();
-    ++view.pulseCounter;
+    // The view repaints only what the new values change of it (nothing for a value that draws the
+    // same bar, a band for a level that moved); a pulsing background repaints it on every tick.
+    if (view.updateLevels())
+        ++view.pulseCounter;
 }
 
 void PeakMeterContainer::resized()

@@ -27,7 +27,22 @@ float PeakMeterView::proportionOf (float r) const noexcept
     return std::min (std::max (r, bipolar ? -1.0f : 0.0f), 1.0f);
 }
 
-PeakMeterView::Bars PeakMeterView::currentBars() const
+void PeakMeterView::setValues (const std::atomic<float>* newValues, int count) noexcept
+{
+    values = newValues;
+    valueCount = newValues != nullptr ? count : 0;
+    takeValues (shownValues);
+    shownBarsKnown = false;
+}
+
+void PeakMeterView::takeValues (std::array<float, 2>& shown) const noexcept
+{
+    for (int i = 0; i < 2; ++i)
+        if (! readValue (i, shown[(size_t) i]))
+            shown[(size_t) i] = 0.0f;
+}
+
+PeakMeterView::Bars PeakMeterView::barsFor (const std::array<float, 2>& shown) const
 {
     Bars bars;
     bars.count = barCount();
@@ -44,11 +59,10 @@ PeakMeterView::Bars PeakMeterView::currentBars() const
         const float x = (barWidth + gap) * (float) i + (float) ((W - span) / 2);
         bars.columns[(size_t) i] = { x, 0.0f, barWidth, H };
 
-        float r = 0.0f;
-        if (! readValue (i, r))
+        if (i >= valueCount)
             continue;
 
-        const float t = proportionOf (r);
+        const float t = proportionOf (shown[(size_t) i]);
         juce::Rectangle<float> level;
 
         if (horizontal)
@@ -68,27 +82,68 @@ PeakMeterView::Bars PeakMeterView::currentBars() const
     return bars;
 }
 
-bool PeakMeterView::levelsChanged() const
+namespace
 {
-    return drawnOtherwise || ! requestedBars.has_value() || ! (*requestedBars == currentBars());
+/** The whole pixels between two edges at a and b (one more on each side, for a window whose
+    pixels are not the view's). */
+juce::Range<int> pixelsBetween (float a, float b)
+{
+    return { (int) std::floor (std::min (a, b)) - 1, (int) std::ceil (std::max (a, b)) + 1 };
 }
+} // namespace
 
-void PeakMeterView::repaintLevels()
+bool PeakMeterView::updateLevels()
 {
-    requestedBars = currentBars();
-    drawnOtherwise = false;
-    repaint();
+    takeValues (shownValues);
+    const auto bars = barsFor (shownValues);
+
+    if (pulse || ! shownBarsKnown || ! bars.sameColumns (shownBars))
+    {
+        shownBars = bars;
+        shownBarsKnown = true;
+        repaint();
+        return true;
+    }
+
+    // Two rectangles differ only between their edges that differ: each such pair of edges marks a
+    // band across the column, and the window repaints those bands alone.
+    bool repainted = false;
+
+    for (int i = 0; i < bars.count; ++i)
+    {
+        const auto& before = shownBars.levels[(size_t) i];
+        const auto& now = bars.levels[(size_t) i];
+
+        if (! bars.hasLevel[(size_t) i] || before == now)
+            continue;
+
+        const auto column = bars.columns[(size_t) i];
+        const juce::Range<int> across ((int) std::floor (column.getX()) - 1, (int) std::ceil (column.getRight()) + 1);
+        const juce::Range<int> down ((int) std::floor (column.getY()) - 1, (int) std::ceil (column.getBottom()) + 1);
+
+        auto band = [this, &repainted] (juce::Range<int> xs, juce::Range<int> ys)
+        {
+            repaint (xs.getStart(), ys.getStart(), xs.getLength(), ys.getLength());
+            repainted = true;
+        };
+
+        if (before.getY() != now.getY())
+            band (across, pixelsBetween (before.getY(), now.getY()));
+        if (before.getBottom() != now.getBottom())
+            band (across, pixelsBetween (before.getBottom(), now.getBottom()));
+        if (before.getX() != now.getX())
+            band (pixelsBetween (before.getX(), now.getX()), down);
+        if (before.getRight() != now.getRight())
+            band (pixelsBetween (before.getRight(), now.getRight()), down);
+    }
+
+    shownBars = bars;
+    return repainted;
 }
 
 void PeakMeterView::paint (juce::Graphics& g)
 {
-    // The values are read once, here: what is drawn is what is remembered.
-    const auto bars = currentBars();
-
-    // The values may have moved since the repaint was asked for, and a paint of part of the view
-    // leaves the rest as it was: either way the next tick repaints it whole.
-    if (! g.getClipBounds().contains (getLocalBounds()) || ! requestedBars.has_value() || ! (*requestedBars == bars))
-        drawnOtherwise = true;
+    const auto bars = barsFor (shownValues);
 
     for (int i = 0; i < bars.count; ++i)
     {

@@ -1,3 +1,4 @@
+#include "support/RecordingWindow.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/ParameterBase.h"
@@ -28,6 +29,7 @@ struct MeterFixture
     std::pair<int, int> levelRows (float value)
     {
         values[0].store (value);
+        view.updateLevels();
         auto image = view.createComponentSnapshot (view.getLocalBounds());
         int first = -1, last = -1;
 
@@ -126,58 +128,76 @@ TEST (PeakMeterView, MissingValuesDrawOnlyTheBackground)
     }
 }
 
-// The view is asked to repaint for the bars of its values; afterwards only what would change those
-// bars, or a paint that showed other bars or only part of the view, calls for another repaint.
-TEST (PeakMeterView, CallsForARepaintOnlyWhenTheBarsItShowsMayDiffer)
+// On a screen, a level that moves repaints only the band its edge crossed (and one pixel either
+// side); what the window then shows is what a whole paint shows.
+TEST (PeakMeterView, RepaintsTheBandALevelCrossedAndShowsWhatAWholePaintShows)
 {
-    auto paint = [] (PeakMeterView& view, juce::Rectangle<int> clip)
-    {
-        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
-        juce::Graphics g (image);
-        g.reduceClipRegion (clip);
-        view.paint (g);
-    };
-
     struct Case
     {
         const char* what;
-        std::function<void (MeterFixture&)> change;
-        bool changed;
+        bool decibels, inverted, bipolar, horizontal;
+        float from, to;
+        int first, end; // rows (columns when horizontal) repainted; first == end: none
     };
 
     const Case cases[] = {
-        { "nothing", [] (MeterFixture&) {}, false },
-        { "a value beyond the end of the scale", [] (MeterFixture& f) { f.values[0].store (10.0f); }, false },
-        { "a value the bar shows", [] (MeterFixture& f) { f.values[0].store (80.0f); }, true },
-        { "the second value of a mono meter", [] (MeterFixture& f) { f.values[1].store (80.0f); }, false },
-        { "stereo on", [] (MeterFixture& f) { f.view.stereo = true; }, true },
-        { "another size", [] (MeterFixture& f) { f.view.setSize (20, 90); }, true },
-        { "a whole paint of the bars asked for", [&] (MeterFixture& f) { paint (f.view, f.view.getLocalBounds()); }, false },
-        { "a paint of part of the view", [&] (MeterFixture& f) { paint (f.view, { 0, 0, 20, 50 }); }, true },
-        { "a paint of a value that came and went",
-          [&] (MeterFixture& f)
-          {
-              f.values[0].store (80.0f);
-              paint (f.view, f.view.getLocalBounds());
-              f.values[0].store (0.0f);
-          },
-          true },
+        { "hanging, down", false, false, false, false, 0.25f, 0.305f, 24, 32 },
+        { "hanging, up", false, false, false, false, 0.305f, 0.25f, 24, 32 },
+        { "standing on the bottom", true, true, false, false, 73.333336f, 80.0f, 36, 51 },
+        { "the same value", false, false, false, false, 0.5f, 0.5f, 0, 0 },
+        { "beyond the end of the scale", false, false, false, false, 1.5f, 2.0f, 0, 0 },
+        { "not a number, then below the scale", false, false, false, false, std::nanf (""), -1.0f, 0, 0 },
+        { "bipolar, across the middle", false, false, true, false, 0.5f, -0.5f, 24, 76 },
+        { "growing to the right", false, false, false, true, 0.5f, 0.75f, 9, 16 },
     };
 
     for (const auto& c : cases)
     {
         MeterFixture f;
-        f.values[0].store (0.0f);
-        EXPECT_TRUE (f.view.levelsChanged()) << "never asked for: " << c.what;
-        f.view.repaintLevels();
-        EXPECT_FALSE (f.view.levelsChanged()) << c.what;
+        f.view.decibelScale = c.decibels;
+        f.view.inverted = c.inverted;
+        f.view.bipolar = c.bipolar;
+        f.view.horizontal = c.horizontal;
+        f.values[0].store (c.from);
+        uitest::RecordingWindow window (f.view);
+        f.view.updateLevels();
+        window.paintFrame();
 
-        c.change (f);
-        EXPECT_EQ (f.view.levelsChanged(), c.changed) << c.what;
+        f.values[0].store (c.to);
+        const bool repainted = f.view.updateLevels();
+        const auto band = window.paintFrame().getBounds();
 
-        f.view.repaintLevels();
-        paint (f.view, f.view.getLocalBounds());
-        EXPECT_FALSE (f.view.levelsChanged()) << "repainted: " << c.what;
+        EXPECT_EQ (repainted, c.first != c.end) << c.what;
+        if (c.horizontal)
+            EXPECT_EQ (std::make_pair (band.getX(), band.getRight()), std::make_pair (c.first, c.end)) << c.what;
+        else
+            EXPECT_EQ (std::make_pair (band.getY(), band.getBottom()), std::make_pair (c.first, c.end)) << c.what;
+        EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole())) << c.what;
+    }
+}
+
+// The bars themselves changing (a second bar, another size, a new direction) repaint the whole view.
+TEST (PeakMeterView, NewBarsRepaintTheWholeView)
+{
+    const std::pair<const char*, std::function<void (PeakMeterView&)>> changes[] = {
+        { "stereo", [] (PeakMeterView& v) { v.stereo = true; } },
+        { "narrow", [] (PeakMeterView& v) { v.narrow = true; } },
+        { "pulse", [] (PeakMeterView& v) { v.pulse = true; } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        MeterFixture f;
+        f.values[0].store (50.0f);
+        f.values[1].store (90.0f);
+        uitest::RecordingWindow window (f.view);
+        f.view.updateLevels();
+        window.paintFrame();
+
+        change (f.view);
+        EXPECT_TRUE (f.view.updateLevels()) << what;
+        EXPECT_EQ (window.paintFrame().getBounds(), f.view.getLocalBounds()) << what;
+        EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole())) << what;
     }
 }
 
@@ -243,6 +263,7 @@ TEST_F (PeakMeterContainerTest, AccentColourShowsAtTheNextRepaint)
 {
     meter->getView().decibelScale = false;
     kickPeak().store (1.0f);
+    meter->refresh();
     meter->setAccentColour (juce::Colour (0xffffa600));
 
     auto image = meter->getView().createComponentSnapshot (meter->getView().getLocalBounds());

@@ -186,4 +186,29 @@ TEST (EditorRepaint, ATickRepaintsOnlyWhatChanged)
             EXPECT_TRUE (moving.containsRectangle (area)) << "playing, frame " << t << ": " << area.toString();
     }
 }
+
+// In a window the editor's ticks come with the display's refresh, so they wake the message thread
+// no more often than the window does and what they repaint is drawn in the same pass; out of any
+// window its timer ticks.
+TEST (EditorTicks, ComeWithTheDisplayRefreshInAWindowAndFromTheTimerOutOfOne)
+{
+    uitest::EditorHarness h;
+    EXPECT_TRUE (h.editor->isTimerRunning());
+
+    {
+        uitest::RecordingWindow window (*h.editor);
+        EXPECT_TRUE (h.editor->isTimerRunning()); // no refresh yet
+
+        auto& step = *h.editor->getStepSequencer()->getStep (2);
+        step.trigger();
+        const auto areas = window.refreshDisplay();
+
+        EXPECT_FALSE (h.editor->isTimerRunning());
+        EXPECT_EQ (step.getFlashLevel(), 0.8f);
+        EXPECT_TRUE (areas.containsRectangle (window.getLocalArea (&step, step.getLocalBounds())));
+    }
+
+    EXPECT_TRUE (h.editor->isTimerRunning());
+    EXPECT_EQ (h.editor->getTimerInterval(), 16);
+}
 } // namespace

@@ -203,6 +203,8 @@ TEST_F (StepSequencerTest, BarsStandOnTheBottomEdgeAndTheFlashIsWhite)
 // then shows what a whole paint shows.
 TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
 {
+    for (int i = 0; i < 16; ++i)
+        setStep (i, 0.0f);
     sequencer->setStepsPerBeat (4.0f);
     uitest::RecordingWindow window (host);
     sequencer->refresh();
@@ -229,6 +231,16 @@ TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
         { "a step's value", [this] { setStep (2, 64.0f); }, { 2 } },
         { "two steps' values", [this] { setStep (1, 127.0f); setStep (15, 1.0f); }, { 1, 15 } },
         { "the same value again", [this] { setStep (1, 127.0f); }, {} },
+        { "a value that came and went while part of its step was painted",
+          [&]
+          {
+              setStep (4, 100.0f);
+              const auto step = sequencer->getStep (4)->getBoundsInParent() + sequencer->getPosition();
+              host.repaint (step.withHeight (step.getHeight() / 2));
+              window.paintFrame();
+              setStep (4, 0.0f);
+          },
+          { 4 } },
         { "a flash starting", [this] { sequencer->getStep (5)->trigger(); }, { 5 } },
         { "the flash's next frame", [] {}, { 5 } },
         { "its last frames", flashTicks (9), { 5 } },

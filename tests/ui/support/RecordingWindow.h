@@ -53,6 +53,16 @@ public:
         return areas;
     }
 
+    /** A refresh of the display, as the platform's peer reports one: its listeners hear of it,
+        then the window paints what was asked for (returned). */
+    juce::RectangleList<int> refreshDisplay()
+    {
+        if (auto* peer = dynamic_cast<Peer*> (getPeer()))
+            peer->refreshed();
+
+        return paintFrame();
+    }
+
     /** What the window shows: everything painted frame by frame. */
     const juce::Image& shown() const { return picture; }
 
@@ -71,6 +81,8 @@ private:
     {
     public:
         Peer (RecordingWindow& w, int styleFlags) : juce::ComponentPeer (w, styleFlags), window (w) {}
+
+        void refreshed() { vBlankListeners.call ([] (auto& listener) { listener.onVBlank(); }); }
 
         void repaint (const juce::Rectangle<int>& area) override { window.pending.add (area); }
         void performAnyPendingRepaintsNow() override { window.paintFrame(); }

@@ -1,12 +1,11 @@
 #include "PresetHomes.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestPlayHead.h"
 
 #include "editor/KestroveEditor.h"
 #include "engine/processor/KestroveProcessor.h"
 
 #include <benchmark/benchmark.h>
-
-#include "tests/support/TestPlayHead.h"
 
 #include <X11/Xlib.h>
 
@@ -27,8 +26,8 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
 // The product editor: opening it, one tick of its 16 ms timer, drawing the whole window, and what
-// an open window costs the message thread beside JUCE's generic editor. They need an X display:
-// tests/ui/with-display.sh bench/kestrove_editor_bench (or xvfb-run -a -s "-screen 0 1280x1024x24")
+// an open window costs the message thread beside JUCE's generic editor. They need an X display of
+// 1280 x 1024 x 24, for example tests/ui/with-display.sh build/test/bench/kestrove_editor_bench.
 
 namespace
 {

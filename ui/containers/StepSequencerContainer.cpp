@@ -48,8 +48,8 @@ void StepSequencerStep::refresh()
         }
     }
 
-    // A step that changed nothing costs the window no drawing, nor does a value that snaps to
-    // the bar already shown.
+    // A step that changed nothing costs the window no drawing, nor does a value change that
+    // leaves the bar where it was asked to be drawn.
     const bool valueMoved = takeValueChange() || std::isnan (requestedProportion);
     const float p = valueMoved || drawnOtherwise ? proportion() : requestedProportion;
 

@@ -29,6 +29,12 @@ void StepSequencerStep::parameterChanged (const juce::String&, float)
 
 void StepSequencerStep::refresh()
 {
+    if (advance())
+        repaint();
+}
+
+bool StepSequencerStep::advance()
+{
     const float shownLevel = flashLevel;
 
     if (triggered)
@@ -53,12 +59,12 @@ void StepSequencerStep::refresh()
     const bool valueMoved = takeValueChange() || std::isnan (requestedProportion);
     const float p = valueMoved || drawnOtherwise ? proportion() : requestedProportion;
 
-    if (flashLevel != shownLevel || drawnOtherwise || p != requestedProportion)
-    {
-        requestedProportion = p;
-        drawnOtherwise = false;
-        repaint();
-    }
+    if (flashLevel == shownLevel && ! drawnOtherwise && p == requestedProportion)
+        return false;
+
+    requestedProportion = p;
+    drawnOtherwise = false;
+    return true;
 }
 
 void StepSequencerStep::setStepColour (juce::Colour colour)
@@ -180,8 +186,16 @@ void StepSequencerContainer::attach (juce::AudioProcessorValueTreeState& state)
 
 void StepSequencerContainer::refresh()
 {
+    // One area from the first step that changed to the last: a window's repaint made of many
+    // separate pieces side by side costs JUCE's rasteriser more than the few steps between them.
+    juce::Rectangle<int> changed;
+
     for (auto& step : steps)
-        step->refresh();
+        if (step->advance() && step->isVisible())
+            changed = changed.isEmpty() ? step->getBounds() : changed.getUnion (step->getBounds());
+
+    if (! changed.isEmpty())
+        repaint (changed);
 }
 
 StepSequencerStep* StepSequencerContainer::getStep (int index) const noexcept

@@ -27,9 +27,13 @@ public:
         moved. */
     void parameterChanged (const juce::String& parameterID, float newValue);
 
-    /** Advances the flash by one tick, and repaints the step when its flash level or its bar
-        changed (or a paint since showed another bar, or only part of the step). */
+    /** Advances the flash by one tick, and repaints the step when what it draws changed. */
     void refresh() override;
+
+    /** Advances the flash by one tick and says whether the step must be drawn again: its flash
+        level or its bar changed, or a paint since showed another bar or only part of the step.
+        The caller repaints it. */
+    bool advance();
 
     /** Starts a flash unless one is running. */
     void trigger() noexcept { triggered = true; }
@@ -90,7 +94,8 @@ public:
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
 
-    /** Advances the steps' flashes; each step repaints itself only when what it draws changed. */
+    /** Advances the steps' flashes and repaints the steps whose drawing changed (the span from
+        the first to the last of them), nothing when none did. */
     void refresh() override;
 
     /** Presses reach the steps, which describe themselves. */

@@ -119,7 +119,7 @@ TEST (EditorRepaint, EveryFramePaintedInPartShowsWhatAWholePaintShows)
 }
 
 // What each tick repaints: nothing while nothing changes; one step for its flash or its value; a
-// band of a meter; never the whole strip or page.
+// band of a meter; never the whole page.
 TEST (EditorRepaint, ATickRepaintsOnlyWhatChanged)
 {
     WindowedEditor e;
@@ -172,12 +172,11 @@ TEST (EditorRepaint, ATickRepaintsOnlyWhatChanged)
         EXPECT_TRUE (uitest::samePixels (e.window.shown(), e.window.paintedWhole())) << c.what;
     }
 
-    // Playing: only steps and the two meters, each frame.
+    // Playing: only the row of steps and the two meters, each frame.
     uitest::AudioDriver audio (e.h.processor);
     juce::RectangleList<int> moving (kick);
     moving.add (source);
-    for (int i = 0; i < 16; ++i)
-        moving.add (step (i));
+    moving.add (step (0).getUnion (step (15)));
 
     for (int t = 0; t < 60; ++t)
     {

@@ -199,8 +199,8 @@ TEST_F (StepSequencerTest, BarsStandOnTheBottomEdgeAndTheFlashIsWhite)
     EXPECT_TRUE (uitest::looksLike (uitest::argbAt (image, step4.x, step4.y), 0xccffffff, 2)) << std::hex << uitest::argbAt (image, step4.x, step4.y);
 }
 
-// On a screen each tick repaints only the steps whose bar, colour or flash changed, and the window
-// then shows what a whole paint shows.
+// On a screen each tick repaints only the steps whose bar, colour or flash changed (as one span
+// from the first of them to the last), and the window then shows what a whole paint shows.
 TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
 {
     for (int i = 0; i < 16; ++i)
@@ -256,13 +256,14 @@ TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
         sequencer->refresh();
         const auto areas = window.paintFrame();
 
+        // The steps named, and nothing beyond the span from the first of them to the last.
         juce::RectangleList<int> expected;
         for (int i : c.repainted)
             expected.add (sequencer->getStep (i)->getBoundsInParent() + sequencer->getPosition());
 
-        EXPECT_EQ (areas.getBounds().isEmpty(), expected.isEmpty()) << c.what;
+        EXPECT_EQ (areas.isEmpty(), expected.isEmpty()) << c.what;
         for (const auto& area : areas)
-            EXPECT_TRUE (expected.containsRectangle (area)) << c.what << ": " << area.toString();
+            EXPECT_TRUE (expected.getBounds().contains (area)) << c.what << ": " << area.toString();
         for (const auto& step : expected)
             EXPECT_TRUE (areas.containsRectangle (step)) << c.what << ": " << step.toString();
 

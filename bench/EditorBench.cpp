@@ -144,8 +144,9 @@ BENCHMARK (BM_EditorBrowserOpening)->Arg (0)->Arg (presetbench::manyPresets)->Us
 // measured in turn (the order alternating from round to round) so that a drifting machine
 // touches all three alike. "playing" has an audio thread rendering in real time with a moving
 // transport and a sine at the input, so the strip steps and both meters move; "idle" renders
-// nothing. Reported: each one's share of a core (medians over the rounds), the editor's over the
-// generic editor's, and the same ratio with the no-editor share taken off both.
+// nothing. Reported: each one's share of a core (medians over the rounds), and the median over the
+// rounds of the editor's share over the generic editor's, also with the no-editor share taken off
+// both.
 double messageThreadSeconds()
 {
     timespec now {};
@@ -268,7 +269,7 @@ double messageThreadLoad (KestroveProcessor& processor, Shown shown)
 void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
 {
     const bool playing = state.range (0) != 0;
-    constexpr int rounds = 7;
+    constexpr int rounds = 9;
     std::vector<double> product, generic, nothing;
 
     for (auto _ : state)
@@ -297,12 +298,21 @@ void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
         }
     }
 
-    const auto p = median (product), g = median (generic), n = median (nothing);
-    state.counters["editor%"] = 100.0 * p;
-    state.counters["generic%"] = 100.0 * g;
-    state.counters["noEditor%"] = 100.0 * n;
-    state.counters["editor/generic"] = g > 0.0 ? p / g : 0.0;
-    state.counters["net editor/generic"] = g - n > 0.0 ? (p - n) / (g - n) : 0.0;
+    // Each round's editor against the generic editor measured right beside it: a machine busy with
+    // something else for a while touches both of a pair alike.
+    std::vector<double> ratios, netRatios;
+
+    for (size_t i = 0; i < product.size(); ++i)
+    {
+        ratios.push_back (generic[i] > 0.0 ? product[i] / generic[i] : 0.0);
+        netRatios.push_back (generic[i] > nothing[i] ? (product[i] - nothing[i]) / (generic[i] - nothing[i]) : 0.0);
+    }
+
+    state.counters["editor%"] = 100.0 * median (product);
+    state.counters["generic%"] = 100.0 * median (generic);
+    state.counters["noEditor%"] = 100.0 * median (nothing);
+    state.counters["editor/generic"] = median (ratios);
+    state.counters["net editor/generic"] = median (netRatios);
     state.SetLabel (playing ? "playing" : "idle");
 }
 BENCHMARK (BM_OpenEditorMessageThreadLoad)->ArgName ("playing")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);

@@ -1,5 +1,6 @@
 #include "PresetHomes.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestPlayHead.h"
 
 #include "editor/KestroveEditor.h"
 #include "engine/processor/KestroveProcessor.h"
@@ -8,12 +9,25 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
+#include <vector>
 
-// The product editor: opening it, one tick of its 16 ms timer, and drawing the whole window.
-// They need an X display: xvfb-run -a bench/kestrove_editor_bench
+namespace juce
+{
+// JUCE's own message dispatch step (juce_events, Linux), not declared in its headers.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+// The product editor: opening it, one tick of its 16 ms timer, drawing the whole window, and what
+// an open window costs the message thread beside JUCE's generic editor. They need an X display of
+// 1280 x 1024 x 24, for example tests/ui/with-display.sh build/test/bench/kestrove_editor_bench.
 
 namespace
 {
@@ -122,6 +136,186 @@ void BM_EditorBrowserOpening (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorBrowserOpening)->Arg (0)->Arg (presetbench::manyPresets)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// What an open editor costs while the message loop runs, as a DAW runs it: the CPU time of the
+// message thread (this thread) over a fixed wall time, with the editor in a window of its own on
+// the display, against JUCE's generic editor of the same processor and against no editor at all,
+// measured in turn (the order alternating from round to round) so that a drifting machine
+// touches all three alike. "playing" has an audio thread rendering in real time with a moving
+// transport and a sine at the input, so the strip steps and both meters move; "idle" renders
+// nothing. Reported: each one's share of a core (medians over the rounds), and the median over the
+// rounds of the editor's share over the generic editor's, also with the no-editor share taken off
+// both.
+double messageThreadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    const auto n = values.size();
+    return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
+}
+
+/** Renders blocks on a thread of its own at the pace of real time, as a host's audio thread. */
+class RealTimeAudio
+{
+public:
+    explicit RealTimeAudio (juce::AudioProcessor& p) : processor (p)
+    {
+        playHead.sampleRate = sampleRate;
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (sampleRate, blockSize);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~RealTimeAudio()
+    {
+        running = false;
+        thread.join();
+        processor.setPlayHead (nullptr);
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()),
+                                         blockSize);
+        juce::MidiBuffer midi;
+        const auto blockTime = std::chrono::duration<double> ((double) blockSize / sampleRate);
+        auto due = std::chrono::steady_clock::now();
+        double phase = 0.0;
+
+        while (running)
+        {
+            buffer.clear();
+
+            for (int i = 0; i < blockSize; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 110.0 / sampleRate)
+                for (int channel = 0; channel < processor.getTotalNumInputChannels(); ++channel)
+                    buffer.setSample (channel, i, 0.25f * (float) std::sin (phase));
+
+            midi.clear();
+            processor.processBlock (buffer, midi);
+            playHead.advance (blockSize);
+
+            due += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockTime);
+            std::this_thread::sleep_until (due);
+        }
+    }
+
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+    juce::AudioProcessor& processor;
+    TestPlayHead playHead;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+enum class Shown
+{
+    nothing,
+    generic,
+    product
+};
+
+/** Runs the message loop for a while as a host's does: asleep until something is due. (JUCE's
+    own runDispatchLoopUntil wakes every millisecond, a cost of its own.) */
+void runMessageLoop (int milliseconds)
+{
+    bool done = false;
+    juce::Timer::callAfterDelay (milliseconds, [&done] { done = true; });
+
+    while (! done)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+/** The message thread's share of a core while the window is open (or none is) for a while. */
+double messageThreadLoad (KestroveProcessor& processor, Shown shown)
+{
+    constexpr int settleMs = 500, measureMs = 2000;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    if (shown == Shown::generic)
+        editor = std::make_unique<juce::GenericAudioProcessorEditor> (processor);
+    else if (shown == Shown::product)
+        editor.reset (processor.createEditor());
+
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (20, 20);
+        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor->setVisible (true);
+    }
+
+    // The window maps and draws whole once before the measured time.
+    runMessageLoop (settleMs);
+
+    const auto cpuStart = messageThreadSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    runMessageLoop (measureMs);
+    const auto cpu = messageThreadSeconds() - cpuStart;
+    const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+
+    if (editor != nullptr)
+        editor->removeFromDesktop();
+
+    return cpu / wall;
+}
+
+void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
+{
+    const bool playing = state.range (0) != 0;
+    constexpr int rounds = 9;
+    std::vector<double> product, generic, nothing;
+
+    for (auto _ : state)
+    {
+        KestroveProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        std::unique_ptr<RealTimeAudio> audio;
+
+        if (playing)
+            audio = std::make_unique<RealTimeAudio> (processor);
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            nothing.push_back (messageThreadLoad (processor, Shown::nothing));
+
+            if (round % 2 == 0)
+            {
+                product.push_back (messageThreadLoad (processor, Shown::product));
+                generic.push_back (messageThreadLoad (processor, Shown::generic));
+            }
+            else
+            {
+                generic.push_back (messageThreadLoad (processor, Shown::generic));
+                product.push_back (messageThreadLoad (processor, Shown::product));
+            }
+        }
+    }
+
+    // Each round's editor against the generic editor measured right beside it: a machine busy with
+    // something else for a while touches both of a pair alike.
+    std::vector<double> ratios, netRatios;
+
+    for (size_t i = 0; i < product.size(); ++i)
+    {
+        ratios.push_back (generic[i] > 0.0 ? product[i] / generic[i] : 0.0);
+        netRatios.push_back (generic[i] > nothing[i] ? (product[i] - nothing[i]) / (generic[i] - nothing[i]) : 0.0);
+    }
+
+    state.counters["editor%"] = 100.0 * median (product);
+    state.counters["generic%"] = 100.0 * median (generic);
+    state.counters["noEditor%"] = 100.0 * median (nothing);
+    state.counters["editor/generic"] = median (ratios);
+    state.counters["net editor/generic"] = median (netRatios);
+    state.SetLabel (playing ? "playing" : "idle");
+}
+BENCHMARK (BM_OpenEditorMessageThreadLoad)->ArgName ("playing")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);
 } // namespace
 
 int main (int argc, char** argv)

@@ -94,9 +94,15 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     builder.reset();
 
     if (const int rate = design->getRefreshRate(); rate >= 1)
-        startTimer (1000 / rate);
+    {
+        tickIntervalMs = 1000 / rate;
+        startTimer (tickIntervalMs);
+        displayTicks = juce::VBlankAttachment (this, [this] { displayRefreshed(); });
+    }
     else
+    {
         stopTimer();
+    }
 
     addAndMakeVisible (header);
 
@@ -387,6 +393,33 @@ void Editor::parameterChanged (const juce::String& parameterID, float newValue)
             break;
         }
     }
+}
+
+void Editor::displayRefreshed()
+{
+    // In a window, the ticks come with the display's refresh instead of a timer of their own: they
+    // wake the message thread no more often than the window does anyway, and what they repaint is
+    // drawn in the same pass. They keep the timer's pace on average (a refresh a little early
+    // counts); a display faster than that simply skips refreshes.
+    if (isTimerRunning())
+        stopTimer();
+
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+    if (now < nextTickMs - 0.25 * tickIntervalMs)
+        return;
+
+    nextTickMs = std::max (nextTickMs + tickIntervalMs, now);
+    timerCallback();
+}
+
+void Editor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+
+    // Out of any window there is no display refresh: the timer ticks again.
+    if (tickIntervalMs > 0 && getPeer() == nullptr && ! isTimerRunning())
+        startTimer (tickIntervalMs);
 }
 
 void Editor::timerCallback()

@@ -115,6 +115,10 @@ private:
         Editor& editor;
     };
 
+    /** A refresh of the display the editor's window is on: a tick when one is due. */
+    void displayRefreshed();
+    void parentHierarchyChanged() override;
+
     /** The overlays and dialogs whose opening the watcher hears of. */
     std::vector<juce::Component*> watchedOverlays();
     void setInitialSize();
@@ -133,6 +137,11 @@ private:
     bool sizeTracking = false;
     bool listening = false;
     OverlayWatcher overlayWatcher { *this };
+    /** The timer's interval (0: no ticks); while the editor is in a window, the display's refresh
+        gives the ticks at this pace instead. */
+    int tickIntervalMs = 0;
+    double nextTickMs = 0.0;
+    juce::VBlankAttachment displayTicks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -23,13 +23,18 @@ void CompressorViewContainer::attach (juce::AudioProcessorValueTreeState& tree)
 void CompressorViewContainer::setAccentColour (juce::Colour colour)
 {
     UIContainer::setAccentColour (colour);
-    window.colour = colour;
+
+    if (window.colour != colour)
+    {
+        window.colour = colour;
+        window.repaint();
+    }
 }
 
 void CompressorViewContainer::refresh()
 {
-    repaint();
-
+    // Nothing of the container's own drawing moves: only a window whose values changed is
+    // repainted.
     if (window.displayValues == nullptr)
         return;
 

@@ -21,7 +21,7 @@ public:
     /** Finds the display values (only a slot of at least five) and both host parameters. */
     void attach (juce::AudioProcessorValueTreeState& tree) override;
     void setAccentColour (juce::Colour colour) override;
-    /** Repaints; repaints the window too when a display value changed. */
+    /** Repaints the window when a display value changed. */
     void refresh() override;
     void resized() override;
 

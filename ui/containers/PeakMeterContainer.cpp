@@ -3,8 +3,6 @@
 #include "engine/parameters/ParameterBase.h"
 #include "ui/core/HostParameterAccess.h"
 
-#include <cmath>
-
 PeakMeterContainer::PeakMeterContainer (ParameterUI* displayValue, std::string label)
     : UIContainer (displayValue, std::move (label))
 {
@@ -26,33 +24,10 @@ void PeakMeterContainer::setAccentColour (juce::Colour colour)
 
 void PeakMeterContainer::refresh()
 {
-    bool changed = false;
-
-    if (view.stereo != lastStereo)
-    {
-        lastStereo = view.stereo;
-        changed = true;
-    }
-
-    for (int bar = 0; bar < view.barCount(); ++bar)
-    {
-        float value = 0.0f;
-
-        if (! view.readValue (bar, value))
-            continue;
-
-        if (value != lastValues[bar] || std::isnan (value) || std::isnan (lastValues[bar]))
-        {
-            lastValues[bar] = value;
-            changed = true;
-        }
-    }
-
-    if (! changed && ! view.pulse)
-        return;
-
-    view.repaint();
-    ++view.pulseCounter;
+    // The view repaints only what the new values change of it (nothing for a value that draws the
+    // same bar, a band for a level that moved); a pulsing background repaints it on every tick.
+    if (view.updateLevels())
+        ++view.pulseCounter;
 }
 
 void PeakMeterContainer::resized()

@@ -7,8 +7,8 @@ class ParameterUI;
 
 /**
     Shows one display value of the engine's kernel as a level bar (or two). The kernel writes the
-    values on the audio thread; the editor's timer polls them here and repaints the view when one
-    changed. The meter does not listen to the parameter tree.
+    values on the audio thread; the editor's timer polls them here, and the view repaints what of
+    its bars they changed. The meter does not listen to the parameter tree.
 */
 class PeakMeterContainer : public UIContainer
 {
@@ -25,6 +25,4 @@ public:
 
 private:
     PeakMeterView view;
-    float lastValues[2] { -1.0f, -1.0f };
-    bool lastStereo = false;
 };

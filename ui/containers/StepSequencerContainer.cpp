@@ -29,28 +29,49 @@ void StepSequencerStep::parameterChanged (const juce::String&, float)
 
 void StepSequencerStep::refresh()
 {
-    if (! triggered)
-        return;
+    if (advance())
+        repaint();
+}
 
-    const float remaining = flashLength - (float) flashTick;
-    flashLevel = juce::jlimit (0.0f, 0.8f, remaining * 0.8f / flashLength);
+bool StepSequencerStep::advance()
+{
+    const float shownLevel = flashLevel;
 
-    if (remaining < 0.0f)
+    if (triggered)
     {
-        flashLevel = 0.0f;
-        triggered = false;
-        flashTick = 0;
-    }
-    else
-    {
-        ++flashTick;
+        const float remaining = flashLength - (float) flashTick;
+        flashLevel = juce::jlimit (0.0f, 0.8f, remaining * 0.8f / flashLength);
+
+        if (remaining < 0.0f)
+        {
+            flashLevel = 0.0f;
+            triggered = false;
+            flashTick = 0;
+        }
+        else
+        {
+            ++flashTick;
+        }
     }
 
-    repaint();
+    // A step that changed nothing costs the window no drawing, nor does a value change that
+    // leaves the bar where it was asked to be drawn.
+    const bool valueMoved = takeValueChange() || std::isnan (requestedProportion);
+    const float p = valueMoved || drawnOtherwise ? proportion() : requestedProportion;
+
+    if (flashLevel == shownLevel && ! drawnOtherwise && p == requestedProportion)
+        return false;
+
+    requestedProportion = p;
+    drawnOtherwise = false;
+    return true;
 }
 
 void StepSequencerStep::setStepColour (juce::Colour colour)
 {
+    if (colour == stepColour)
+        return;
+
     stepColour = colour;
     repaint();
 }
@@ -65,6 +86,11 @@ void StepSequencerStep::paint (juce::Graphics& g)
     const auto W = (float) getWidth(), H = (float) getHeight();
     const float p = proportion();
     const auto& metrics = layoutMetricsFor (this);
+
+    // The value may have moved since the repaint was asked for, and a paint of part of the step
+    // leaves the rest as it was: either way the next tick repaints it whole.
+    if (p != requestedProportion || ! g.getClipBounds().contains (getLocalBounds()))
+        drawnOtherwise = true;
 
     g.setColour (stepColour.withAlpha ((juce::uint8) 0x66));
     g.fillRect (0.0f, (1.0f - p) * H, W, p * H);
@@ -160,13 +186,16 @@ void StepSequencerContainer::attach (juce::AudioProcessorValueTreeState& state)
 
 void StepSequencerContainer::refresh()
 {
-    repaint();
+    // One area from the first step that changed to the last: a window's repaint made of many
+    // separate pieces side by side costs JUCE's rasteriser more than the few steps between them.
+    juce::Rectangle<int> changed;
 
     for (auto& step : steps)
-    {
-        step->takeValueChange();
-        step->refresh();
-    }
+        if (step->advance() && step->isVisible())
+            changed = changed.isEmpty() ? step->getBounds() : changed.getUnion (step->getBounds());
+
+    if (! changed.isEmpty())
+        repaint (changed);
 }
 
 StepSequencerStep* StepSequencerContainer::getStep (int index) const noexcept
@@ -208,21 +237,18 @@ void StepSequencerContainer::resized()
     UIContainer::resized();
 
     const auto area = contentArea();
-
-    for (auto& step : steps)
-        step->setVisible (false);
-
     const int n = std::min (visibleStepCount, (int) steps.size());
+    const float s = n > 0 ? area.getWidth() / (float) n : 0.0f;
 
-    if (n <= 0)
-        return;
-
-    const float s = area.getWidth() / (float) n;
-
-    for (int i = 0; i < n; ++i)
+    // A step that stays where it was is neither hidden nor shown again: the window redraws only
+    // the steps that moved, appeared or went.
+    for (int i = 0; i < (int) steps.size(); ++i)
     {
         auto& step = *steps[(size_t) i];
-        step.setBounds ((int) ((float) i * s + area.getX()), (int) area.getY(), (int) s, (int) area.getHeight());
-        step.setVisible (true);
+
+        if (i < n)
+            step.setBounds ((int) ((float) i * s + area.getX()), (int) area.getY(), (int) s, (int) area.getHeight());
+
+        step.setVisible (i < n);
     }
 }

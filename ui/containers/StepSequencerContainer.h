@@ -4,6 +4,7 @@
 #include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,17 @@ public:
     /** Finds the host parameter of the step's name and listens to it. */
     void attach (juce::AudioProcessorValueTreeState& state) override;
 
-    /** Any thread: only marks the value as changed (the owner repaints every step each tick). */
+    /** Any thread: only marks the value as changed; the next tick repaints the step if its bar
+        moved. */
     void parameterChanged (const juce::String& parameterID, float newValue);
 
-    /** Advances the flash by one tick. */
+    /** Advances the flash by one tick, and repaints the step when what it draws changed. */
     void refresh() override;
+
+    /** Advances the flash by one tick and says whether the step must be drawn again: its flash
+        level or its bar changed, or a paint since showed another bar or only part of the step.
+        The caller repaints it. */
+    bool advance();
 
     /** Starts a flash unless one is running. */
     void trigger() noexcept { triggered = true; }
@@ -63,6 +70,10 @@ private:
     int flashTick = 0;
     float flashLevel = 0.0f;
     float flashLength = 10.0f;
+    /** The proportion of the last repaint that refresh asked for; NaN before the first. */
+    float requestedProportion = std::numeric_limits<float>::quiet_NaN();
+    /** A paint since drew another proportion than the one asked for, or only part of the step. */
+    bool drawnOtherwise = false;
     /** The press's host gesture; a step destroyed mid-press still ends it. */
     hostaccess::Gesture gesture;
     ParameterPipe<> valueChanges { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
@@ -83,7 +94,8 @@ public:
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
 
-    /** Repaints every step and advances their flashes. */
+    /** Advances the steps' flashes and repaints the steps whose drawing changed (the span from
+        the first to the last of them), nothing when none did. */
     void refresh() override;
 
     /** Presses reach the steps, which describe themselves. */

@@ -27,39 +27,42 @@ float PeakMeterView::proportionOf (float r) const noexcept
     return std::min (std::max (r, bipolar ? -1.0f : 0.0f), 1.0f);
 }
 
-void PeakMeterView::paint (juce::Graphics& g)
+void PeakMeterView::setValues (const std::atomic<float>* newValues, int count) noexcept
 {
-    const int n = barCount();
+    values = newValues;
+    valueCount = newValues != nullptr ? count : 0;
+    takeValues (shownValues);
+    shownBarsKnown = false;
+}
+
+void PeakMeterView::takeValues (std::array<float, 2>& shown) const noexcept
+{
+    for (int i = 0; i < 2; ++i)
+        if (! readValue (i, shown[(size_t) i]))
+            shown[(size_t) i] = 0.0f;
+}
+
+PeakMeterView::Bars PeakMeterView::barsFor (const std::array<float, 2>& shown) const
+{
+    Bars bars;
+    bars.count = barCount();
     const int W = getWidth();
     const float H = (float) getHeight();
     const auto& metrics = layoutMetricsFor (this);
 
     const int span = (narrow && ! horizontal) ? (int) (0.6f * (float) W) : W;
     const float gap = 2.0f * metrics.scaledSize (metrics.lineUnit);
-    const float barWidth = ((float) span - (float) (n - 1) * gap) / (float) n;
+    const float barWidth = ((float) span - (float) (bars.count - 1) * gap) / (float) bars.count;
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < bars.count; ++i)
     {
         const float x = (barWidth + gap) * (float) i + (float) ((W - span) / 2);
+        bars.columns[(size_t) i] = { x, 0.0f, barWidth, H };
 
-        if (pulse)
-        {
-            const double a = (std::cos (0.016 * pulseCounter) + 1.0) * 0.2 + 0.2;
-            const auto alpha = (juce::uint8) (a <= 0.0 ? 0 : a >= 1.0 ? 255 : juce::roundToInt (a * 255.0));
-            g.setColour (juce::Colour (0xffffffff).withAlpha (alpha));
-        }
-        else
-        {
-            g.setColour (colour.withAlpha ((juce::uint8) 0x26));
-        }
-
-        g.fillRect (x, 0.0f, barWidth, H);
-
-        float r = 0.0f;
-        if (! readValue (i, r))
+        if (i >= valueCount)
             continue;
 
-        const float t = proportionOf (r);
+        const float t = proportionOf (shown[(size_t) i]);
         juce::Rectangle<float> level;
 
         if (horizontal)
@@ -72,7 +75,95 @@ void PeakMeterView::paint (juce::Graphics& g)
         else
             level = { x, 0.0f, barWidth, t * H };
 
+        bars.levels[(size_t) i] = level;
+        bars.hasLevel[(size_t) i] = true;
+    }
+
+    return bars;
+}
+
+namespace
+{
+/** The whole pixels between two edges at a and b (one more on each side, for a window whose
+    pixels are not the view's). */
+juce::Range<int> pixelsBetween (float a, float b)
+{
+    return { (int) std::floor (std::min (a, b)) - 1, (int) std::ceil (std::max (a, b)) + 1 };
+}
+} // namespace
+
+bool PeakMeterView::updateLevels()
+{
+    takeValues (shownValues);
+    const auto bars = barsFor (shownValues);
+
+    if (pulse || ! shownBarsKnown || ! bars.sameColumns (shownBars))
+    {
+        shownBars = bars;
+        shownBarsKnown = true;
+        repaint();
+        return true;
+    }
+
+    // Two rectangles differ only between their edges that differ: each such pair of edges marks a
+    // band across the column, and the window repaints those bands alone.
+    bool repainted = false;
+
+    for (int i = 0; i < bars.count; ++i)
+    {
+        const auto& before = shownBars.levels[(size_t) i];
+        const auto& now = bars.levels[(size_t) i];
+
+        if (! bars.hasLevel[(size_t) i] || before == now)
+            continue;
+
+        const auto column = bars.columns[(size_t) i];
+        const juce::Range<int> across ((int) std::floor (column.getX()) - 1, (int) std::ceil (column.getRight()) + 1);
+        const juce::Range<int> down ((int) std::floor (column.getY()) - 1, (int) std::ceil (column.getBottom()) + 1);
+
+        auto band = [this, &repainted] (juce::Range<int> xs, juce::Range<int> ys)
+        {
+            repaint (xs.getStart(), ys.getStart(), xs.getLength(), ys.getLength());
+            repainted = true;
+        };
+
+        if (before.getY() != now.getY())
+            band (across, pixelsBetween (before.getY(), now.getY()));
+        if (before.getBottom() != now.getBottom())
+            band (across, pixelsBetween (before.getBottom(), now.getBottom()));
+        if (before.getX() != now.getX())
+            band (pixelsBetween (before.getX(), now.getX()), down);
+        if (before.getRight() != now.getRight())
+            band (pixelsBetween (before.getRight(), now.getRight()), down);
+    }
+
+    shownBars = bars;
+    return repainted;
+}
+
+void PeakMeterView::paint (juce::Graphics& g)
+{
+    const auto bars = barsFor (shownValues);
+
+    for (int i = 0; i < bars.count; ++i)
+    {
+        if (pulse)
+        {
+            const double a = (std::cos (0.016 * pulseCounter) + 1.0) * 0.2 + 0.2;
+            const auto alpha = (juce::uint8) (a <= 0.0 ? 0 : a >= 1.0 ? 255 : juce::roundToInt (a * 255.0));
+            g.setColour (juce::Colour (0xffffffff).withAlpha (alpha));
+        }
+        else
+        {
+            g.setColour (colour.withAlpha ((juce::uint8) 0x26));
+        }
+
+        g.fillRect (bars.columns[(size_t) i]);
+
+        if (! bars.hasLevel[(size_t) i])
+            continue;
+
         g.setColour (dimmed ? colour.withAlpha ((juce::uint8) 0x66) : colour);
-        g.fillRect (level);
+        g.fillRect (bars.levels[(size_t) i]);
     }
 }

@@ -2,11 +2,13 @@
 
 #include "ui/core/UIView.h"
 
+#include <array>
 #include <atomic>
 
 /**
     One or two level bars drawn from a kernel's display values: each bar a faint column with a
-    level rectangle. The values are read when the view paints; its owner polls them and repaints.
+    level rectangle. The view draws the values as its owner last polled them (updateLevels(), on
+    the editor's timer), so that a repaint of part of it never meets a value that moved meanwhile.
 */
 class PeakMeterView : public UIView
 {
@@ -16,23 +18,26 @@ public:
     void setDecibelScale (bool shouldUseDecibels) { decibelScale = shouldUseDecibels; }
     void setInverted (bool shouldBeInverted) { inverted = shouldBeInverted; }
 
-    /** Points the view at a display-value array of count elements (null for none). */
-    void setValues (const std::atomic<float>* newValues, int count) noexcept
-    {
-        values = newValues;
-        valueCount = newValues != nullptr ? count : 0;
-    }
+    /** Points the view at a display-value array of count elements (null for none) and shows its
+        values as they are. */
+    void setValues (const std::atomic<float>* newValues, int count) noexcept;
 
     const std::atomic<float>* getValues() const noexcept { return values; }
 
     /** The bars drawn: two only when stereo and the array holds two values. */
     int barCount() const noexcept { return stereo && valueCount >= 2 ? 2 : 1; }
 
-    /** The value of bar i, or nothing when the view has no such value. */
+    /** The value of bar i as the array holds it now, or nothing when the view has no such value. */
     bool readValue (int bar, float& value) const noexcept;
 
     /** Where the level of a value r lies, 0 to 1 (or -1 to 1 for a bipolar plain value). */
     float proportionOf (float r) const noexcept;
+
+    /** Message thread: takes the array's values as the ones shown and repaints what that changes
+        of the view: the rows (or, growing horizontally, the columns) that a level's edge moved
+        across, or all of it when the bars themselves changed (their number, size or place).
+        Returns whether anything was repainted. */
+    bool updateLevels();
 
     void paint (juce::Graphics& g) override;
 
@@ -54,6 +59,27 @@ public:
     int pulseCounter = 0;
 
 private:
+    /** What the bars look like for the shown values: each bar's column and level. */
+    struct Bars
+    {
+        int count = 0;
+        std::array<juce::Rectangle<float>, 2> columns, levels;
+        std::array<bool, 2> hasLevel {};
+
+        bool sameColumns (const Bars& other) const noexcept
+        {
+            return count == other.count && columns == other.columns && hasLevel == other.hasLevel;
+        }
+    };
+
+    Bars barsFor (const std::array<float, 2>& shown) const;
+    void takeValues (std::array<float, 2>& shown) const noexcept;
+
     const std::atomic<float>* values = nullptr;
     int valueCount = 0;
+    /** The values drawn, as last taken from the array. */
+    std::array<float, 2> shownValues {};
+    /** The bars of the last updateLevels(): what the window shows once its repaints are done. */
+    Bars shownBars;
+    bool shownBarsKnown = false;
 };

@@ -1,6 +1,7 @@
 #include "support/KitTestProcessor.h"
 #include "support/MetricsHost.h"
 #include "support/Processors.h"
+#include "support/RecordingWindow.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/dsp/Ducker.h"
@@ -164,6 +165,31 @@ TEST_F (CompressorView, ValuesThatAreNotNumbersCountAsChangedAndDrawNothingWild)
     uitest::snapshot (*compressor, "compressor-not-numbers");
     publish ({ -20, 0, 0, 0, 0 });
     EXPECT_EQ (window().shownValues[0], -20.0f);
+}
+
+// On a screen a tick repaints the window only when a display value changed, and nothing of the
+// container around it, whose own drawing never moves.
+TEST_F (CompressorView, ATickRepaintsOnlyAWindowWhoseValuesChanged)
+{
+    publish ({ -30, 0.5f, 0, 70, 0 });
+    uitest::RecordingWindow screen (host);
+    const auto windowArea = screen.getLocalArea (&window(), window().getLocalBounds());
+
+    const std::pair<const char*, Values> ticks[] = {
+        { "the same values", { -30, 0.5f, 0, 70, 0 } },
+        { "a new level", { -30, 0.5f, 0, 80, 0 } },
+        { "the same again", { -30, 0.5f, 0, 80, 0 } },
+    };
+
+    for (const auto& [what, values] : ticks)
+    {
+        const bool changed = values != window().shownValues;
+        publish (values);
+        const auto areas = screen.paintFrame();
+
+        EXPECT_EQ (areas.getBounds(), changed ? windowArea : juce::Rectangle<int>()) << what;
+        EXPECT_TRUE (uitest::samePixels (screen.shown(), screen.paintedWhole())) << what;
+    }
 }
 
 TEST_F (CompressorView, DragsMoveOneParameterPerDiagonalAsOneUndoStep)

@@ -1,3 +1,4 @@
+#include "support/RecordingWindow.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/ParameterBase.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace
@@ -27,6 +29,7 @@ struct MeterFixture
     std::pair<int, int> levelRows (float value)
     {
         values[0].store (value);
+        view.updateLevels();
         auto image = view.createComponentSnapshot (view.getLocalBounds());
         int first = -1, last = -1;
 
@@ -125,6 +128,79 @@ TEST (PeakMeterView, MissingValuesDrawOnlyTheBackground)
     }
 }
 
+// On a screen, a level that moves repaints only the band its edge crossed (and one pixel either
+// side); what the window then shows is what a whole paint shows.
+TEST (PeakMeterView, RepaintsTheBandALevelCrossedAndShowsWhatAWholePaintShows)
+{
+    struct Case
+    {
+        const char* what;
+        bool decibels, inverted, bipolar, horizontal;
+        float from, to;
+        int first, end; // rows (columns when horizontal) repainted; first == end: none
+    };
+
+    const Case cases[] = {
+        { "hanging, down", false, false, false, false, 0.25f, 0.305f, 24, 32 },
+        { "hanging, up", false, false, false, false, 0.305f, 0.25f, 24, 32 },
+        { "standing on the bottom", true, true, false, false, 73.333336f, 80.0f, 36, 51 },
+        { "the same value", false, false, false, false, 0.5f, 0.5f, 0, 0 },
+        { "beyond the end of the scale", false, false, false, false, 1.5f, 2.0f, 0, 0 },
+        { "not a number, then below the scale", false, false, false, false, std::nanf (""), -1.0f, 0, 0 },
+        { "bipolar, across the middle", false, false, true, false, 0.5f, -0.5f, 24, 76 },
+        { "growing to the right", false, false, false, true, 0.5f, 0.75f, 9, 16 },
+    };
+
+    for (const auto& c : cases)
+    {
+        MeterFixture f;
+        f.view.decibelScale = c.decibels;
+        f.view.inverted = c.inverted;
+        f.view.bipolar = c.bipolar;
+        f.view.horizontal = c.horizontal;
+        f.values[0].store (c.from);
+        uitest::RecordingWindow window (f.view);
+        f.view.updateLevels();
+        window.paintFrame();
+
+        f.values[0].store (c.to);
+        const bool repainted = f.view.updateLevels();
+        const auto band = window.paintFrame().getBounds();
+
+        EXPECT_EQ (repainted, c.first != c.end) << c.what;
+        if (c.horizontal)
+            EXPECT_EQ (std::make_pair (band.getX(), band.getRight()), std::make_pair (c.first, c.end)) << c.what;
+        else
+            EXPECT_EQ (std::make_pair (band.getY(), band.getBottom()), std::make_pair (c.first, c.end)) << c.what;
+        EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole())) << c.what;
+    }
+}
+
+// The bars themselves changing (a second bar, another size, a new direction) repaint the whole view.
+TEST (PeakMeterView, NewBarsRepaintTheWholeView)
+{
+    const std::pair<const char*, std::function<void (PeakMeterView&)>> changes[] = {
+        { "stereo", [] (PeakMeterView& v) { v.stereo = true; } },
+        { "narrow", [] (PeakMeterView& v) { v.narrow = true; } },
+        { "pulse", [] (PeakMeterView& v) { v.pulse = true; } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        MeterFixture f;
+        f.values[0].store (50.0f);
+        f.values[1].store (90.0f);
+        uitest::RecordingWindow window (f.view);
+        f.view.updateLevels();
+        window.paintFrame();
+
+        change (f.view);
+        EXPECT_TRUE (f.view.updateLevels()) << what;
+        EXPECT_EQ (window.paintFrame().getBounds(), f.view.getLocalBounds()) << what;
+        EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole())) << what;
+    }
+}
+
 //==============================================================================
 class PeakMeterContainerTest : public ::testing::Test
 {
@@ -151,27 +227,43 @@ TEST_F (PeakMeterContainerTest, BuiltOnTheDisplayValueAndPolled)
     EXPECT_TRUE (meter->needsRefresh());
     EXPECT_EQ (meter->getView().getValues(), processor.kernel->outputValues[36].get());
 
-    // Repaints count ticks that changed something.
+    // Repaints count ticks that changed what the view draws.
     meter->refresh();
     const int afterFirst = meter->getView().pulseCounter;
     meter->refresh();
     EXPECT_EQ (meter->getView().pulseCounter, afterFirst);
 
-    kickPeak().store (0.5f);
+    kickPeak().store (80.0f);
     meter->refresh();
     EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 1);
 
-    meter->getView().stereo = true; // switching stereo repaints once, even with no new value
+    // At 0 dB (100) and above the level stands at the end of the scale: a new value, the same bar.
+    kickPeak().store (100.0f);
+    meter->refresh();
+    kickPeak().store (120.0f);
     meter->refresh();
     EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 2);
+    kickPeak().store (80.0f);
     meter->refresh();
-    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 2);
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 3);
+
+    // The kick's array holds one value: one bar, stereo or not, so nothing to repaint.
+    meter->getView().stereo = true;
+    meter->refresh();
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 3);
+
+    // A pulsing background repaints on every tick.
+    meter->getView().pulse = true;
+    meter->refresh();
+    meter->refresh();
+    EXPECT_EQ (meter->getView().pulseCounter, afterFirst + 5);
 }
 
 TEST_F (PeakMeterContainerTest, AccentColourShowsAtTheNextRepaint)
 {
     meter->getView().decibelScale = false;
     kickPeak().store (1.0f);
+    meter->refresh();
     meter->setAccentColour (juce::Colour (0xffffa600));
 
     auto image = meter->getView().createComponentSnapshot (meter->getView().getLocalBounds());

@@ -1,4 +1,5 @@
 #include "support/MetricsHost.h"
+#include "support/RecordingWindow.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/processor/KestroveProcessor.h"
@@ -6,6 +7,8 @@
 #include "ui/core/ContainerBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -194,6 +197,78 @@ TEST_F (StepSequencerTest, BarsStandOnTheBottomEdgeAndTheFlashIsWhite)
     sequencer->refresh();
     image = uitest::snapshot (host, "step-sequencer-flash");
     EXPECT_TRUE (uitest::looksLike (uitest::argbAt (image, step4.x, step4.y), 0xccffffff, 2)) << std::hex << uitest::argbAt (image, step4.x, step4.y);
+}
+
+// On a screen each tick repaints only the steps whose bar, colour or flash changed (as one span
+// from the first of them to the last), and the window then shows what a whole paint shows.
+TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
+{
+    for (int i = 0; i < 16; ++i)
+        setStep (i, 0.0f);
+    sequencer->setStepsPerBeat (4.0f);
+    uitest::RecordingWindow window (host);
+    sequencer->refresh();
+    window.paintFrame();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> repainted;
+    };
+
+    const auto flashTicks = [this] (int count)
+    {
+        return [this, count]
+        {
+            for (int i = 0; i < count; ++i)
+                sequencer->refresh();
+        };
+    };
+
+    const Case cases[] = {
+        { "nothing", [] {}, {} },
+        { "a step's value", [this] { setStep (2, 64.0f); }, { 2 } },
+        { "two steps' values", [this] { setStep (1, 127.0f); setStep (15, 1.0f); }, { 1, 15 } },
+        { "the same value again", [this] { setStep (1, 127.0f); }, {} },
+        { "a value that came and went while part of its step was painted",
+          [&]
+          {
+              setStep (4, 100.0f);
+              const auto step = sequencer->getStep (4)->getBoundsInParent() + sequencer->getPosition();
+              host.repaint (step.withHeight (step.getHeight() / 2));
+              window.paintFrame();
+              setStep (4, 0.0f);
+          },
+          { 4 } },
+        { "a flash starting", [this] { sequencer->getStep (5)->trigger(); }, { 5 } },
+        { "the flash's next frame", [] {}, { 5 } },
+        { "its last frames", flashTicks (9), { 5 } },
+        { "the flash gone", [] {}, {} },
+        { "the same steps per beat again", [this] { sequencer->setStepsPerBeat (4.0f); }, {} },
+        { "other steps per beat", [this] { sequencer->setStepsPerBeat (2.0f); }, { 2, 3, 4, 5, 10, 11, 12, 13 } },
+        { "the same visible count again", [this] { sequencer->setVisibleStepCount (16); }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.change();
+        sequencer->refresh();
+        const auto areas = window.paintFrame();
+
+        // The steps named, and nothing beyond the span from the first of them to the last.
+        juce::RectangleList<int> expected;
+        for (int i : c.repainted)
+            expected.add (sequencer->getStep (i)->getBoundsInParent() + sequencer->getPosition());
+
+        EXPECT_EQ (areas.isEmpty(), expected.isEmpty()) << c.what;
+        for (const auto& area : areas)
+            EXPECT_TRUE (expected.getBounds().contains (area)) << c.what << ": " << area.toString();
+        for (const auto& step : expected)
+            EXPECT_TRUE (areas.containsRectangle (step)) << c.what << ": " << step.toString();
+
+        EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole())) << c.what;
+    }
 }
 
 TEST_F (StepSequencerTest, AStepWithoutHostParameterIsInert)

@@ -4,10 +4,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace uitest
 {
-/** Plays blocks of silence through a processor on the calling thread, with a transport that plays
-    at 120 bpm from the start and moves on by each block. */
+/** Plays blocks through a processor on the calling thread (silence, unless an input is given), with
+    a transport that plays at 120 bpm from the start and moves on by each block. */
 struct AudioDriver
 {
     explicit AudioDriver (juce::AudioProcessor& p, double rate = 48000.0, int blockSize = 512)
@@ -28,11 +30,16 @@ struct AudioDriver
         for (int i = 0; i < blocks; ++i)
         {
             buffer.clear();
+            if (input != nullptr)
+                input (buffer);
             midi.clear();
             processor.processBlock (buffer, midi);
             transport.advance (buffer.getNumSamples());
         }
     }
+
+    /** Fills the input channels of each block, after it is cleared. */
+    std::function<void (juce::AudioBuffer<float>&)> input;
 
     juce::AudioProcessor& processor;
     double sampleRate;

@@ -1,0 +1,213 @@
+#include "support/AudioDriver.h"
+#include "support/EditorHarness.h"
+#include "support/RecordingWindow.h"
+#include "support/UiTestSupport.h"
+
+#include "engine/kernel/TamrelKestroveDSPKernel.h"
+#include "ui/containers/PeakMeterContainer.h"
+#include "ui/containers/StepSequencerContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+// The editor's timer repaints only what changed. A window keeps its pixels between frames, so a
+// change that no repaint covered would stay stale on screen: after every tick, the window painted
+// frame by frame must show exactly what the same window painted whole shows (both through the
+// same software renderer in this process, so pixel for pixel).
+namespace
+{
+/** The product editor in a window that keeps its picture between frames. Its own timer is
+    stopped: the test's ticks are the only ones.
+
+    The framework's resize corner is left out: JUCE's rasteriser draws a path whose edge a clip
+    cuts a shade differently in the clip's last column, so any repaint area ending inside the
+    corner (the last step lies under it) redraws it so; none of the editor's own drawing does. */
+struct WindowedEditor
+{
+    WindowedEditor()
+    {
+        h.editor->stopTimer();
+        h.editor->setResizable (false, false);
+        window.paintFrame();
+    }
+
+    /** One timer tick, and the areas the window then repaints. */
+    juce::RectangleList<int> tick()
+    {
+        h.tick();
+        return window.paintFrame();
+    }
+
+    StepSequencerContainer& sequencer() { return *h.editor->getStepSequencer(); }
+
+    PeakMeterView& meter (int id) { return dynamic_cast<PeakMeterContainer&> (*h.editor->getContainer (id)).getView(); }
+
+    /** Where a component lies in the window. */
+    juce::Rectangle<int> inWindow (juce::Component& c) { return window.getLocalArea (&c, c.getLocalBounds()); }
+
+    uitest::EditorHarness h;
+    uitest::RecordingWindow window { *h.editor };
+};
+
+constexpr int kickMeter = 36, sourceMeter = 37;
+
+/** A sine at the input, so that the source meter moves while the kick plays. */
+void sineInput (juce::AudioBuffer<float>& buffer, double& phase)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 0.0144)
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.setSample (channel, i, 0.3f * (float) std::sin (phase));
+}
+
+TEST (EditorRepaint, EveryFramePaintedInPartShowsWhatAWholePaintShows)
+{
+    WindowedEditor e;
+    auto* kernel = dynamic_cast<TamrelKestroveDSPKernel*> (e.h.processor.kernel.get());
+    double phase = 0.0;
+    uitest::AudioDriver audio (e.h.processor);
+    audio.input = [&phase] (juce::AudioBuffer<float>& buffer) { sineInput (buffer, phase); };
+    audio.transport.transport.playing = false;
+
+    int frame = 0;
+    auto frameMatches = [&] (const char* state)
+    {
+        e.tick();
+        ++frame;
+        const auto same = uitest::samePixels (e.window.shown(), e.window.paintedWhole());
+        EXPECT_TRUE (same) << state << ", frame " << frame;
+        return (bool) same;
+    };
+
+    struct Phase
+    {
+        const char* state;
+        std::function<void()> before;
+        int ticks;
+        int blocksPerTick;
+    };
+
+    const Phase phases[] = {
+        { "idle", [] {}, 4, 0 },
+        { "playing, the steps moving and flashing", [&] { audio.transport.transport.playing = true; }, 90, 2 },
+        { "a step's value changed while playing", [&] { e.h.setParameter ("Step03", 100.0f); }, 12, 2 },
+        { "eight steps, grouped in threes", [&] { e.h.setParameter ("SequenceLength", 8.0f); e.h.setParameter ("StepsPerBeat", 1.0f); }, 30, 2 },
+        { "stopped", [&] { audio.transport.transport.playing = false; }, 20, 2 },
+        { "silence, idle again", [&] { audio.input = nullptr; }, 30, 2 },
+    };
+
+    bool sawStepMove = false;
+
+    for (const auto& p : phases)
+    {
+        p.before();
+
+        for (int t = 0; t < p.ticks; ++t)
+        {
+            const int stepBefore = kernel->getCurrentStep();
+            audio.play (p.blocksPerTick);
+            sawStepMove = sawStepMove || kernel->getCurrentStep() != stepBefore;
+
+            if (! frameMatches (p.state))
+                return;
+        }
+    }
+
+    EXPECT_TRUE (sawStepMove);
+    uitest::snapshot (e.window, "editor-painted-frame-by-frame");
+}
+
+// What each tick repaints: nothing while nothing changes; one step for its flash or its value; a
+// band of a meter; never the whole page.
+TEST (EditorRepaint, ATickRepaintsOnlyWhatChanged)
+{
+    WindowedEditor e;
+    e.tick(); // the first tick applies the length and grouping read at opening once more
+    e.tick();
+
+    auto& sequencer = e.sequencer();
+    const auto step = [&] (int i) { return e.inWindow (*sequencer.getStep (i)); };
+    const auto kick = e.inWindow (e.meter (kickMeter)), source = e.inWindow (e.meter (sourceMeter));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<juce::RectangleList<int>()> allowed;
+    };
+
+    const Case cases[] = {
+        { "nothing", [] {}, [] { return juce::RectangleList<int>(); } },
+        { "a step's flash", [&] { sequencer.getStep (3)->trigger(); }, [&] { return juce::RectangleList<int> (step (3)); } },
+        { "a step's value",
+          [&] { e.h.setParameter ("Step07", 90.0f); },
+          [&]
+          {
+              // The header's preset name gains its mark of a modified preset.
+              juce::RectangleList<int> areas (step (6));
+              areas.add (e.inWindow (e.h.editor->getHeader()));
+              return areas;
+          } },
+        { "the kick meter's level",
+          [&] { e.h.processor.kernel->outputValues[kickMeter][0].store (0.5f); },
+          [&] { return juce::RectangleList<int> (kick); } },
+        { "the source meter's level",
+          [&] { e.h.processor.kernel->outputValues[sourceMeter][0].store (80.0f); },
+          [&] { return juce::RectangleList<int> (source); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int i = 0; i < 12; ++i) // whatever the last case left running (a flash) ends first
+            e.tick();
+
+        c.change();
+        const auto areas = e.tick();
+        const auto allowed = c.allowed();
+
+        EXPECT_EQ (areas.isEmpty(), allowed.isEmpty()) << c.what;
+        for (const auto& area : areas)
+            EXPECT_TRUE (allowed.containsRectangle (area)) << c.what << ": " << area.toString();
+        EXPECT_TRUE (uitest::samePixels (e.window.shown(), e.window.paintedWhole())) << c.what;
+    }
+
+    // Playing: only the row of steps and the two meters, each frame.
+    uitest::AudioDriver audio (e.h.processor);
+    juce::RectangleList<int> moving (kick);
+    moving.add (source);
+    moving.add (step (0).getUnion (step (15)));
+
+    for (int t = 0; t < 60; ++t)
+    {
+        audio.play (2);
+        for (const auto& area : e.tick())
+            EXPECT_TRUE (moving.containsRectangle (area)) << "playing, frame " << t << ": " << area.toString();
+    }
+}
+
+// In a window the editor's ticks come with the display's refresh, so they wake the message thread
+// no more often than the window does and what they repaint is drawn in the same pass; out of any
+// window its timer ticks.
+TEST (EditorTicks, ComeWithTheDisplayRefreshInAWindowAndFromTheTimerOutOfOne)
+{
+    uitest::EditorHarness h;
+    EXPECT_TRUE (h.editor->isTimerRunning());
+
+    {
+        uitest::RecordingWindow window (*h.editor);
+        EXPECT_TRUE (h.editor->isTimerRunning()); // no refresh yet
+
+        auto& step = *h.editor->getStepSequencer()->getStep (2);
+        step.trigger();
+        const auto areas = window.refreshDisplay();
+
+        EXPECT_FALSE (h.editor->isTimerRunning());
+        EXPECT_EQ (step.getFlashLevel(), 0.8f);
+        EXPECT_TRUE (areas.containsRectangle (window.getLocalArea (&step, step.getLocalBounds())));
+    }
+
+    EXPECT_TRUE (h.editor->isTimerRunning());
+    EXPECT_EQ (h.editor->getTimerInterval(), 16);
+}
+} // namespace

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstring>
+
+namespace uitest
+{
+/**
+    A window that needs no screen: a desktop component whose peer keeps the picture between
+    frames, as a real window's pixels stay on screen, and on each frame paints only the areas that
+    were asked to repaint since the last one, as JUCE's Linux peer does. A component that forgets to
+    repaint something that changed leaves it stale here as on a screen, which a whole fresh paint
+    of the same window then shows.
+
+    The content is held at the window's top left; the window takes its size.
+*/
+class RecordingWindow : public juce::Component
+{
+public:
+    explicit RecordingWindow (juce::Component& contentToShow) : content (contentToShow)
+    {
+        setOpaque (true);
+        setSize (content.getWidth(), content.getHeight());
+        addAndMakeVisible (content);
+        content.setTopLeftPosition (0, 0);
+        picture = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+        setVisible (true);
+        addToDesktop (0);
+        paintFrame();
+    }
+
+    ~RecordingWindow() override
+    {
+        removeFromDesktop();
+        removeChildComponent (&content);
+    }
+
+    /** The areas asked to repaint since the last frame, without painting them. */
+    const juce::RectangleList<int>& pendingAreas() const { return pending; }
+
+    /** Paints the areas asked for since the last frame into the picture and returns them. */
+    juce::RectangleList<int> paintFrame()
+    {
+        auto areas = pending;
+        pending.clear();
+        areas.clipTo (getLocalBounds());
+
+        if (! areas.isEmpty())
+            paintInto (picture, areas);
+
+        return areas;
+    }
+
+    /** A refresh of the display, as the platform's peer reports one: its listeners hear of it,
+        then the window paints what was asked for (returned). */
+    juce::RectangleList<int> refreshDisplay()
+    {
+        if (auto* peer = dynamic_cast<Peer*> (getPeer()))
+            peer->refreshed();
+
+        return paintFrame();
+    }
+
+    /** What the window shows: everything painted frame by frame. */
+    const juce::Image& shown() const { return picture; }
+
+    /** The same window painted whole, afresh. */
+    juce::Image paintedWhole()
+    {
+        juce::Image whole (juce::Image::ARGB, getWidth(), getHeight(), true);
+        paintInto (whole, juce::RectangleList<int> (getLocalBounds()));
+        return whole;
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+private:
+    class Peer : public juce::ComponentPeer
+    {
+    public:
+        Peer (RecordingWindow& w, int styleFlags) : juce::ComponentPeer (w, styleFlags), window (w) {}
+
+        void refreshed() { vBlankListeners.call ([] (auto& listener) { listener.onVBlank(); }); }
+
+        void repaint (const juce::Rectangle<int>& area) override { window.pending.add (area); }
+        void performAnyPendingRepaintsNow() override { window.paintFrame(); }
+
+        juce::Rectangle<int> getBounds() const override { return bounds; }
+        void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
+        juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+        juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+        bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+
+        void* getNativeHandle() const override { return nullptr; }
+        void setVisible (bool) override {}
+        void setTitle (const juce::String&) override {}
+        void setMinimised (bool) override {}
+        bool isMinimised() const override { return false; }
+        void setFullScreen (bool) override {}
+        bool isFullScreen() const override { return false; }
+        void setIcon (const juce::Image&) override {}
+        OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+        juce::BorderSize<int> getFrameSize() const override { return {}; }
+        bool setAlwaysOnTop (bool) override { return false; }
+        void toFront (bool) override {}
+        void toBehind (juce::ComponentPeer*) override {}
+        bool isFocused() const override { return false; }
+        void grabFocus() override {}
+        void setAlpha (float) override {}
+        juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
+        void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+    private:
+        RecordingWindow& window;
+        juce::Rectangle<int> bounds;
+    };
+
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
+
+    /** As JUCE's Linux peer paints a frame: the areas cleared, then the window painted clipped
+        to them. */
+    void paintInto (juce::Image& image, const juce::RectangleList<int>& areas)
+    {
+        for (const auto& area : areas)
+            image.clear (area);
+
+        auto context = getLookAndFeel().createGraphicsContext (image, {}, areas);
+
+        if (auto* peer = getPeer())
+            peer->handlePaint (*context);
+    }
+
+    juce::Component& content;
+    juce::Image picture;
+    juce::RectangleList<int> pending;
+};
+
+/** Whether two pictures are the same pixel for pixel; otherwise where the first difference lies. */
+inline ::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return ::testing::AssertionFailure() << "sizes or formats differ";
+
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) == 0)
+            continue;
+
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
+                return ::testing::AssertionFailure() << "first difference at " << x << ", " << y << ": "
+                                                     << da.getPixelColour (x, y).toDisplayString (true) << " against "
+                                                     << db.getPixelColour (x, y).toDisplayString (true);
+    }
+
+    return ::testing::AssertionSuccess();
+}
+} // namespace uitest

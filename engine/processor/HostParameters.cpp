@@ -54,13 +54,18 @@ float normalisedValueForText (const juce::RangedAudioParameter& host, const Para
     return host.convertTo0to1 ((float) juce::jlimit ((double) range.start, (double) range.end, typed.value));
 }
 
-class HostFloatParameter final : public juce::AudioParameterFloat
+/** A float or integer host parameter (Base) that keeps its value on NaN, shows the current value's
+    text for a NaN position and reads typed texts as the control editor does. Tag names the
+    value Base keeps; Number is what its texts are made of. */
+template <typename Base, typename Tag, typename Number>
+class HostNumberParameter final : public Base
 {
 public:
-    HostFloatParameter (const Parameter& p, const juce::ParameterID& id, const juce::String& name,
-                        juce::NormalisableRange<float> range, float defaultValue, std::function<juce::String (float, int)> text)
-        : juce::AudioParameterFloat (id, name, range, defaultValue,
-                                     juce::AudioParameterFloatAttributes().withStringFromValueFunction (text)),
+    using TextOf = std::function<juce::String (Number, int)>;
+
+    template <typename... BaseArguments>
+    HostNumberParameter (const Parameter& p, TextOf text, BaseArguments&&... baseArguments)
+        : Base (std::forward<BaseArguments> (baseArguments)...),
           parameter (p),
           textOf (std::move (text))
     {
@@ -69,16 +74,17 @@ public:
 private:
     void setValue (float newValue) override
     {
+        // JUCE would keep NaN, or round it to an arbitrary integer.
         if (std::isnan (newValue))
             return;
 
-        this->*privateMember (FloatValue {}) = convertFrom0to1 (newValue);
-        valueChanged (get());
+        this->*privateMember (Tag {}) = this->convertFrom0to1 (newValue);
+        this->valueChanged (this->get());
     }
 
     juce::String getText (float normalised, int length) const override
     {
-        return textOf (std::isnan (normalised) ? get() : convertFrom0to1 (normalised), length);
+        return textOf (std::isnan (normalised) ? this->get() : (Number) this->convertFrom0to1 (normalised), length);
     }
 
     float getValueForText (const juce::String& text) const override
@@ -87,45 +93,11 @@ private:
     }
 
     const Parameter& parameter;
-    const std::function<juce::String (float, int)> textOf;
+    const TextOf textOf;
 };
 
-class HostIntParameter final : public juce::AudioParameterInt
-{
-public:
-    HostIntParameter (const Parameter& p, const juce::ParameterID& id, const juce::String& name, int minimum, int maximum,
-                      int defaultValue, std::function<juce::String (int, int)> text)
-        : juce::AudioParameterInt (id, name, minimum, maximum, defaultValue,
-                                   juce::AudioParameterIntAttributes().withStringFromValueFunction (text)),
-          parameter (p),
-          textOf (std::move (text))
-    {
-    }
-
-private:
-    void setValue (float newValue) override
-    {
-        // JUCE would round NaN to an arbitrary integer.
-        if (std::isnan (newValue))
-            return;
-
-        this->*privateMember (IntValue {}) = convertFrom0to1 (newValue);
-        valueChanged (get());
-    }
-
-    juce::String getText (float normalised, int length) const override
-    {
-        return textOf (std::isnan (normalised) ? get() : (int) convertFrom0to1 (normalised), length);
-    }
-
-    float getValueForText (const juce::String& text) const override
-    {
-        return normalisedValueForText (*this, parameter, text);
-    }
-
-    const Parameter& parameter;
-    const std::function<juce::String (int, int)> textOf;
-};
+using HostFloatParameter = HostNumberParameter<juce::AudioParameterFloat, FloatValue, float>;
+using HostIntParameter = HostNumberParameter<juce::AudioParameterInt, IntValue, int>;
 
 class HostBoolParameter final : public juce::AudioParameterBool
 {
@@ -172,15 +144,17 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& 
 
     if (p.unitType == unitInteger)
     {
-        return std::make_unique<HostIntParameter> (
-            p, parameterId, parameterName, (int) p.minimum, (int) p.maximum, (int) p.defaultValue,
-            [parameter] (int value, int)
-            {
-                if (parameter->textCallback != nullptr)
-                    return juce::String (parameter->textCallback (value));
+        const HostIntParameter::TextOf text = [parameter] (int value, int)
+        {
+            if (parameter->textCallback != nullptr)
+                return juce::String (parameter->textCallback (value));
 
-                return juce::String (parameter->valueToText ((float) value));
-            });
+            return juce::String (parameter->valueToText ((float) value));
+        };
+
+        return std::make_unique<HostIntParameter> (p, text, parameterId, parameterName, (int) p.minimum, (int) p.maximum,
+                                                   (int) p.defaultValue,
+                                                   juce::AudioParameterIntAttributes().withStringFromValueFunction (text));
     }
 
     if (p.unitType == unitOnOff)
@@ -208,6 +182,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& 
             });
     }
 
-    return std::make_unique<HostFloatParameter> (p, parameterId, parameterName, range, p.defaultValue,
-                                                 [parameter] (float value, int) { return juce::String (parameter->valueToText (value)); });
+    const HostFloatParameter::TextOf text = [parameter] (float value, int) { return juce::String (parameter->valueToText (value)); };
+    return std::make_unique<HostFloatParameter> (p, text, parameterId, parameterName, range, p.defaultValue,
+                                                 juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
 }

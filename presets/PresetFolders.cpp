@@ -63,9 +63,9 @@ juce::String presetNameOfFileName (std::string_view fileName)
     return upperCasePresetName (textFromOutside (stem.data(), stem.size()));
 }
 
-std::string pathKey (const juce::String& path)
+std::string_view utf8Of (const juce::String& text)
 {
-    return path.toRawUTF8();
+    return text.toRawUTF8();
 }
 
 std::string_view fileNameBytes (const juce::File& file)

@@ -24,9 +24,10 @@ juce::File getPackFolder (const juce::String& sub, const juce::File& root = {});
     it and upper-cased (upperCasePresetName). */
 juce::String presetNameOfFileName (std::string_view fileName);
 
-/** A path as its bytes, to tell files apart: JUCE compares strings by their decoded characters,
-    and two file names that are not valid UTF-8 can read alike there. */
-std::string pathKey (const juce::String& path);
+/** The bytes a text holds, as juce::String keeps them: to tell paths apart (JUCE compares strings
+    by their decoded characters, and two file names that are not valid UTF-8 can read alike there)
+    and to look texts up without copying them. A view into the text. */
+std::string_view utf8Of (const juce::String& text);
 
 /** The bytes of a file's name (after the last separator of its path), as the file system gives
     them; a view into the file's path. */

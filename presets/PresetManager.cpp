@@ -79,12 +79,6 @@ void sortPresets (std::vector<std::unique_ptr<Preset>>& presets)
 
 namespace
 {
-/** The UTF-8 bytes of a text, as juce::String holds them. */
-std::string_view utf8Of (const juce::String& text)
-{
-    return text.toRawUTF8();
-}
-
 /** Splits UTF-8 text (up to its end or its zero byte) at a break character as
     juce::StringArray::addTokens does with the double quote as quote character (a quoted stretch is
     not split, the quotes stay), stopping after maximumTokens tokens: no text is copied, and text
@@ -584,7 +578,7 @@ void PresetManager::retire (std::unique_ptr<Preset> preset)
     if (selectedPreset == preset.get())
         selectedPreset = nullptr;
 
-    auto key = pathKey (preset->filePath);
+    std::string key (utf8Of (preset->filePath));
     retired.emplace (std::move (key), std::move (preset));
 }
 

@@ -302,7 +302,7 @@ private:
     PresetManagerDelegate* delegate = nullptr;
     /** The state of DEFAULT and the base of every load. */
     juce::ValueTree defaultState;
-    /** User presets whose files went away, by their paths' bytes (pathKey): kept alive for
+    /** User presets whose files went away, by their paths' bytes (utf8Of): kept alive for
         the pointers the editor may still hold, and listed again should the file come back. */
     std::multimap<std::string, std::unique_ptr<Preset>> retired;
 

@@ -47,12 +47,6 @@ bool writeDocument (const juce::XmlElement& document, const juce::File& target, 
     return writer.overwriteTargetFileWithTemporary();
 }
 
-/** The UTF-8 bytes of a text, as juce::String holds them. */
-std::string_view utf8Of (const juce::String& text)
-{
-    return text.toRawUTF8();
-}
-
 bool endsWithIgnoringAsciiCase (const std::string& text, const std::string& suffix)
 {
     if (text.size() < suffix.size())
@@ -232,7 +226,7 @@ void PresetManager::rescanUserPresets()
 
             const auto path = pathIn (folderPath, fileName);
 
-            if (const auto revived = retired.find (pathKey (path)); revived != retired.end())
+            if (const auto revived = retired.find (std::string (utf8Of (path))); revived != retired.end())
             {
                 added.push_back (std::move (revived->second));
                 retired.erase (revived);

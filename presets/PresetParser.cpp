@@ -16,7 +16,8 @@ const juce::Identifier valueProperty ("value");
 const juce::Identifier paramType ("PARAM");
 
 // The text of an element's first child node; empty when the element has no text there. Decoded:
-// a file's bytes need not be UTF-8, and categories and pack texts are shown and compared.
+// a character reference may name a surrogate, and categories and pack texts are shown and
+// compared.
 juce::String elementText (const juce::XmlElement& element)
 {
     const auto* first = element.getFirstChildElement();

@@ -32,9 +32,17 @@ struct Xlib
         getImage = reinterpret_cast<decltype (getImage)> (::dlsym (handle, "XGetImage"));
         defaultRootWindow = reinterpret_cast<decltype (defaultRootWindow)> (::dlsym (handle, "XDefaultRootWindow"));
         sync = reinterpret_cast<decltype (sync)> (::dlsym (handle, "XSync"));
+        queryTree = reinterpret_cast<decltype (queryTree)> (::dlsym (handle, "XQueryTree"));
+        free = reinterpret_cast<decltype (free)> (::dlsym (handle, "XFree"));
+        sendEvent = reinterpret_cast<decltype (sendEvent)> (::dlsym (handle, "XSendEvent"));
+        internAtom = reinterpret_cast<decltype (internAtom)> (::dlsym (handle, "XInternAtom"));
     }
 
-    bool isValid() const noexcept { return openDisplay && closeDisplay && getImage && defaultRootWindow && sync; }
+    bool isValid() const noexcept
+    {
+        return openDisplay && closeDisplay && getImage && defaultRootWindow && sync && queryTree && free && sendEvent
+               && internAtom;
+    }
 
     void* handle = nullptr;
     Display* (*openDisplay) (const char*) = nullptr;
@@ -42,6 +50,10 @@ struct Xlib
     XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
     Window (*defaultRootWindow) (Display*) = nullptr;
     int (*sync) (Display*, Bool) = nullptr;
+    Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
+    int (*free) (void*) = nullptr;
+    Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
+    Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
 };
 
 Xlib& xlib()
@@ -66,12 +78,58 @@ void syncWithServer()
     }
 }
 
+void sendToTree (Display* display, Window window, XEvent& event)
+{
+    auto& x = xlib();
+    event.xclient.window = window;
+    x.sendEvent (display, window, False, NoEventMask, &event);
+
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (x.queryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+
+    for (unsigned int i = 0; i < count; ++i)
+        sendToTree (display, children[i], event);
+
+    if (children != nullptr)
+        x.free (children);
+}
+
+/** JUCE's X code reads the events waiting on its connection into Xlib's queue whenever it looks
+    for one of them (the end of an image put, a reply), and a run loop calls it back only when the
+    connection's socket has something new: the events read that way wait until the next one comes.
+    A user's next mouse move brings it; after xdotool's last event nothing does, so every window
+    on the display is sent a client message that no one listens for, which wakes its owner. */
+void wakeEveryWindowsOwner()
+{
+    auto& x = xlib();
+
+    if (! x.isValid())
+        return;
+
+    if (auto* display = x.openDisplay (nullptr))
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.message_type = x.internAtom (display, "KESTROVE_TESTHOST_WAKE", False);
+        event.xclient.format = 32;
+        sendToTree (display, x.defaultRootWindow (display), event);
+        x.sync (display, False);
+        x.closeDisplay (display);
+    }
+}
+
 /** Runs the loop for at least the given time, then on until nothing registered with it (the
     host's and the plug-in's X connections, their message queues) has work left, up to a cap: a
-    loaded machine may take longer than any fixed time to deliver a click. */
+    loaded machine may take longer than any fixed time to deliver a click. Events left in an X
+    queue are woken on the way, before and after the wait. */
 void settle (int minimumMilliseconds)
 {
+    wakeEveryWindowsOwner();
     pumpMessages (minimumMilliseconds);
+    wakeEveryWindowsOwner();
 
     const auto cap = juce::Time::getMillisecondCounter() + 10000u;
 
@@ -111,7 +169,8 @@ EditorWindow::~EditorWindow()
         // JUCE's X embedding of the plug-in's view answers a resize with a call it posts holding a
         // plain pointer to itself: let such calls run while the view is still there.
         pumpMessages (100);
-        editor->removeFromDesktop();
+        // As a DAW closes a plug-in's window: the view is removed (its own window destroyed by the
+        // plug-in) while the host's window still holds it, then the host's window goes.
         editor.reset();
         pumpMessages (50);
     }
@@ -231,7 +290,7 @@ bool EditorWindow::dragCorner (int width, int height)
     auto command = moveTo (from);
     command.addArray ({ "mousedown", "1", "mousemove", "--sync", juce::String (to.x), juce::String (to.y), "mouseup", "1" });
     const auto done = runXdotool (command);
-    pumpMessages (300);
+    settle (300);
     return done;
 }
 

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -38,6 +41,18 @@ namespace
 // X display 65535 on this machine: its socket never exists, so opening it fails at once.
 constexpr const char* noDisplay = ":65535";
 
+struct XErrorCounts
+{
+    std::mutex mutex;
+    std::map<std::pair<int, int>, int> byKind;
+};
+
+XErrorCounts& xErrorCounts()
+{
+    static XErrorCounts counts;
+    return counts;
+}
+
 int logXError (void*, void* event)
 {
     // XErrorEvent: type, display, resourceid, serial, error_code, request_code, minor_code.
@@ -53,8 +68,24 @@ int logXError (void*, void* event)
     };
 
     const auto* e = static_cast<const ErrorEventPrefix*> (event);
-    std::fprintf (stderr, "X error %d (request %d) ignored\n", (int) e->errorCode, (int) e->requestCode);
+    std::lock_guard lock (xErrorCounts().mutex);
+    auto& count = xErrorCounts().byKind[{ (int) e->errorCode, (int) e->requestCode }];
+
+    // Windows that a closed editor took with it draw hundreds of the same: the first of each kind
+    // and a count at exit keep the output readable.
+    if (count++ == 0)
+        std::fprintf (stderr, "X error %d (request %d) ignored\n", (int) e->errorCode, (int) e->requestCode);
+
     return 0;
+}
+
+void printXErrorCounts()
+{
+    std::lock_guard lock (xErrorCounts().mutex);
+
+    for (const auto& [kind, count] : xErrorCounts().byKind)
+        if (count > 1)
+            std::fprintf (stderr, "X error %d (request %d) ignored %d times\n", kind.first, kind.second, count);
 }
 } // namespace
 
@@ -84,7 +115,11 @@ void prepareProcessForHosting (bool keepDisplay)
             initThreads();
 
         if (auto setErrorHandler = reinterpret_cast<SetErrorHandler> (::dlsym (xlib, "XSetErrorHandler")))
+        {
+            xErrorCounts(); // made before the exit handler is registered, so it outlives it
             setErrorHandler (logXError);
+            std::atexit (printXErrorCounts);
+        }
     }
 }
 } // namespace testhost

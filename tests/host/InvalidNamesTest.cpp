@@ -6,6 +6,7 @@
 #include "HostTestSupport.h"
 
 #include "support/InvalidUtf8.h"
+#include "support/StateBytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -86,19 +87,13 @@ int run (const juce::StringArray& command, std::string& output)
     return child.waitForProcessToFinish (240000) ? (int) child.getExitCode() : -1;
 }
 
-/** A plug-in state that names a preset and holds no parameter: "VC2!", the length, the text, a zero. */
+/** A plug-in state that names a preset and holds no parameter. */
 juce::File stateFileNaming (const juce::File& folder, const std::string& presetName)
 {
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"" + presetName
-                             + "\" HasPresetBeenModified=\"0\"/>";
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-
+    const auto state = stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\""
+                                      + presetName + "\" HasPresetBeenModified=\"0\"/>");
     const auto file = folder.getChildFile ("state.bin");
-    file.replaceWithData (out.getData(), out.getDataSize());
+    file.replaceWithData (state.getData(), state.getSize());
     return file;
 }
 

@@ -62,22 +62,6 @@ Xlib& xlib()
     return x;
 }
 
-/** A round trip to the X server: once it answers, it has handled every request made before
-    (xdotool's fake input among them) and sent the events they caused to their clients. */
-void syncWithServer()
-{
-    auto& x = xlib();
-
-    if (! x.isValid())
-        return;
-
-    if (auto* display = x.openDisplay (nullptr))
-    {
-        x.sync (display, False);
-        x.closeDisplay (display);
-    }
-}
-
 void sendToTree (Display* display, Window window, XEvent& event)
 {
     auto& x = xlib();
@@ -101,7 +85,9 @@ void sendToTree (Display* display, Window window, XEvent& event)
     for one of them (the end of an image put, a reply), and a run loop calls it back only when the
     connection's socket has something new: the events read that way wait until the next one comes.
     A user's next mouse move brings it; after xdotool's last event nothing does, so every window
-    on the display is sent a client message that no one listens for, which wakes its owner. */
+    on the display is sent a client message that no one listens for, which wakes its owner. The
+    round trip that ends it also means the server has handled every request made before (xdotool's
+    fake input among them) and sent the events they caused to their clients. */
 void wakeEveryWindowsOwner()
 {
     auto& x = xlib();
@@ -158,7 +144,6 @@ EditorWindow::EditorWindow (HostedPlugin& plugin, juce::Point<int> topLeft)
     editor->setTopLeftPosition (topLeft);
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
-    syncWithServer();
     settle (400);
 }
 
@@ -237,7 +222,6 @@ bool runXdotool (const juce::StringArray& arguments)
     while (xdotool.isRunning())
         pumpMessages (10);
 
-    syncWithServer();
     settle (200);
     return xdotool.getExitCode() == 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/processor/KestroveProcessor.h"
 #include "engine/xml/XmlSafety.h"
 #include "support/ProcessorHarness.h"
+#include "support/StateBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,6 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    return block;
-}
-
-/** A state in the framework's binary form around a text; the length counts the zero byte when
-    asked to, as some writers do. */
-juce::MemoryBlock stateWithText (const juce::String& text, bool lengthCountsTheZero = false)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.getNumBytesAsUTF8() + (lengthCountsTheZero ? 1 : 0));
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
     return block;
 }
 

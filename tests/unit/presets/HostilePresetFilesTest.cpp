@@ -4,6 +4,7 @@
 #include "PresetTestSupport.h"
 
 #include "engine/xml/XmlSafety.h"
+#include "support/StateBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -36,18 +37,6 @@ juce::String repeated (const juce::String& text, int times)
         out << text;
 
     return out.toUTF8();
-}
-
-/** A state in the framework's binary form around a text. */
-juce::MemoryBlock stateWithText (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return block;
 }
 
 /** The value text a preset file holds for a key ("" when the key is absent). */

@@ -8,6 +8,7 @@
 #include "engine/xml/TextFromOutside.h"
 #include "presets/PresetNames.h"
 #include "support/InvalidUtf8.h"
+#include "support/StateBytes.h"
 #include "support/JuceAssertions.h"
 
 #include <gtest/gtest.h>
@@ -91,14 +92,8 @@ void writeCaseFiles()
 /** The plug-in's bytes of a state that names a preset and holds no parameter. */
 juce::MemoryBlock stateNaming (const std::string& presetName)
 {
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"" + presetName
-                             + "\" HasPresetBeenModified=\"0\"/>";
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return out.getMemoryBlock();
+    return stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"" + presetName
+                          + "\" HasPresetBeenModified=\"0\"/>");
 }
 } // namespace
 

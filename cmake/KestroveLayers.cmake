@@ -3,37 +3,22 @@
 #   editor -> ui, processor;  ui -> parameters, resources;  processor -> kernel, presets, xml;
 #   presets -> parameters, xml, resources;  kernel -> parameters;  parameters -> dsp;  dsp -> vector
 #
-# A layer's sources see only its own headers and those of the layers below it. Every layer has an
-# include root of its own in the build folder, holding one link: to its source folder, at the
-# folder's path ("<root>/engine/dsp" -> engine/dsp). Its include path is its own root and, through
-# the links between the layers, the roots of the layers below; the source tree itself is not on
-# it. An include against the arrows then finds no header and fails the build.
+# Each layer is built by the rules of KestroveLayerRules.cmake: a layer's sources see only its own
+# headers and those of the layers below it, so an include against the arrows fails the build,
+# whether it names a header from the source tree's root or by a relative or absolute path.
 #
 # The layers are object libraries whose objects all go into the plug-in's shared code (Kestrove),
 # where JUCE's module sources are compiled once for the plug-in, the tests and the benchmarks;
 # they compile with the shared code's JUCE headers and definitions. New files in a layer's folder
 # join it by themselves.
 
-set(KESTROVE_LAYER_ROOTS "${CMAKE_BINARY_DIR}/layers")
+include("${CMAKE_CURRENT_LIST_DIR}/KestroveLayerRules.cmake")
 
 # kestrove_add_layer(<name> <folder> [LINKS <layer>...]): the layer kestrove_<name> of the
 # sources in <folder> (and below it), seeing the headers of the layers it links.
 function(kestrove_add_layer name folder)
-    cmake_parse_arguments(LAYER "" "" "LINKS" ${ARGN})
+    kestrove_layer_library(${name} ${folder} ${ARGN})
     set(target kestrove_${name})
-    set(root "${KESTROVE_LAYER_ROOTS}/${name}")
-
-    get_filename_component(parent "${root}/${folder}" DIRECTORY)
-    file(MAKE_DIRECTORY "${parent}")
-    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
-
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
-    add_library(${target} OBJECT ${sources})
-    target_include_directories(${target} PUBLIC "${root}")
-
-    foreach(link IN LISTS LAYER_LINKS)
-        target_link_libraries(${target} PUBLIC kestrove_${link})
-    endforeach()
 
     # Compiled as the shared code compiles: its JUCE headers and definitions, position independent
     # and with hidden symbols, as the plug-in module needs.

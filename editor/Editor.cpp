@@ -9,6 +9,21 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+/** Lays out every component inside one again, each before its children. */
+void layOutAgain (juce::Component& component)
+{
+    // By index: a layout may add or remove components of its own.
+    for (int i = 0; i < component.getNumChildComponents(); ++i)
+    {
+        auto* child = component.getChildComponent (i);
+        child->resized();
+        layOutAgain (*child);
+    }
+}
+} // namespace
+
 Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> designToOwn,
                 std::unique_ptr<ContainerBuilder> builder)
     : juce::AudioProcessorEditor (processorToEdit),
@@ -252,6 +267,7 @@ void Editor::paint (juce::Graphics& g)
 void Editor::resized()
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
+    const bool heightChanged = H != metrics.currentHeight;
     metrics.currentHeight = H;
 
     const float k = H / metrics.baseHeight;
@@ -275,6 +291,12 @@ void Editor::resized()
         header->getPresetBrowser().setBounds (overlayBounds);
         header->getAboutBox().setBounds (overlayBounds);
     }
+
+    // JUCE lays out again only the components whose size changed, yet every layout inside reads
+    // the metrics, which follow the editor's height: one whose size happens to stay would keep
+    // the layout of an earlier height, and the picture would depend on the way to this size.
+    if (heightChanged)
+        layOutAgain (*this);
 
     if (sizeTracking)
     {

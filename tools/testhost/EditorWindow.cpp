@@ -7,6 +7,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace juce
 {
 // JUCE's own message dispatch step (juce_events, Linux).
@@ -271,8 +274,20 @@ bool EditorWindow::dragCorner (int width, int height)
     if (to == from)
         return true;
 
+    // As a hand drags: the pointer passes the points between, a motion every few pixels, and the
+    // editor takes the sizes on the way, each one handled before the next.
+    const int steps = juce::jlimit (1, 32, std::max (std::abs (to.x - from.x), std::abs (to.y - from.y)) / 4);
     auto command = moveTo (from);
-    command.addArray ({ "mousedown", "1", "mousemove", "--sync", juce::String (to.x), juce::String (to.y), "mouseup", "1" });
+    command.addArray ({ "mousedown", "1" });
+
+    for (int step = 1; step <= steps; ++step)
+    {
+        const auto point = from + (to - from) * step / steps;
+        command.addArray ({ "mousemove", "--sync", juce::String (point.x), juce::String (point.y) });
+    }
+
+    command.add ("mouseup");
+    command.add ("1");
     const auto done = runXdotool (command);
     settle (300);
     return done;

@@ -33,8 +33,9 @@ public:
     void resize (int width, int height);
 
     /** Drags the editor's own resize corner with real X events (xdotool) to where the editor
-        would be the given size, as a user does; the editor's limits decide where it stops. false
-        when xdotool could not be run. */
+        would be the given size, as a user does: the pointer moves there in steps of a few pixels,
+        so the editor passes the sizes between; its limits decide where it stops. false when
+        xdotool could not be run. */
     bool dragCorner (int width, int height);
 
     /** What the screen shows of the window (read back from the X server). */

@@ -55,15 +55,14 @@ bool StepSequencerStep::advance()
     }
 
     // A step that changed nothing costs the window no drawing, nor does a value change that
-    // leaves the bar where it was asked to be drawn.
-    const bool valueMoved = takeValueChange() || std::isnan (requestedProportion);
-    const float p = valueMoved || drawnOtherwise ? proportion() : requestedProportion;
+    // leaves the bar where it is drawn.
+    const bool valueMoved = takeValueChange() || std::isnan (takenProportion);
+    const float p = valueMoved ? proportion() : takenProportion;
 
-    if (flashLevel == shownLevel && ! drawnOtherwise && p == requestedProportion)
+    if (flashLevel == shownLevel && p == takenProportion)
         return false;
 
-    requestedProportion = p;
-    drawnOtherwise = false;
+    takenProportion = p;
     return true;
 }
 
@@ -81,16 +80,16 @@ float StepSequencerStep::proportion() const
     return hostaccess::normalised (hostParameter);
 }
 
+float StepSequencerStep::shownProportion() const
+{
+    return std::isnan (takenProportion) ? proportion() : takenProportion;
+}
+
 void StepSequencerStep::paint (juce::Graphics& g)
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
-    const float p = proportion();
+    const float p = shownProportion();
     const auto& metrics = layoutMetricsFor (this);
-
-    // The value may have moved since the repaint was asked for, and a paint of part of the step
-    // leaves the rest as it was: either way the next tick repaints it whole.
-    if (p != requestedProportion || ! g.getClipBounds().contains (getLocalBounds()))
-        drawnOtherwise = true;
 
     g.setColour (stepColour.withAlpha ((juce::uint8) 0x66));
     g.fillRect (0.0f, (1.0f - p) * H, W, p * H);

@@ -30,9 +30,9 @@ public:
     /** Advances the flash by one tick, and repaints the step when what it draws changed. */
     void refresh() override;
 
-    /** Advances the flash by one tick and says whether the step must be drawn again: its flash
-        level or its bar changed, or a paint since showed another bar or only part of the step.
-        The caller repaints it. */
+    /** Advances the flash by one tick, takes the value that the bar shows from now on, and says
+        whether the step must be drawn again: its flash level or its bar changed. The caller
+        repaints it. */
     bool advance();
 
     /** Starts a flash unless one is running. */
@@ -47,6 +47,10 @@ public:
 
     /** The host parameter's value as a proportion 0 to 1 of its range, snapped to a legal value. */
     float proportion() const;
+
+    /** The proportion the bar is drawn at: the value as the last tick took it, or the value as it
+        is before the first tick. */
+    float shownProportion() const;
 
     /** Whether the value changed since the last call (clears the mark). */
     bool takeValueChange() noexcept { return valueChanges.take(); }
@@ -70,10 +74,9 @@ private:
     int flashTick = 0;
     float flashLevel = 0.0f;
     float flashLength = 10.0f;
-    /** The proportion of the last repaint that refresh asked for; NaN before the first. */
-    float requestedProportion = std::numeric_limits<float>::quiet_NaN();
-    /** A paint since drew another proportion than the one asked for, or only part of the step. */
-    bool drawnOtherwise = false;
+    /** The proportion the last tick took and asked to draw; NaN before the first. Every paint
+        draws it, so a paint of part of the step never meets a value that moved meanwhile. */
+    float takenProportion = std::numeric_limits<float>::quiet_NaN();
     /** The press's host gesture; a step destroyed mid-press still ends it. */
     hostaccess::Gesture gesture;
     ParameterPipe<> valueChanges { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };

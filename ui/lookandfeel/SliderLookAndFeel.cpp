@@ -85,10 +85,16 @@ void SliderLookAndFeel::clearPaths()
 void SliderLookAndFeel::updateCache (const juce::Slider& slider, int x, int y, int width, int height)
 {
     const auto value = static_cast<float> (slider.getValue());
+    // The knob's ring sits a margin inside the area, and the margin follows the editor's height,
+    // which can change while the area stays as it was.
+    const auto& metrics = layoutMetricsFor (slider);
+    const float margin = metrics.scaledSize (metrics.marginUnit);
 
-    if (value != cachedValue || x != cachedX || y != cachedY || width != cachedWidth || height != cachedHeight)
+    if (value != cachedValue || x != cachedX || y != cachedY || width != cachedWidth || height != cachedHeight
+        || margin != cachedMargin)
     {
         cachedValue = value;
+        cachedMargin = margin;
         cachedX = x;
         cachedY = y;
         cachedWidth = width;

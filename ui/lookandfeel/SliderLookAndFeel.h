@@ -8,8 +8,8 @@
 /**
     Draws the kit's sliders: the value bar of a linear slider with its value text, and the
     ring-and-dot knob with its value text or, for a waveform knob, a small picture of the
-    waveform the knob selects. Paths are cached and rebuilt only when the value or the drawing
-    area changes.
+    waveform the knob selects. Paths are cached and rebuilt only when the value, the drawing
+    area or the scaled margin changes.
 
     Owned by its container, which sets the accent colour, dimmed flag, parameter, options and the
     waveform settings.
@@ -73,11 +73,13 @@ public:
     float liveValue = 0.0f;
 
 private:
-    /** Clears the paths when the value or the area changed since they were built. */
+    /** Clears the paths when the value, the area or the scaled margin changed since they were
+        built. */
     void updateCache (const juce::Slider& slider, int x, int y, int width, int height);
     bool isLive() const noexcept { return liveFlag && ! dimmed; }
 
     float cachedValue = 0.0f;
     int cachedX = 0, cachedY = 0, cachedWidth = 0, cachedHeight = 0;
+    float cachedMargin = 0.0f;
     juce::Path valuePath, waveformPath, livePath;
 };

@@ -1,4 +1,5 @@
 #include "support/EditorHarness.h"
+#include "support/RecordingWindow.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/KestroveDesign.h"
@@ -6,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -92,6 +96,84 @@ TEST (KestroveEditorSize, TwoInstancesDrawAtTheirOwnSizes)
     EXPECT_NEAR (smallTitle.getFont().getHeight(), 24.826389f * 0.8f, 1e-2f);
     EXPECT_NEAR (largeTitle.getFont().getHeight(), 24.826389f * 1.5f, 1e-2f);
 }
+
+/** A way to bring an open editor to a size, the editor drawn at each size on the way as a
+    screen draws it: its corner dragged by a hand in small moves, or the host's window set to
+    sizes in turn. */
+struct SizePath
+{
+    const char* name;
+    std::function<void (Editor&)> follow;
+};
+
+void PrintTo (const SizePath& path, std::ostream* os)
+{
+    *os << path.name;
+}
+
+void drawWhole (Editor& editor)
+{
+    editor.createComponentSnapshot (editor.getLocalBounds());
+}
+
+SizePath cornerDragged (const char* name, int dx, int dy)
+{
+    return { name, [dx, dy] (Editor& editor)
+             {
+                 uitest::OnDesktop window (editor);
+                 const juce::Point<float> start ((float) editor.getWidth() - 3.0f, (float) editor.getHeight() - 3.0f);
+                 const int moves = 12;
+
+                 for (int i = 1; i <= moves; ++i)
+                 {
+                     const juce::Point<float> corner ((float) editor.getWidth() - 3.0f, (float) editor.getHeight() - 3.0f);
+                     const auto to = start + juce::Point<float> ((float) dx, (float) dy) * ((float) i / (float) moves);
+                     uitest::drag (editor, corner, to, juce::ModifierKeys::leftButtonModifier, 1);
+                     drawWhole (editor);
+                 }
+             } };
+}
+
+SizePath hostSized (const char* name, std::vector<std::pair<int, int>> sizes)
+{
+    return { name, [sizes] (Editor& editor)
+             {
+                 for (const auto& [width, height] : sizes)
+                 {
+                     editor.setSize (width, height);
+                     drawWhole (editor);
+                 }
+             } };
+}
+
+class KestroveEditorSizePath : public ::testing::TestWithParam<SizePath>
+{
+};
+
+// The layout depends on the size alone: however the editor got to a size, it draws what an
+// editor opened afresh at that size draws, pixel for pixel.
+TEST_P (KestroveEditorSizePath, DrawsAsAnEditorOpenedAtTheSameSize)
+{
+    uitest::EditorHarness h;
+    GetParam().follow (*h.editor);
+    h.tick (2);
+    const auto size = h.editor->getBounds();
+    ASSERT_NE (size, Rect (0, 0, 790, 330));
+    const auto followed = uitest::snapshot (*h.editor, juce::String ("editor-sized-") + GetParam().name);
+
+    h.close();
+    h.open();
+    h.tick (2);
+    ASSERT_EQ (h.editor->getBounds(), size);
+    EXPECT_TRUE (uitest::samePixels (followed, uitest::snapshot (*h.editor, juce::String ("editor-reopened-") + GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P (DraggedAndHostSized, KestroveEditorSizePath,
+                          ::testing::Values (cornerDragged ("dragged_in", -34, -24), cornerDragged ("dragged_out", 210, 60),
+                                             cornerDragged ("dragged_to_the_smallest", -400, -200),
+                                             hostSized ("host_sized_down", { { 757, 317 }, { 756, 316 } }),
+                                             hostSized ("host_sized_up", { { 1000, 418 }, { 1001, 419 } })),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 /** Snapshots at the three sizes, with probes away from glyphs and edges. */
 class KestroveEditorSnapshot : public ::testing::TestWithParam<std::pair<int, int>>

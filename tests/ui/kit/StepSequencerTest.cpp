@@ -200,7 +200,8 @@ TEST_F (StepSequencerTest, BarsStandOnTheBottomEdgeAndTheFlashIsWhite)
 }
 
 // On a screen each tick repaints only the steps whose bar, colour or flash changed (as one span
-// from the first of them to the last), and the window then shows what a whole paint shows.
+// from the first of them to the last), and the window then shows what a whole paint shows. A step
+// draws its bar as the last tick took it, so a paint it did not ask for changes nothing.
 TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
 {
     for (int i = 0; i < 16; ++i)
@@ -217,6 +218,16 @@ TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
         std::vector<int> repainted;
     };
 
+    // A repaint of the step's upper half that the step did not ask for (a neighbour's, an overlay
+    // going), painted at once: it shows the bar as the last tick took it, never half of another.
+    const auto paintUpperHalfOf = [&] (int index)
+    {
+        const auto step = sequencer->getStep (index)->getBoundsInParent() + sequencer->getPosition();
+        host.repaint (step.withHeight (step.getHeight() / 2));
+        window.paintFrame();
+        EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole())) << "step " << index << " half painted";
+    };
+
     const auto flashTicks = [this] (int count)
     {
         return [this, count]
@@ -231,16 +242,22 @@ TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
         { "a step's value", [this] { setStep (2, 64.0f); }, { 2 } },
         { "two steps' values", [this] { setStep (1, 127.0f); setStep (15, 1.0f); }, { 1, 15 } },
         { "the same value again", [this] { setStep (1, 127.0f); }, {} },
+        { "part of a step painted", [&] { paintUpperHalfOf (3); }, {} },
+        { "a value that moved while part of its step was painted",
+          [&]
+          {
+              setStep (3, 90.0f);
+              paintUpperHalfOf (3);
+          },
+          { 3 } },
         { "a value that came and went while part of its step was painted",
           [&]
           {
               setStep (4, 100.0f);
-              const auto step = sequencer->getStep (4)->getBoundsInParent() + sequencer->getPosition();
-              host.repaint (step.withHeight (step.getHeight() / 2));
-              window.paintFrame();
+              paintUpperHalfOf (4);
               setStep (4, 0.0f);
           },
-          { 4 } },
+          {} },
         { "a flash starting", [this] { sequencer->getStep (5)->trigger(); }, { 5 } },
         { "the flash's next frame", [] {}, { 5 } },
         { "its last frames", flashTicks (9), { 5 } },

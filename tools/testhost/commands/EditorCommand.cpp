@@ -216,6 +216,22 @@ int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::
     return count;
 }
 
+/** How many pixels of two pictures of one size differ in any channel; -1 when their sizes differ. */
+juce::int64 countDifferingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return -1;
+
+    juce::int64 count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                ++count;
+
+    return count;
+}
+
 bool parseArea (const juce::String& text, juce::Rectangle<int>& area)
 {
     juce::StringArray numbers;
@@ -293,6 +309,8 @@ int runEditor (const juce::StringArray& args)
     // The instance whose editor the options act on.
     auto* current = instances.front().get();
     std::unique_ptr<ReadOnlyPresets> readOnly;
+    // The pictures kept by --keep-picture, by name.
+    std::map<juce::String, juce::Image> keptPictures;
 
     if (! current->open())
     {
@@ -435,6 +453,35 @@ int runEditor (const juce::StringArray& args)
             std::cout << "probe " << args[i + 1] << " " << args[i + 2] << ": "
                       << countPixelsNear (current->window->grab(), area, colour) << " pixels\n";
             i += 2;
+        }
+        else if (i + 1 < args.size() && option == "--keep-picture" && args[i + 1].isNotEmpty())
+        {
+            pumpMessages (300);
+            keptPictures[args[i + 1]] = current->window->grab();
+            ++i;
+        }
+        else if (i + 1 < args.size() && option == "--compare-picture" && args[i + 1].isNotEmpty())
+        {
+            const auto kept = keptPictures.find (args[i + 1]);
+
+            if (kept == keptPictures.end())
+            {
+                reportError ("no picture kept as " + args[i + 1] + " (--keep-picture keeps one)");
+                return exitUsage;
+            }
+
+            pumpMessages (300);
+            const auto now = current->window->grab();
+            const auto differing = countDifferingPixels (kept->second, now);
+            std::cout << "compare-picture " << args[i + 1] << ": ";
+
+            if (differing < 0)
+                std::cout << "sizes differ (" << kept->second.getWidth() << "x" << kept->second.getHeight() << " kept, "
+                          << now.getWidth() << "x" << now.getHeight() << " now)\n";
+            else
+                std::cout << differing << " pixels differ\n";
+
+            ++i;
         }
         else if (i + 1 < args.size() && option == "--press" && parsePair (args[i + 1], ",", a, b))
         {

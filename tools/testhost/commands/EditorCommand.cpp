@@ -330,6 +330,16 @@ int runEditor (const juce::StringArray& args)
         {
             i += 2; // done before the plug-in started
         }
+        else if (option == "--read-only-presets")
+        {
+            readOnly = std::make_unique<ReadOnlyPresets> (presetFolder);
+
+            if (! readOnly->isEffective())
+            {
+                reportError ("cannot make the user presets read-only");
+                return exitFailure;
+            }
+        }
         else if (option == "--restore-state" && i + 1 < args.size())
         {
             ++i; // done before the editor opened
@@ -346,16 +356,6 @@ int runEditor (const juce::StringArray& args)
             }
 
             ++i;
-        }
-        else if (option == "--read-only-presets")
-        {
-            readOnly = std::make_unique<ReadOnlyPresets> (presetFolder);
-
-            if (! readOnly->isEffective())
-            {
-                reportError ("cannot make the user presets read-only");
-                return exitFailure;
-            }
         }
         else if (i + 1 < args.size() && option == "--wait" && args[i + 1].containsOnly ("0123456789")
                  && args[i + 1].isNotEmpty())

@@ -5,7 +5,11 @@
 # copy only when its text changed, so a patch or a JUCE upgrade reaches the build and nothing else
 # recompiles. A patch that does not apply (another JUCE version) stops the configure.
 
-set(KESTROVE_JUCE_PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-run-loop.patch")
+# Applied in this order; each is written against the client as the ones before it left it.
+set(KESTROVE_JUCE_PATCHES
+    "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-run-loop.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-state.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-block-size.patch")
 
 # The VST3 client's translation unit and the wrapper it includes. The client's utility headers,
 # which the wrapper includes by relative path, stay the system's own through a link: the module's

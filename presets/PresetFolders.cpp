@@ -2,6 +2,7 @@
 
 #include "engine/xml/TextFromOutside.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace
@@ -94,6 +95,88 @@ bool isDirectlyIn (const juce::String& path, const juce::File& folder)
     return file.size() > folderPath.size() + 1 && file.compare (0, folderPath.size(), folderPath) == 0
            && file[folderPath.size()] == separator
            && file.find (separator, folderPath.size() + 1) == std::string_view::npos;
+}
+
+namespace
+{
+constexpr const char* presetsFolderReference = "Presets/";
+} // namespace
+
+juce::String presetFileReference (const juce::String& path)
+{
+    std::string reference;
+
+    if (isDirectlyIn (path, getUserPresetFolder ("Presets")))
+        reference = presetsFolderReference;
+    else if (! isDirectlyIn (path, getUserPresetFolder ({})))
+        return {};
+
+    const std::string_view bytes (path.toRawUTF8());
+    const auto name = bytes.substr (bytes.rfind ((char) juce::File::getSeparatorChar()) + 1);
+    const char* const hexDigits = "0123456789ABCDEF";
+
+    for (const auto c : name)
+    {
+        const auto byte = (unsigned char) c;
+
+        if (byte >= 0x20 && byte < 0x7f && byte != '%')
+        {
+            reference += c;
+        }
+        else
+        {
+            reference += '%';
+            reference += hexDigits[byte >> 4];
+            reference += hexDigits[byte & 0x0f];
+        }
+    }
+
+    return juce::String (reference);
+}
+
+std::string presetPathOfReference (const juce::String& reference)
+{
+    std::string_view text (reference.toRawUTF8());
+    const bool inPresetsFolder = text.rfind (presetsFolderReference, 0) == 0;
+
+    if (inPresetsFolder)
+        text.remove_prefix (std::strlen (presetsFolderReference));
+
+    std::string name;
+
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = text[i];
+
+        // Printable ASCII only, without separators: a name in the folder, and nothing else.
+        if ((unsigned char) c < 0x20 || (unsigned char) c >= 0x7f || c == '/' || c == '\\')
+            return {};
+
+        if (c != '%')
+        {
+            name += c;
+            continue;
+        }
+
+        const auto high = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 1]) : -1;
+        const auto low = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 2]) : -1;
+
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
+            return {};
+
+        name += (char) (high * 16 + low);
+        i += 2;
+    }
+
+    if (name.empty())
+        return {};
+
+    const auto folder = inPresetsFolder ? getUserPresetFolder ("Presets") : getUserPresetFolder ({});
+
+    if (folder == juce::File())
+        return {};
+
+    return folder.getFullPathName().toStdString() + (char) juce::File::getSeparatorChar() + name;
 }
 
 juce::String presetNameOfFile (const juce::File& file)

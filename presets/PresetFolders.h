@@ -41,6 +41,17 @@ juce::File presetFileAt (const juce::String& path);
 /** True when the path names a file directly in the folder, by their bytes. */
 bool isDirectlyIn (const juce::String& path, const juce::File& folder);
 
+/** How a plug-in state names a user preset's file: its path below the product folder, "Presets/"
+    and the file's name, or the name alone for a file directly in the product folder. Each byte
+    outside printable ASCII, and '%', is written as '%' and two upper-case hex digits, so the text
+    is ASCII and a name that is not UTF-8 comes back byte for byte; it does not depend on where the
+    documents folder is. Empty for a path elsewhere. */
+juce::String presetFileReference (const juce::String& path);
+
+/** The path's bytes that a presetFileReference names (in this home's folders), or an empty string
+    for text that is not such a reference. */
+std::string presetPathOfReference (const juce::String& reference);
+
 /** presetNameOfFileName of the name of a file. */
 juce::String presetNameOfFile (const juce::File& file);
 

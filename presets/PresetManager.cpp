@@ -502,7 +502,7 @@ juce::String PresetManager::getSearchText() const
 
 //==============================================================================
 void PresetManager::applyRestoredState (const std::function<void()>& replaceParameterState, const juce::String& presetName,
-                                        bool modified)
+                                        const juce::String& presetFile, bool modified)
 {
     const juce::ScopedLock lock (listLock);
 
@@ -514,15 +514,54 @@ void PresetManager::applyRestoredState (const std::function<void()>& replacePara
     // After the replacement, whose listeners marked the preset modified.
     presetModified = modified;
     presetNameChanged = true;
-    selectPresetByName (currentPresetName, false);
+
+    // Files whose names differ on disk (in case, or in bytes that are not UTF-8) can list under
+    // one name: the project goes on with the one it was saved with, so that saving over writes it.
+    if (! selectUserPresetFile (presetFile, currentPresetName))
+        selectPresetByName (currentPresetName, false);
 }
 
-std::pair<juce::ValueTree, juce::String> PresetManager::copyStateWithPresetName() const
+bool PresetManager::selectUserPresetFile (const juce::String& presetFile, const juce::String& presetName)
+{
+    const auto path = presetPathOfReference (textFromOutside (presetFile));
+
+    if (path.empty())
+        return false;
+
+    ensureUserPresetsListed();
+    const auto wanted = upperCasePresetName (presetName);
+
+    for (const auto& preset : presets)
+    {
+        // By the paths' bytes: two names that are not UTF-8 can read alike as JUCE compares them.
+        if (preset->type == presetTypeUser && utf8Of (preset->filePath) == path && preset->name == wanted)
+        {
+            readCategoriesIfNeeded (*preset);
+            loadedPreset = preset.get();
+            selectedPreset = preset.get();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+PresetManager::StateToSave PresetManager::copyStateWithPresetName() const
 {
     const juce::ScopedLock lock (listLock);
 
-    return { delegate != nullptr ? delegate->getState() : juce::ValueTree(),
-             loadedPreset != nullptr ? loadedPreset->name : juce::String() };
+    StateToSave saved;
+    saved.state = delegate != nullptr ? delegate->getState() : juce::ValueTree();
+
+    if (loadedPreset != nullptr)
+    {
+        saved.presetName = loadedPreset->name;
+
+        if (loadedPreset->type == presetTypeUser)
+            saved.presetFile = presetFileReference (loadedPreset->filePath);
+    }
+
+    return saved;
 }
 
 //==============================================================================

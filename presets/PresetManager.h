@@ -136,13 +136,25 @@ public:
     //==============================================================================
     /** Applies a restored plug-in state: runs replaceParameterState (which replaces the parameter
         tree), then keeps the stored preset name, sets the modified flag and selects that preset
-        without loading it, with no load or save coming between. */
+        without loading it, with no load or save coming between. The stored file (a
+        presetFileReference) picks the user preset of that name whose file it is; without one, or
+        when no listed preset of the name has that file, the first preset of the name. */
     void applyRestoredState (const std::function<void()>& replaceParameterState, const juce::String& presetName,
-                             bool modified);
+                             const juce::String& presetFile, bool modified);
 
-    /** A copy of the parameter state (through the delegate) and the loaded preset's name (empty
-        when none), taken together. */
-    std::pair<juce::ValueTree, juce::String> copyStateWithPresetName() const;
+    /** What a plug-in state keeps of the parameters and the loaded preset, taken together. */
+    struct StateToSave
+    {
+        /** A copy of the parameter state (through the delegate). */
+        juce::ValueTree state;
+        /** The loaded preset's name; empty when none is loaded. */
+        juce::String presetName;
+        /** The loaded user preset's file as presetFileReference names it; empty for any other. */
+        juce::String presetFile;
+    };
+
+    /** The parameter state and the loaded preset, taken together. */
+    StateToSave copyStateWithPresetName() const;
 
     //==============================================================================
     /** Sorts both lists and puts a new DEFAULT preset at the front of the presets. */
@@ -257,6 +269,7 @@ private:
     void readCategoriesIfNeeded (Preset& preset) const;
     std::unique_ptr<juce::XmlElement> readArchiveDocument (juce::ZipFile& archive, int entryIndex) const;
     bool isListed (const Preset* preset) const;
+    bool selectUserPresetFile (const juce::String& presetFile, const juce::String& presetName);
     Preset* findUserPresetToSaveOver (const juce::String& presetName) const;
     PresetSaveResult resolveSaveTarget (const juce::String& presetName, juce::File& target) const;
     void retire (std::unique_ptr<Preset> preset);

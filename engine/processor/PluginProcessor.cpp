@@ -3,6 +3,7 @@
 #include "engine/dsp/ProcessBlock.h"
 #include "engine/processor/HostParameters.h"
 #include "engine/processor/SettingsFile.h"
+#include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ namespace
 {
 const juce::Identifier parametersType ("Parameters");
 const juce::Identifier presetNameAttribute ("PresetName");
+// The loaded user preset's own file (presetFileReference): files that list under one name are told
+// apart when the project is reopened. Earlier versions read a state without it, and ignore it.
+const juce::Identifier presetFileAttribute ("PresetFile");
 const juce::Identifier modifiedAttribute ("HasPresetBeenModified");
 const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
@@ -48,11 +52,9 @@ juce::String decodeStateText (const void* data, int size)
     if (textLength > xmlsafety::maximumTextBytes)
         return {};
 
-    // Bytes that are not UTF-8 are not a state; JUCE's strings would walk past their end.
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) textLength))
-        return {};
-
-    return juce::String::fromUTF8 (text, (int) textLength);
+    // Read by the one rule for text from outside (a preset name typed on another system, a byte
+    // damaged): JUCE's strings would walk past the end of a sequence that is cut short.
+    return textFromOutside (text, textLength);
 }
 } // namespace
 
@@ -331,7 +333,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     // The tree and the preset's name together: a load or a restore on another thread cannot come
     // between them.
-    auto [state, presetName] = presetManager->copyStateWithPresetName();
+    auto [state, presetName, presetFile] = presetManager->copyStateWithPresetName();
 
     if (! state.isValid())
         return;
@@ -342,6 +344,9 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
     presetManager->parser->onSaveState (state);
     state.setProperty (presetNameAttribute, presetName, nullptr);
     state.setProperty (modifiedAttribute, presetManager->presetModified.load(), nullptr);
+
+    if (presetFile.isNotEmpty())
+        state.setProperty (presetFileAttribute, presetFile, nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destination);
@@ -403,7 +408,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             applyState (restored);
             presetManager->parser->onRestoreState (*xml);
         },
-        xml->getStringAttribute (presetNameAttribute.toString()), xml->getBoolAttribute (modifiedAttribute.toString(), false));
+        xml->getStringAttribute (presetNameAttribute.toString()), xml->getStringAttribute (presetFileAttribute.toString()),
+        xml->getBoolAttribute (modifiedAttribute.toString(), false));
 }
 
 //==============================================================================

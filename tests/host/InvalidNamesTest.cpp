@@ -1,44 +1,65 @@
 // The real bundle in the command-line test host over a user preset folder whose file names are not
 // UTF-8 (as a ZIP made on Windows unpacks them): the host builds the editor, whose lists hold the
 // user presets, and restores a project naming a user preset, each in a process of its own that
-// must end well.
+// must end well. And files that list under one name, saved over after the project is reopened.
 
 #include "HostTestSupport.h"
+#include "PluginState.h"
 
 #include "support/InvalidUtf8.h"
 #include "support/StateBytes.h"
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-/** A home folder of its own for one run of the command-line host, deleted afterwards, holding a
-    user preset file for every name of the table. */
-class HomeWithInvalidNames
+/** The names of every case of the table. */
+std::vector<std::string> invalidNames()
+{
+    std::vector<std::string> names;
+
+    for (const auto& c : invalidutf8::cases())
+        names.push_back (c.bytes);
+
+    return names;
+}
+
+/** A home folder of its own for runs of the command-line host, deleted afterwards, holding a user
+    preset file for each name (their bytes as they are), each with its own "KickTune": 30, 31, ...
+    unless told. */
+class HomeWithPresets
 {
 public:
-    HomeWithInvalidNames()
+    explicit HomeWithPresets (const std::vector<std::string>& names, int firstTune = 30, int tuneStep = 1)
         : folder (hosttest::temporaryHome().getNonexistentChildFile ("invalid-names-home", {}, false))
     {
-        const auto presets = fs::path (folder.getFullPathName().toStdString()) / "Documents" / "TAMREL" / "TAMREL Kestrove" / "Presets";
-        fs::create_directories (presets);
-        int tune = 30;
+        fs::create_directories (presetFolder());
+        int tune = firstTune;
 
-        for (const auto& c : invalidutf8::cases())
+        for (const auto& name : names)
         {
-            std::ofstream out (presets / (c.bytes + ".kvtpx"), std::ios::binary);
+            std::ofstream out (presetFolder() / (name + ".kvtpx"), std::ios::binary);
             out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                << "\t<key>KickTune</key>\n\t<real>" << tune++ << "</real>\n</dict>\n</plist>\n";
+                << "\t<key>KickTune</key>\n\t<real>" << tune << "</real>\n</dict>\n</plist>\n";
+            tune += tuneStep;
         }
     }
 
-    ~HomeWithInvalidNames() { folder.deleteRecursively(); }
+    ~HomeWithPresets() { folder.deleteRecursively(); }
 
     juce::File getFolder() const { return folder; }
+
+    fs::path presetFolder() const
+    {
+        return fs::path (folder.getFullPathName().toStdString()) / "Documents" / "TAMREL" / "TAMREL Kestrove" / "Presets";
+    }
 
     /** The command line that runs the test host with this home, on a display of its own when asked. */
     juce::StringArray command (const juce::StringArray& hostArguments, bool withDisplay) const
@@ -87,11 +108,17 @@ int run (const juce::StringArray& command, std::string& output)
     return child.waitForProcessToFinish (240000) ? (int) child.getExitCode() : -1;
 }
 
-/** A plug-in state that names a preset and holds no parameter. */
-juce::File stateFileNaming (const juce::File& folder, const std::string& presetName)
+void expectNoReports (const std::string& output)
+{
+    for (const auto* report : { "JUCE Assertion failure", "AddressSanitizer", "runtime error:", "LeakSanitizer" })
+        EXPECT_EQ (output.find (report), std::string::npos) << output;
+}
+
+/** A plug-in state that names a preset, with the body given (no parameter by default). */
+juce::File stateFileNaming (const juce::File& folder, const std::string& presetName, const std::string& body)
 {
     const auto state = stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\""
-                                      + presetName + "\" HasPresetBeenModified=\"0\"/>");
+                                      + presetName + "\" HasPresetBeenModified=\"0\"" + (body.empty() ? "/>" : ">" + body + "</Parameters>"));
     const auto file = folder.getChildFile ("state.bin");
     file.replaceWithData (state.getData(), state.getSize());
     return file;
@@ -107,17 +134,25 @@ struct Run
     /** Needs a display: the editor. */
     bool editor = false;
     /** What its output must say. */
-    const char* expected;
+    std::vector<const char*> expected;
+    /** The restored state's elements. */
+    std::string restoredBody = {};
 };
 
 const Run runs[] = {
     // The browser opened with a real click on the preset name, so that its rows are drawn too.
     { "Editor", { "editor", "<bundle>", "<picture>", "--click", "394,16", "--wait", "500" }, {}, true,
-      "preset: DEFAULT, modified: no" },
+      { "preset: DEFAULT, modified: no" } },
     // A name no preset has: the user presets are listed to look for it.
-    { "RestoreOfAnotherName", { "restore", "<bundle>", "<state>" }, "MY OWN KICK", false, "PresetName=\"DEFAULT\"" },
+    { "RestoreOfAnotherName", { "restore", "<bundle>", "<state>" }, "MY OWN KICK", false, { "PresetName=\"DEFAULT\"" } },
     // An overlong form, which JUCE lets through in a state, finds the file of the same bytes.
-    { "RestoreOfAnOverlongName", { "restore", "<bundle>", "<state>" }, "\xc0\xaf", false, "PresetName=\"&#192;&#175;\"" },
+    { "RestoreOfAnOverlongName", { "restore", "<bundle>", "<state>" }, "\xc0\xaf", false, { "PresetName=\"&#192;&#175;\"" } },
+    // A Latin-1 name, which JUCE does not let through: the state is read by the one rule, its
+    // values restored, and the name finds its file.
+    { "RestoreOfALatin1Name", { "restore", "<bundle>", "<state>" }, "Caf\xe9", false,
+      { "PresetName=\"CAF&#201;\" HasPresetBeenModified=\"0\" PresetFile=\"Presets/Caf%E9.kvtpx\"",
+        "<PARAM id=\"KickTune\" value=\"55.0\"/>" },
+      "<PARAM id=\"KickTune\" value=\"55\"/>" },
 };
 
 class InvalidUserPresetNames : public ::testing::TestWithParam<Run>
@@ -138,7 +173,7 @@ void PrintTo (const Run& run, std::ostream* out)
 TEST_P (InvalidUserPresetNames, TheHostLoadsTheBundleAndEndsWell)
 {
     const auto& r = GetParam();
-    const HomeWithInvalidNames home;
+    const HomeWithPresets home (invalidNames());
     juce::StringArray arguments;
 
     for (const auto& argument : r.arguments)
@@ -148,7 +183,7 @@ TEST_P (InvalidUserPresetNames, TheHostLoadsTheBundleAndEndsWell)
         else if (argument == "<picture>")
             arguments.add (juce::File (KESTROVE_HOST_ARTEFACT_DIR).getChildFile ("host-editor-invalid-names.png").getFullPathName());
         else if (argument == "<state>")
-            arguments.add (stateFileNaming (home.getFolder(), r.restoredName).getFullPathName());
+            arguments.add (stateFileNaming (home.getFolder(), r.restoredName, r.restoredBody).getFullPathName());
         else
             arguments.add (argument);
     }
@@ -157,10 +192,127 @@ TEST_P (InvalidUserPresetNames, TheHostLoadsTheBundleAndEndsWell)
     const auto exitCode = run (home.command (arguments, r.editor), output);
 
     EXPECT_EQ (exitCode, 0) << output;
-    EXPECT_NE (output.find (r.expected), std::string::npos) << output;
 
-    for (const auto* report : { "JUCE Assertion failure", "AddressSanitizer", "runtime error:", "LeakSanitizer" })
-        EXPECT_EQ (output.find (report), std::string::npos) << output;
+    for (const auto* expected : r.expected)
+        EXPECT_NE (output.find (expected), std::string::npos) << expected << "\n" << output;
+
+    expectNoReports (output);
 }
 
 INSTANTIATE_TEST_SUITE_P (Runs, InvalidUserPresetNames, ::testing::ValuesIn (runs), runName);
+
+//==============================================================================
+namespace
+{
+/** Files whose names differ on disk but list under one name. */
+struct Family
+{
+    const char* name;
+    std::vector<std::string> files;
+    /** The name they list under (UTF-8). */
+    const char* listed;
+};
+
+const Family families[] = {
+    { "InCase", { "Kick", "KICK" }, "KICK" },
+    { "InBytesThatAreNotUtf8", { "Caf\xe9", "Caf\xc3\xa9", "caf\xc9" }, "CAF\xc3\x89" },
+};
+
+class FilesThatListAlike : public ::testing::TestWithParam<Family>
+{
+};
+
+std::string familyName (const ::testing::TestParamInfo<Family>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo (const Family& family, std::ostream* out)
+{
+    *out << family.name;
+}
+
+std::string readBytes (const fs::path& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+/** "KickTune" of the state a host saved (as --save-state writes it); NaN when there is none. */
+double kickTuneOfSavedState (const juce::File& file)
+{
+    juce::MemoryBlock hostState;
+
+    if (file.loadFileAsData (hostState))
+        if (const auto xml = testhost::state::xmlFromProcessorBytes (testhost::state::processorBytesFromHostState (hostState)))
+            if (const auto* param = xml->getChildByAttribute ("id", "KickTune"))
+                return param->getDoubleAttribute ("value");
+
+    return std::numeric_limits<double>::quiet_NaN();
+}
+} // namespace
+
+// A user preset loaded from the browser, the project saved with it, then reopened in a new instance:
+// SAVE and its confirmation write the file the project was saved with, and no other, for each of
+// the files that list alike. The browser (394,16), the USER pack (147,77) and a row of it (485,51,
+// then 26 px a row), the state saved; then, in a new process, the state restored, a click on TUNE
+// (94,90), the browser, SAVE (112,311) and its confirmation (318,196).
+TEST_P (FilesThatListAlike, AReopenedProjectSavesOverTheFileItWasSavedWith)
+{
+    const auto& family = GetParam();
+    const auto bundle = hosttest::bundle().getFullPathName();
+    const auto picture = juce::File (KESTROVE_HOST_ARTEFACT_DIR).getChildFile ("host-save-over-alike.png").getFullPathName();
+
+    for (size_t row = 0; row < family.files.size(); ++row)
+    {
+        SCOPED_TRACE (row);
+        // KickTune 40, 50, 60 ...: which file a state holds shows in its value.
+        const HomeWithPresets home (family.files, 40, 10);
+        const auto state = home.getFolder().getChildFile ("project-state.bin");
+
+        std::vector<std::string> before;
+
+        for (const auto& name : family.files)
+            before.push_back (readBytes (home.presetFolder() / (name + ".kvtpx")));
+
+        std::string output;
+        const auto rowY = juce::String (51 + 26 * (int) row);
+        ASSERT_EQ (run (home.command ({ "editor", bundle, picture, "--click", "394,16", "--wait", "500", "--click", "147,77",
+                                        "--click", "485," + rowY, "--wait", "500", "--save-state", state.getFullPathName() },
+                                      true),
+                        output),
+                   0)
+            << output;
+        expectNoReports (output);
+
+        const auto tune = kickTuneOfSavedState (state);
+        const auto loaded = (size_t) std::lround ((tune - 40.0) / 10.0);
+        ASSERT_LT (loaded, family.files.size()) << tune << "\n" << output;
+
+        output.clear();
+        ASSERT_EQ (run (home.command ({ "editor", bundle, picture, "--restore-state", state.getFullPathName(), "--click", "94,90",
+                                        "--click", "394,16", "--wait", "500", "--click", "112,311", "--wait", "500",
+                                        "--click", "318,196" },
+                                      true),
+                        output),
+                   0)
+            << output;
+        expectNoReports (output);
+        EXPECT_NE (output.find (std::string ("preset: ") + family.listed + ", modified: no\n"), std::string::npos) << output;
+
+        for (size_t i = 0; i < family.files.size(); ++i)
+        {
+            const auto after = readBytes (home.presetFolder() / (family.files[i] + ".kvtpx"));
+
+            if (i == loaded)
+                EXPECT_NE (after, before[i]) << "the file the project was saved with, " << family.files[i];
+            else
+                EXPECT_EQ (after, before[i]) << "another file, " << family.files[i];
+        }
+
+        EXPECT_EQ ((size_t) std::distance (fs::directory_iterator (home.presetFolder()), fs::directory_iterator()),
+                   family.files.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Families, FilesThatListAlike, ::testing::ValuesIn (families), familyName);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -179,9 +180,11 @@ RenderResult HostedPlugin::render (const RenderRequest& request)
         throw std::logic_error ("render: no block sizes given");
 
     for (auto size : sizes)
-        if (size < 0 || size > maximumBlockSize)
+        if (size < 0 || (size > maximumBlockSize && ! request.beyondPreparedMaximum))
             throw std::logic_error ("render: block size " + std::to_string (size) + " is outside 0..."
                                     + std::to_string (maximumBlockSize) + ", the prepared maximum");
+
+    const auto longestBlock = std::max (maximumBlockSize, *std::max_element (sizes.begin(), sizes.end()));
 
     const auto anyPositive = std::any_of (sizes.begin(), sizes.end(), [] (int size) { return size > 0; });
     const auto numSamples = std::max<juce::int64> (0, request.numSamples);
@@ -206,7 +209,7 @@ RenderResult HostedPlugin::render (const RenderRequest& request)
                       [] (const MidiEvent& a, const MidiEvent& b) { return a.samplePosition < b.samplePosition; });
     auto nextEvent = midiEvents.begin();
 
-    juce::AudioBuffer<float> storage (std::max (1, bufferChannels), std::max (1, maximumBlockSize));
+    juce::AudioBuffer<float> storage (std::max (1, bufferChannels), std::max (1, longestBlock));
     juce::MidiBuffer midi;
 
     juce::int64 position = 0;
@@ -311,7 +314,101 @@ void HostedPlugin::setProcessorState (const void* data, size_t size)
     setState (state::hostStateWithComponentState (data, size));
 }
 
-void HostedPlugin::setComponentState (const void* data, size_t size)
+namespace
+{
+/** A host's stream over bytes it does not own, reading as a StateStream says. */
+class HostStateStream : public Steinberg::IBStream,
+                        public Steinberg::ISizeableStream
+{
+public:
+    HostStateStream (const void* bytes, size_t numBytes, const StateStream& kind)
+        : data (static_cast<const char*> (bytes)), size ((Steinberg::int64) numBytes), shape (kind)
+    {
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        using Steinberg::FUnknownPrivate::iidEqual;
+
+        if (iidEqual (iid, Steinberg::FUnknown::iid) || iidEqual (iid, Steinberg::IBStream::iid))
+            return found (static_cast<Steinberg::IBStream*> (this), object);
+
+        if (shape.tellsItsSize && iidEqual (iid, Steinberg::ISizeableStream::iid))
+            return found (static_cast<Steinberg::ISizeableStream*> (this), object);
+
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    // On the stack: references are counted for the plug-in's sake, never to delete it.
+    Steinberg::uint32 PLUGIN_API addRef() override { return (Steinberg::uint32) ++references; }
+    Steinberg::uint32 PLUGIN_API release() override { return (Steinberg::uint32) --references; }
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
+    {
+        auto given = (Steinberg::int64) std::max<Steinberg::int32> (0, numBytes);
+        given = std::min (given, size - position);
+
+        if (shape.piece > 0)
+            given = std::min<Steinberg::int64> (given, shape.piece);
+
+        if (given > 0)
+            std::memcpy (buffer, data + position, (size_t) given);
+
+        position += given;
+
+        if (numBytesRead != nullptr)
+            *numBytesRead = (Steinberg::int32) (given > 0 ? given + shape.overstated : 0);
+
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API write (void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kResultFalse; }
+
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 offset, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : size;
+        position = std::clamp<Steinberg::int64> (base + offset, 0, size);
+
+        if (result != nullptr)
+            *result = position;
+
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* result) override
+    {
+        if (result != nullptr)
+            *result = position;
+
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API getStreamSize (Steinberg::int64& result) override
+    {
+        result = size;
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API setStreamSize (Steinberg::int64) override { return Steinberg::kResultFalse; }
+
+private:
+    template <typename Interface>
+    Steinberg::tresult found (Interface* face, void** object)
+    {
+        addRef();
+        *object = face;
+        return Steinberg::kResultOk;
+    }
+
+    const char* data;
+    Steinberg::int64 size, position = 0;
+    StateStream shape;
+    int references = 1;
+};
+} // namespace
+
+void HostedPlugin::setComponentState (const void* data, size_t size, const StateStream& shape)
 {
     struct ComponentFinder : public juce::ExtensionsVisitor
     {
@@ -328,7 +425,7 @@ void HostedPlugin::setComponentState (const void* data, size_t size)
         throw std::logic_error ("the plug-in has no VST3 component");
 
     // Wraps the bytes without copying or owning them.
-    Steinberg::MemoryStream stream (const_cast<void*> (data), (Steinberg::TSize) size);
+    HostStateStream stream (data, size, shape);
     component->setState (&stream);
 }
 

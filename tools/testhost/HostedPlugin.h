@@ -74,9 +74,12 @@ struct RenderRequest
 
     /** Host block sizes, used in turn and repeated until numSamples are rendered. A 0 is a
         zero-length block. When no size is above 0, each is played once. Every size must be at
-        most the block size the plug-in was prepared with.
+        most the block size the plug-in was prepared with, unless beyondPreparedMaximum is set.
     */
     std::vector<int> blockSizes { 512 };
+
+    /** Lets blocks be longer than the prepared maximum, as a host that breaks VST3's rule does. */
+    bool beyondPreparedMaximum = false;
 
     /** What reaches the main input. */
     InputSignal input;
@@ -117,6 +120,19 @@ enum class ValueUnits
 
     /** The host's 0...1 position. */
     normalised
+};
+
+/** How the host's stream hands a state to the plug-in's component (setComponentState). */
+struct StateStream
+{
+    /** The most bytes one read gives; 0 gives all that is asked for. */
+    int piece = 0;
+
+    /** Each read that gives bytes reports this many more than it gave, as a careless host might. */
+    int overstated = 0;
+
+    /** Whether the stream tells its size (ISizeableStream), which JUCE's client reads at once. */
+    bool tellsItsSize = false;
 };
 
 /** A plug-in instance driven the way a DAW drives it: a play head that moves on, blocks of a
@@ -197,8 +213,8 @@ public:
     /** The play head; its transport is what the next block reports. */
     TestPlayHead& getPlayHead() noexcept { return playHead; }
 
-    /** Renders a request. Throws std::logic_error when the plug-in is not prepared or a block is
-        longer than the prepared maximum (JUCE's VST3 client has no room for it).
+    /** Renders a request. Throws std::logic_error when the plug-in is not prepared, or a block is
+        longer than the prepared maximum and the request does not allow it.
     */
     RenderResult render (const RenderRequest& request);
 
@@ -221,10 +237,10 @@ public:
     void setProcessorState (const void* data, size_t size);
 
     /** Hands these bytes to the plug-in's component (IComponent::setState) as they are, without
-        JUCE's host-side wrapping, so that the time taken is the plug-in's own. The host's copy of
-        the parameter values is not refreshed.
+        JUCE's host-side wrapping, so that the time taken is the plug-in's own, through a stream of
+        the given kind. The host's copy of the parameter values is not refreshed.
     */
-    void setComponentState (const void* data, size_t size);
+    void setComponentState (const void* data, size_t size, const StateStream& stream = {});
 
     //==============================================================================
     /** Whether the plug-in accepts a layout (checkBusesLayoutSupported). The plug-in is released

@@ -41,6 +41,8 @@ void printUsage()
         "      --type TEXT       type TEXT (xdotool)  --key NAME   press a key by its X keysym name\n"
         "                                                          (Tab, Return, shift+Tab)\n"
         "      --user-preset FILE NAME  FILE copied into the user presets as NAME before the plug-in starts\n"
+        "      --restore-state FILE     the state in FILE (as --save-state wrote it) restored before the editor opens\n"
+        "      --save-state FILE        write the state a DAW would save with its project now into FILE\n"
         "      --read-only-presets      the user preset folder read-only from then on\n"
         "      --wait MS                let the editor run for MS milliseconds\n"
         "      --probe X,Y,W,H RRGGBB   print how many pixels of the area are near the colour now\n"

@@ -253,6 +253,45 @@ TEST (State, AHugeLengthFieldReadsWhatIsThere)
     EXPECT_NEAR (getPlainValue (processor, "KickTune"), 70.0f, 1.0e-3f);
 }
 
+// A byte that is not UTF-8 anywhere in a state (a name typed on another system, a damaged byte) is
+// read as its Latin-1 character, by the one rule for text from outside: the state is read, not
+// dropped.
+TEST (State, BytesThatAreNotUtf8AreReadByTheOneRule)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Parameters PresetName=\"";
+    const std::string kickTune = "<PARAM id=\"KickTune\" value=\"55\"/>";
+
+    const struct
+    {
+        const char* label;
+        std::string text;
+        const char* presetName;
+    } cases[] = {
+        { "Latin-1 name", head + "Caf\xe9\" HasPresetBeenModified=\"0\">" + kickTune + "</Parameters>", "Caf\xc3\xa9" },
+        { "lead byte closing the name", head + "A\xc3\">" + kickTune + "</Parameters>", "A\xc3\x83" },
+        { "in a comment", head + "X\"><!-- \xff\xfe -->" + kickTune + "</Parameters>", "X" },
+        { "in another attribute", head + "X\" Note=\"\x80\">" + kickTune + "</Parameters>", "X" },
+        { "lead byte in text, cut short", head + "X\">" + kickTune + "\xf0</Parameters>", "X" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        KestroveProcessor processor;
+
+        // The text's bytes as they are (a juce::String would be made of characters).
+        juce::MemoryOutputStream block;
+        block.write ("VC2!", 4);
+        block.writeInt ((int) c.text.size());
+        block.write (c.text.data(), c.text.size());
+        block.writeByte (0);
+        processor.setStateInformation (block.getData(), (int) block.getDataSize());
+
+        EXPECT_NEAR (getPlainValue (processor, "KickTune"), 55.0f, 1.0e-3f);
+        EXPECT_EQ (processor.presetManager->getCurrentPresetName(), juce::String (juce::CharPointer_UTF8 (c.presetName)));
+    }
+}
+
 TEST (State, NonFiniteAndMissingValuesKeepTheCurrentValue)
 {
     KestroveProcessor processor;

@@ -347,3 +347,117 @@ TEST (NamesFromOutside, AFileThatCameIsNotTakenForOneThatWent)
     EXPECT_EQ (manager.getLoadedPreset()->filePath.toStdString(), came.string());
     EXPECT_FALSE (fs::exists (gone));
 }
+
+namespace
+{
+juce::MemoryBlock stateOf (PluginProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+/** The loaded preset's path, as its bytes. */
+std::string loadedPath (PresetManager& manager)
+{
+    const auto* preset = manager.getLoadedPreset();
+    return preset != nullptr ? preset->filePath.toStdString() : std::string();
+}
+} // namespace
+
+// A project saved with a user preset loaded reopens with that preset's own file, byte for byte,
+// whatever its name: every name of the table, files that list alike (in case, in bytes that are
+// not UTF-8), and a file directly in the product folder.
+TEST (NamesFromOutside, ARestoredStateGoesOnWithTheFileItWasSavedWith)
+{
+    writeCaseFiles();
+    std::vector<fs::path> files;
+
+    for (const auto& c : invalidutf8::cases())
+        files.push_back (rawPath (userPresetFolder(), c.bytes + ".kvtpx"));
+
+    for (const std::string name : { "Kick", "KICK", "Caf\xc3\xa9", "caf\xc9", "Old" })
+    {
+        files.push_back (rawPath (name == "Old" ? productFolder() : userPresetFolder(), name + ".kvtpx"));
+        writeBytes (files.back(), presetDocument ({ { "KickTune", "77" } }));
+    }
+
+    FixtureProcessor source (technoArchive());
+    FixtureProcessor destination (technoArchive());
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.string());
+        Preset* preset = nullptr;
+
+        for (auto* p : source.presetManager->getPresets())
+            if (p->type == presetTypeUser && p->filePath.toStdString() == file.string())
+                preset = p;
+
+        ASSERT_NE (preset, nullptr);
+        ASSERT_TRUE (source.presetManager->loadPreset (preset));
+
+        // DEFAULT in between: the restore must select, not merely keep, the file.
+        destination.presetManager->selectPresetByName ("DEFAULT", true);
+        const auto state = stateOf (source);
+        destination.setStateInformation (state.getData(), (int) state.getSize());
+
+        EXPECT_EQ (loadedPath (*destination.presetManager), file.string());
+        EXPECT_EQ (destination.presetManager->getCurrentPresetName(), preset->name);
+
+        // And a save of the reopened project names it again.
+        const auto again = savedState (destination);
+        ASSERT_NE (again, nullptr);
+        EXPECT_EQ (again->getStringAttribute ("PresetFile"), savedState (source)->getStringAttribute ("PresetFile"));
+    }
+}
+
+// What older versions stored (the name alone), a file that is gone or another name's file, and a
+// file reference that is no such thing: the first preset of the name, as before.
+TEST (NamesFromOutside, ARestoredStateWithoutItsFileSelectsByName)
+{
+    for (const std::string name : { "Kick", "KICK" })
+        writeBytes (rawPath (userPresetFolder(), name + ".kvtpx"), presetDocument ({ { "KickTune", "70" } }));
+
+    FixtureProcessor processor (technoArchive());
+    auto& manager = *processor.presetManager;
+    // The restore by name takes the first; the references below name the other file.
+    const auto firstKick = findPreset (manager, "KICK", presetTypeUser)->filePath.toStdString();
+    const std::string other = fs::path (firstKick).stem() == "Kick" ? "KICK" : "Kick";
+
+    const auto stateWithFile = [] (const std::string& name, const std::string& file)
+    {
+        return stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"" + name
+                              + "\" HasPresetBeenModified=\"0\"" + (file.empty() ? "" : " PresetFile=\"" + file + "\"") + "/>");
+    };
+
+    const struct
+    {
+        const char* label;
+        juce::MemoryBlock state;
+        std::string loaded;
+    } cases[] = {
+        { "no file", stateWithFile ("KICK", ""), firstKick },
+        { "a file that is gone", stateWithFile ("KICK", "Presets/kick.kvtpx"), firstKick },
+        { "another name's file", stateWithFile ("KICK", "Presets/Techno.kvtpx"), firstKick },
+        { "the file of another name", stateWithFile ("TECHNO", "Presets/" + other + ".kvtpx"), {} },
+        { "a path above the folder", stateWithFile ("KICK", "Presets/../Presets/" + other + ".kvtpx"), firstKick },
+        { "a cut escape", stateWithFile ("KICK", "Presets/" + other + ".kvtpx%4"), firstKick },
+        { "a zero byte", stateWithFile ("KICK", "Presets/" + other + "%00.kvtpx"), firstKick },
+        { "an empty name", stateWithFile ("KICK", "Presets/"), firstKick },
+        // The control: the reference itself selects the other file.
+        { "the other file", stateWithFile ("KICK", "Presets/" + other + ".kvtpx"), rawPath (userPresetFolder(), other + ".kvtpx").string() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        manager.selectPresetByName ("DEFAULT", true);
+        processor.setStateInformation (c.state.getData(), (int) c.state.getSize());
+
+        if (c.loaded.empty())
+            EXPECT_EQ (manager.getLoadedPreset()->type, presetTypeArchive);
+        else
+            EXPECT_EQ (loadedPath (manager), c.loaded);
+    }
+}

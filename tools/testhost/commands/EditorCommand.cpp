@@ -303,6 +303,25 @@ int runEditor (const juce::StringArray& args)
         return exitFailure;
 
     plugin->prepare (48000.0, 512);
+
+    // A project's state (as --save-state wrote it) restored before the editor opens, as a DAW
+    // reopening a project does.
+    for (int i = 2; i + 1 < args.size(); ++i)
+    {
+        if (args[i] != "--restore-state")
+            continue;
+
+        juce::MemoryBlock hostState;
+
+        if (! argumentFile (args[i + 1]).loadFileAsData (hostState))
+        {
+            reportError ("cannot read " + args[i + 1]);
+            return exitFailure;
+        }
+
+        plugin->setState (hostState);
+    }
+
     std::unique_ptr<HostedPlugin> secondPlugin;
     std::vector<std::unique_ptr<EditedInstance>> instances;
     instances.push_back (std::make_unique<EditedInstance> (*plugin, EditorWindow::firstPosition));
@@ -338,6 +357,23 @@ int runEditor (const juce::StringArray& args)
                 reportError ("cannot make the user presets read-only");
                 return exitFailure;
             }
+        }
+        else if (option == "--restore-state" && i + 1 < args.size())
+        {
+            ++i; // done before the editor opened
+        }
+        else if (option == "--save-state" && i + 1 < args.size())
+        {
+            // The state a DAW would save with its project now.
+            const auto hostState = current->plugin.getState();
+
+            if (! argumentFile (args[i + 1]).replaceWithData (hostState.getData(), hostState.getSize()))
+            {
+                reportError ("cannot write " + args[i + 1]);
+                return exitFailure;
+            }
+
+            ++i;
         }
         else if (i + 1 < args.size() && option == "--wait" && args[i + 1].containsOnly ("0123456789")
                  && args[i + 1].isNotEmpty())

@@ -53,7 +53,7 @@ float invertConversion (ControlConversion conversion, float minimum, float maxim
 } // namespace
 
 //==============================================================================
-ControlEditorParameter::ControlEditorParameter()
+ControlEditorParameter::ControlEditorParameter() : valueInput (maximumValueTextLength)
 {
     addAndMakeVisible (nameLabel);
     addAndMakeVisible (valueEditor);
@@ -77,7 +77,7 @@ ControlEditorParameter::ControlEditorParameter()
     valueEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::white));
     valueEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
     valueEditor.setSelectAllWhenFocused (true);
-    valueEditor.setInputRestrictions (maximumValueTextLength);
+    valueEditor.setInputFilter (&valueInput, false);
 
     okButton.setLookAndFeel (&lookAndFeel);
     okButton.setColour (juce::TextButton::buttonColourId, field);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/browser/TextFieldInput.h"
 #include "editor/overlays/Overlay.h"
 #include "ui/core/ControlDescription.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
@@ -91,6 +92,8 @@ private:
     // Declared first: it outlives the widgets that use it.
     PresetButtonLookAndFeel lookAndFeel;
     juce::Label nameLabel;
+    // Declared before the field: it outlives it.
+    TextFieldInput valueInput;
     juce::TextEditor valueEditor;
     juce::Label unitLabel;
     // Return on them confirms the typed value (the box's), Space presses them.

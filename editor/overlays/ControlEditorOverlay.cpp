@@ -78,6 +78,8 @@ ControlEditorParameter::ControlEditorParameter() : valueInput (maximumValueTextL
     valueEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
     valueEditor.setSelectAllWhenFocused (true);
     valueEditor.setInputFilter (&valueInput, false);
+    // Return and Escape are the box's.
+    valueEditor.setEscapeAndReturnKeysConsumed (false);
 
     okButton.setLookAndFeel (&lookAndFeel);
     okButton.setColour (juce::TextButton::buttonColourId, field);
@@ -96,10 +98,6 @@ ControlEditorParameter::ControlEditorParameter() : valueInput (maximumValueTextL
     lookAndFeel.setShowsKeyboardFocus (true);
 
     okButton.onClick = [this] { applyText(); };
-    valueEditor.onReturnKey = [this] { applyText(); };
-    // The field keeps Escape from the editor: it leaves the box as the editor would.
-    valueEditor.onEscapeKey = [this] { finish(); };
-
     defaultButton.onClick = [this] { resetToDefault(); };
 }
 
@@ -341,6 +339,15 @@ void ControlEditorOverlay::confirm()
     }
 
     rows.front()->applyText();
+}
+
+bool ControlEditorOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::returnKey))
+        return Overlay::keyPressed (key);
+
+    confirm();
+    return true;
 }
 
 void ControlEditorOverlay::resized()

@@ -55,10 +55,11 @@ struct OpenEditor
     void type (const juce::String& text, int rowIndex = 0)
     {
         auto& field = row (rowIndex).getValueEditor();
+        field.grabKeyboardFocus();
         field.selectAll();
         field.insertTextAtCaret (text);
-        field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        uitest::pumpMessages (30); // the field reports Return through a posted message
+        uitest::pressKey (field, juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pumpMessages (30);
     }
 
     uitest::EditorHarness h;

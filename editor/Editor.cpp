@@ -326,68 +326,21 @@ void Editor::OverlayWatcher::componentVisibilityChanged (juce::Component& compon
             closing->setVisible (false);
 }
 
-juce::Component* Editor::getTopmostOverlay()
+Overlay* Editor::getOverlayOnTop()
 {
-    auto& browser = getHeader().getPresetBrowser();
-    auto& about = getHeader().getAboutBox();
-
     // Children are painted and hit in order: the last one shown is on top.
     for (int i = getNumChildComponents(); --i >= 0;)
-    {
-        auto* child = getChildComponent (i);
-
-        if (! child->isVisible())
-            continue;
-
-        if (child == &browser)
-        {
-            for (int j = browser.getNumChildComponents(); --j >= 0;)
-            {
-                auto* inner = browser.getChildComponent (j);
-
-                if (inner->isVisible() && (inner == &browser.getConfirmDialog() || inner == &browser.getSaveAsDialog()))
-                    return inner;
-            }
-
-            return child;
-        }
-
-        if (child == controlEditor.get() || child == &about)
-            return child;
-    }
+        if (auto* overlay = dynamic_cast<Overlay*> (getChildComponent (i)); overlay != nullptr && overlay->isVisible())
+            return overlay;
 
     return nullptr;
 }
 
 bool Editor::keyPressed (const juce::KeyPress& key)
 {
-    auto* topmost = getTopmostOverlay();
-
-    if (topmost == nullptr)
-        return false;
-
-    if (key.isKeyCode (juce::KeyPress::escapeKey))
-    {
-        topmost->setVisible (false);
-        return true;
-    }
-
-    if (key.isKeyCode (juce::KeyPress::returnKey))
-    {
-        if (topmost == controlEditor.get())
-        {
-            controlEditor->confirm();
-            return true;
-        }
-
-        if (auto& saveAs = getHeader().getPresetBrowser().getSaveAsDialog(); topmost == &saveAs)
-        {
-            saveAs.save();
-            return true;
-        }
-    }
-
-    return false;
+    // The boxes answer their own keys as they rise from the focused part; one that reaches the
+    // editor from elsewhere (the page, the header, or no focus at all) is the box's on top.
+    return Overlay::keyForBoxOnTop (getOverlayOnTop(), key);
 }
 
 //==============================================================================

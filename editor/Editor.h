@@ -45,12 +45,10 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    /** Escape closes the topmost overlay or dialog; Return confirms the control editor and the
-        save-as dialog. Other keys, and these with nothing open, go on to the host. */
+    /** Each box (an overlay, a dialog in the browser) answers its own keys; a key that reaches
+        the editor without passing through the box on top is handed to that box (Escape closes
+        it). Other keys, and all with no box open, go on to the host. */
     bool keyPressed (const juce::KeyPress& key) override;
-
-    /** The overlay or browser dialog that lies on top of the others, or null when none shows. */
-    juce::Component* getTopmostOverlay();
 
     /** Any thread: records values for the design's rules; touches no component. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -119,6 +117,8 @@ private:
     void displayRefreshed();
     void parentHierarchyChanged() override;
 
+    /** The overlay that lies on top of the others, or null when none shows. */
+    Overlay* getOverlayOnTop();
     /** The overlays and dialogs whose opening the watcher hears of. */
     std::vector<juce::Component*> watchedOverlays();
     void setInitialSize();

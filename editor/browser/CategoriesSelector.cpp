@@ -14,7 +14,13 @@ void CategoriesSelector::setCategories (std::vector<juce::String> names)
 {
     for (const auto& name : names)
     {
-        auto toggle = std::make_unique<juce::ToggleButton> (name.toUpperCase());
+        std::unique_ptr<juce::ToggleButton> toggle;
+
+        if (inBox)
+            toggle = std::make_unique<BoxToggleButton> (name.toUpperCase());
+        else
+            toggle = std::make_unique<juce::ToggleButton> (name.toUpperCase());
+
         toggle->setColour (juce::TextButton::buttonColourId, juce::Colour (palette::dark).brighter (0.04f));
         toggle->setColour (juce::TextButton::buttonOnColourId, juce::Colour (palette::accentBlue));
         toggle->setColour (juce::TextButton::textColourOffId, juce::Colour (0x00000000));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
+#include "ui/views/BoxButton.h"
 
 #include <memory>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     /** One row whose widths share the whole width, instead of centred wrapping rows. */
     void setSingleRow (bool shouldBeSingleRow) { singleRow = shouldBeSingleRow; resized(); }
 
+    /** Toggles made from then on have the keys of a box's buttons (BoxToggleButton): Space
+        switches the focused one, Return goes on to the box. */
+    void setInBox (bool shouldBeInBox) { inBox = shouldBeInBox; }
+
     const std::vector<juce::String>& getSelectedCategories() const noexcept { return selectedCategories; }
     const std::vector<std::unique_ptr<juce::ToggleButton>>& getToggles() const noexcept { return toggles; }
 
@@ -48,6 +53,7 @@ public:
 private:
     std::vector<juce::String> selectedCategories;
     bool singleRow = false;
+    bool inBox = false;
     // Declared before the toggles: it outlives them.
     PresetButtonLookAndFeel lookAndFeel;
     std::vector<std::unique_ptr<juce::ToggleButton>> toggles;

@@ -42,6 +42,15 @@ void Dialog::paint (juce::Graphics& g)
     g.fillRoundedRectangle (panel, corner);
 }
 
+bool Dialog::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    setVisible (false);
+    return true;
+}
+
 //==============================================================================
 ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate) : delegate (dialogDelegate)
 {
@@ -142,11 +151,30 @@ void ConfirmDialog::visibilityChanged()
     confirmButton.toFront (true);
 }
 
+bool ConfirmDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::returnKey))
+        return Dialog::keyPressed (key);
+
+    // The answer is the focused button's; from outside the box, Return answers nothing.
+    for (auto* button : { &confirmButton, &cancelButton })
+    {
+        if (button->hasKeyboardFocus (false))
+        {
+            button->triggerClick();
+            return true;
+        }
+    }
+
+    return false;
+}
+
 //==============================================================================
 SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
     : delegate (dialogDelegate), nameInput (maximumNameFieldLength)
 {
     categorySelector.setSingleRow (true);
+    categorySelector.setInBox (true);
 
     title.setText ("Save preset as...", juce::dontSendNotification);
     title.setLookAndFeel (&lookAndFeel);
@@ -175,12 +203,11 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
     nameField.setHint ("ENTER PRESET NAME...", juce::Colour (palette::midGrey));
     nameField.setSelectAllWhenFocused (true);
     nameField.setInputFilter (&nameInput, false);
+    // Return and Escape are the dialog's.
+    nameField.setEscapeAndReturnKeysConsumed (false);
 
     cancelButton.onClick = [this] { setVisible (false); };
     saveButton.onClick = [this] { save(); };
-    nameField.onReturnKey = [this] { save(); };
-    // The field keeps Escape from the editor: it cancels as the editor would.
-    nameField.onEscapeKey = [this] { setVisible (false); };
     nameField.onTextChange = [this] { nameChanged(); };
     saveButton.setEnabled (false);
 
@@ -192,9 +219,6 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
 
 SaveAsDialog::~SaveAsDialog()
 {
-    for (const auto& toggle : categorySelector.getToggles())
-        toggle->removeKeyListener (&returnSaves);
-
     title.setLookAndFeel (nullptr);
     reasonLine.setLookAndFeel (nullptr);
     saveButton.setLookAndFeel (nullptr);
@@ -206,7 +230,14 @@ void SaveAsDialog::save()
     const auto name = nameField.getText();
 
     if (delegate == nullptr || ! isValidPresetName (name, readOnlyNames))
+    {
+        // Back to the name to mend, wherever the refusal came from (Return on a button or a
+        // category); the field selects its text as it takes the focus.
+        if (nameField.isShowing() && ! nameField.hasKeyboardFocus (false))
+            nameField.grabKeyboardFocus();
+
         return;
+    }
 
     delegate->saveAs (name, categorySelector.getSelectedCategories());
     setVisible (false);
@@ -252,24 +283,20 @@ void SaveAsDialog::resized()
     place (cancelButton, x + 0.5f * w + h, y + 3.0f * q + h, 0.5f * w - h, q - g);
 }
 
-bool SaveAsDialog::ReturnSaves::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    if (! key.isKeyCode (juce::KeyPress::returnKey))
-        return false;
-
-    dialog.save();
-    return true;
-}
-
 void SaveAsDialog::visibilityChanged()
 {
     if (! isVisible())
         return;
 
-    // The toggles come with the design's categories, after construction.
-    for (const auto& toggle : categorySelector.getToggles())
-        toggle->addKeyListener (&returnSaves);
-
     toFront (false);
     nameField.toFront (true);
+}
+
+bool SaveAsDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::returnKey))
+        return Dialog::keyPressed (key);
+
+    save();
+    return true;
 }

@@ -8,14 +8,18 @@
 
 #include <vector>
 
-/** A box over the browser that dims what lies under it and draws its own panel. Tab goes round
-    its own parts only, and a button with the keyboard focus shows it. */
+/** A box over the browser that dims what lies under it and draws its own panel. It answers its
+    own keys, wherever the focus is in it: Tab and Shift+Tab go round its own parts only (never to
+    a disabled button), Space presses the focused button, which shows a ring, and Escape hides the
+    box (cancels). */
 class Dialog : public juce::Component
 {
 public:
     Dialog();
 
     void paint (juce::Graphics& g) override;
+    /** Escape hides the dialog. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** The area of the question and the buttons, in the dialog's coordinates. */
     juce::Rectangle<float> getBox() const noexcept { return box; }
@@ -34,7 +38,7 @@ public:
 };
 
 /** Asks before the current preset is deleted (mode 0) or overwritten (mode 1), or tells the
-    user something with OK alone (noticeMode). */
+    user something with OK alone (noticeMode). Return, like Space, presses the focused button. */
 class ConfirmDialog : public Dialog
 {
 public:
@@ -52,6 +56,7 @@ public:
 
     void resized() override;
     void visibilityChanged() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     juce::Label& getQuestion() noexcept { return question; }
     juce::TextButton& getConfirmButton() noexcept { return confirmButton; }
@@ -60,7 +65,7 @@ public:
 private:
     ConfirmDialogDelegate* delegate;
     juce::Label question;
-    juce::TextButton confirmButton, cancelButton;
+    BoxButton confirmButton, cancelButton;
     int mode = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfirmDialog)
@@ -77,15 +82,15 @@ public:
 /** Asks for the name and the categories of a new preset. SAVE is enabled only for a name that
     the preset manager can save; while the name is refused, a line under it says why. Return saves
     wherever the keyboard focus is in the dialog; the focus goes from the name to SAVE, CANCEL and
-    the categories. */
+    the categories, and back to the name when a name is refused. */
 class SaveAsDialog : public Dialog
 {
 public:
     explicit SaveAsDialog (SaveAsDialogDelegate* dialogDelegate);
     ~SaveAsDialog() override;
 
-    /** Reports the typed name and the chosen categories, then hides; nothing for a name that
-        cannot be saved. */
+    /** Reports the typed name and the chosen categories, then hides. A name that cannot be
+        saved is not reported: the name field takes the keyboard focus back, to mend it. */
     void save();
 
     /** The names of the presets that a new one may not take (DEFAULT and the factory presets). */
@@ -93,6 +98,8 @@ public:
 
     void resized() override;
     void visibilityChanged() override;
+    /** Return saves. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     CategoriesSelector& getCategorySelector() noexcept { return categorySelector; }
     juce::Label& getTitle() noexcept { return title; }
@@ -103,14 +110,6 @@ public:
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
 private:
-    /** Return on a category toggle saves, as on the dialog's buttons (a toggle would switch). */
-    struct ReturnSaves : juce::KeyListener
-    {
-        explicit ReturnSaves (SaveAsDialog& d) : dialog (d) {}
-        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
-        SaveAsDialog& dialog;
-    };
-
     void nameChanged();
 
     CategoriesSelector categorySelector;
@@ -122,7 +121,6 @@ private:
     juce::Label reasonLine;
     BoxButton saveButton, cancelButton;
     juce::StringArray readOnlyNames;
-    ReturnSaves returnSaves { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaveAsDialog)
 };

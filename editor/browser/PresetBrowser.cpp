@@ -57,8 +57,8 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> designCategories, bool w
         if (delegate != nullptr)
             delegate->searchTextChanged (searchField.getText());
     };
-    // The field keeps Escape from the editor: it closes the browser as the editor would.
-    searchField.onEscapeKey = [this] { setVisible (false); };
+    // Escape is the browser's.
+    searchField.setEscapeAndReturnKeysConsumed (false);
 
     for (auto* list : { &packList, &presetList })
     {
@@ -344,6 +344,16 @@ void PresetBrowser::resized()
 
     confirmDialog.setBounds (contentArea);
     saveAsDialog.setBounds (contentArea);
+}
+
+bool PresetBrowser::keyPressed (const juce::KeyPress& key)
+{
+    // A dialog lies over the lists: a key from outside it is the dialog's, never the browser's.
+    for (int i = getNumChildComponents(); --i >= 0;)
+        if (auto* child = getChildComponent (i); child->isVisible() && dynamic_cast<Dialog*> (child) != nullptr)
+            return keyForBoxOnTop (child, key);
+
+    return Overlay::keyPressed (key);
 }
 
 void PresetBrowser::visibilityChanged()

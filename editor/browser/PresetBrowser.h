@@ -57,6 +57,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void visibilityChanged() override;
+    /** Escape hides the browser; with a dialog shown, the key is the dialog's. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     CategoriesSelector& getCategorySelector() noexcept { return categorySelector; }
     PresetPackInfoView& getPackInfoView() noexcept { return packInfoView; }

@@ -53,7 +53,7 @@ float invertConversion (ControlConversion conversion, float minimum, float maxim
 } // namespace
 
 //==============================================================================
-ControlEditorParameter::ControlEditorParameter()
+ControlEditorParameter::ControlEditorParameter() : valueInput (maximumValueTextLength)
 {
     addAndMakeVisible (nameLabel);
     addAndMakeVisible (valueEditor);
@@ -77,7 +77,9 @@ ControlEditorParameter::ControlEditorParameter()
     valueEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::white));
     valueEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
     valueEditor.setSelectAllWhenFocused (true);
-    valueEditor.setInputRestrictions (maximumValueTextLength);
+    valueEditor.setInputFilter (&valueInput, false);
+    // Return and Escape are the box's.
+    valueEditor.setEscapeAndReturnKeysConsumed (false);
 
     okButton.setLookAndFeel (&lookAndFeel);
     okButton.setColour (juce::TextButton::buttonColourId, field);
@@ -96,10 +98,6 @@ ControlEditorParameter::ControlEditorParameter()
     lookAndFeel.setShowsKeyboardFocus (true);
 
     okButton.onClick = [this] { applyText(); };
-    valueEditor.onReturnKey = [this] { applyText(); };
-    // The field keeps Escape from the editor: it leaves the box as the editor would.
-    valueEditor.onEscapeKey = [this] { finish(); };
-
     defaultButton.onClick = [this] { resetToDefault(); };
 }
 
@@ -341,6 +339,15 @@ void ControlEditorOverlay::confirm()
     }
 
     rows.front()->applyText();
+}
+
+bool ControlEditorOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::returnKey))
+        return Overlay::keyPressed (key);
+
+    confirm();
+    return true;
 }
 
 void ControlEditorOverlay::resized()

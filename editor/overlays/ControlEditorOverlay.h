@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/browser/TextFieldInput.h"
 #include "editor/overlays/Overlay.h"
 #include "ui/core/ControlDescription.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
@@ -91,9 +92,11 @@ private:
     // Declared first: it outlives the widgets that use it.
     PresetButtonLookAndFeel lookAndFeel;
     juce::Label nameLabel;
+    // Declared before the field: it outlives it.
+    TextFieldInput valueInput;
     juce::TextEditor valueEditor;
     juce::Label unitLabel;
-    // Return on them confirms the typed value (the box's), Space presses them.
+    // Return on them goes to the box, Space presses them.
     BoxButton okButton { "OK" };
     BoxButton defaultButton { "Set to default value" };
     juce::Label reasonLine;
@@ -104,8 +107,10 @@ private:
 
 /**
     The box in which the user types an exact value for the parameters of a right-clicked control.
-    It holds two rows; the editor binds as many as the control handed over and shows it. Tab and
-    Shift+Tab stay inside the box: a row's field, its OK, then "Set to default value".
+    It holds two rows; the editor binds as many as the control handed over and shows it. It
+    answers its own keys, wherever the focus is in it: Return writes what was typed, Escape
+    leaves without writing, Space presses the focused button, and Tab and Shift+Tab stay inside
+    the box: a row's field, its OK, then "Set to default value".
 */
 class ControlEditorOverlay : public Overlay, public ControlEditorParameterDelegate
 {
@@ -129,6 +134,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** Return confirms, Escape hides. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     std::array<std::unique_ptr<ControlEditorParameter>, rowCount> rows;

@@ -26,3 +26,20 @@ void Overlay::mouseDown (const juce::MouseEvent& event)
         || p.x >= (float) contentArea.getRight() || p.y >= (float) contentArea.getBottom())
         setVisible (false);
 }
+
+bool Overlay::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    setVisible (false);
+    return true;
+}
+
+bool Overlay::keyForBoxOnTop (juce::Component* box, const juce::KeyPress& key)
+{
+    if (box == nullptr || box->hasKeyboardFocus (true))
+        return false;
+
+    return box->keyPressed (key);
+}

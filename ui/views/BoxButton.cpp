@@ -1,18 +1,14 @@
 #include "ui/views/BoxButton.h"
 
-bool BoxButton::keyPressed (const juce::KeyPress& key)
+bool boxButtonKeyPressed (juce::Button& button, const juce::KeyPress& key)
 {
-    // JUCE's button would click on Return; here the key goes on up to the box.
-    if (key.isKeyCode (juce::KeyPress::returnKey))
+    // JUCE's button would click on Return (the only key it answers); here the key goes on up to
+    // the box.
+    if (! key.isKeyCode (juce::KeyPress::spaceKey) || key.getModifiers().withoutMouseButtons() != juce::ModifierKeys())
         return false;
 
-    if (key.isKeyCode (juce::KeyPress::spaceKey) && key.getModifiers().withoutMouseButtons() == juce::ModifierKeys())
-    {
-        if (isEnabled())
-            triggerClick();
+    if (button.isEnabled())
+        button.triggerClick();
 
-        return true;
-    }
-
-    return juce::TextButton::keyPressed (key);
+    return true;
 }

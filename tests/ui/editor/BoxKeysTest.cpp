@@ -1,6 +1,7 @@
-// The keys in the boxes in which the user types (the control editor, the save-as dialog): Tab goes
-// round the box, Return confirms what was typed wherever the focus is, Space presses the focused
-// button, and that button shows it. Keys go through the window's peer, as a user's arrive.
+// The keys in the boxes (the control editor, the save-as dialog, the questions and notices): Tab
+// goes round the box, Return confirms what was typed wherever the focus is (in a question it
+// presses the focused answer), Space presses the focused button, and that button shows it. Keys go
+// through the window's peer, as a user's arrive.
 
 #include "support/EditorHarness.h"
 #include "support/UiTestSupport.h"
@@ -34,6 +35,7 @@ struct Session
 
     PresetBrowser& browser() { return h.editor->getHeader().getPresetBrowser(); }
     SaveAsDialog& saveAs() { return browser().getSaveAsDialog(); }
+    ConfirmDialog& question() { return browser().getConfirmDialog(); }
     ControlEditorOverlay& controlEditor() { return h.editor->getControlEditor(); }
     ControlEditorParameter& row (int i = 0) { return controlEditor().getRow (i); }
 
@@ -90,6 +92,8 @@ struct Session
             { &saveAs().getNameField(), "name" },
             { &saveAs().getSaveButton(), "SAVE" },
             { &saveAs().getCancelButton(), "CANCEL" },
+            { &question().getConfirmButton(), "answer" },
+            { &question().getCancelButton(), "no" },
         };
 
         for (const auto& [component, name] : parts)
@@ -301,4 +305,78 @@ TEST (BoxKeys, AFocusedButtonShowsItsRing)
         EXPECT_EQ (ringPixel (picture, *s.h.editor, s.saveAs().getSaveButton()), fill.getARGB());
     }
 }
+TEST (BoxKeys, ARefusedNameTakesTheFocusBackToTheNameField)
+{
+    Session s;
+
+    // SAVE is disabled, so Tab goes to CANCEL; Return there refuses the name and hands the field
+    // its text, selected, to type over.
+    s.typeNewName ("a/b");
+    s.key (tab);
+    ASSERT_EQ (s.focused(), "CANCEL");
+    s.key (returnKey);
+    EXPECT_TRUE (s.saveAs().isVisible());
+    EXPECT_EQ (s.focused(), "name");
+
+    s.saveAs().getNameField().insertTextAtCaret ("ab");
+    s.key (returnKey);
+    EXPECT_FALSE (s.saveAs().isVisible());
+    EXPECT_TRUE (userPresetFolder().getChildFile ("ab.kvtpx").existsAsFile());
+}
+
+TEST (BoxKeys, SpaceAndReturnPressTheFocusedAnswerOfAQuestionAndANotice)
+{
+    Session s;
+    s.typeNewName ("Asked");
+    s.key (returnKey);
+    const auto file = userPresetFolder().getChildFile ("Asked.kvtpx");
+    ASSERT_TRUE (file.existsAsFile());
+
+    const auto ask = [&s]
+    {
+        s.press (s.browser().getDeleteButton());
+        ASSERT_TRUE (s.question().isVisible());
+        ASSERT_EQ (s.focused(), "answer");
+    };
+
+    // The focused answer shows its ring.
+    const auto ringOverFill = juce::Colour (0xff252525u).overlaidWith (PresetButtonLookAndFeel::focusRingColour()).getARGB();
+    const auto ringed = [&s, ringOverFill] (const juce::String& picture, juce::Component& button)
+    { return uitest::looksLike (ringPixel (uitest::snapshot (*s.h.editor, picture), *s.h.editor, button), ringOverFill, 0x18); };
+
+    // Tab to CANCEL: Space, and Return, each cancel; Shift+Tab comes back to DELETE.
+    for (const auto& answer : { space, returnKey })
+    {
+        SCOPED_TRACE (answer.getTextDescription());
+        ask();
+        EXPECT_TRUE (ringed ("question-focus-on-delete", s.question().getConfirmButton()));
+        EXPECT_FALSE (ringed ("question-focus-on-delete", s.question().getCancelButton()));
+        s.key (tab);
+        ASSERT_EQ (s.focused(), "no");
+        EXPECT_TRUE (ringed ("question-focus-on-cancel", s.question().getCancelButton()));
+        EXPECT_FALSE (ringed ("question-focus-on-cancel", s.question().getConfirmButton()));
+        s.key (answer);
+        EXPECT_FALSE (s.question().isVisible());
+        EXPECT_TRUE (file.existsAsFile());
+    }
+
+    ask();
+    s.key (tab);
+    s.key (shiftTab);
+    EXPECT_EQ (s.focused(), "answer");
+    s.key (space);
+    EXPECT_FALSE (s.question().isVisible());
+    EXPECT_FALSE (file.exists());
+
+    // A notice has OK alone: Tab stays on it, and Space closes it.
+    s.browser().showDeleteFailure ("The preset could not be deleted.");
+    uitest::pumpMessages (20);
+    ASSERT_TRUE (s.question().isVisible());
+    s.key (tab);
+    EXPECT_EQ (s.focused(), "answer");
+    EXPECT_TRUE (ringed ("notice-focus-on-ok", s.question().getConfirmButton()));
+    s.key (space);
+    EXPECT_FALSE (s.question().isVisible());
+}
+
 } // namespace

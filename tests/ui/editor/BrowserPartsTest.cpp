@@ -412,7 +412,7 @@ TEST (Dialogs, ConfirmAndSaveAsAnswerTheirDelegate)
     saveAs.getNameField().setText ("Fat one");
     uitest::pumpMessages (20);
     ASSERT_TRUE (saveAs.getSaveButton().isEnabled());
-    saveAs.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pressKey (saveAs.getNameField(), juce::KeyPress (juce::KeyPress::returnKey));
     uitest::pumpMessages (30);
     ASSERT_EQ (b.reports.savedAs.size(), 1u);
     EXPECT_EQ (b.reports.savedAs[0], "Fat one");

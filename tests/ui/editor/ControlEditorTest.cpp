@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -54,10 +55,11 @@ struct OpenEditor
     void type (const juce::String& text, int rowIndex = 0)
     {
         auto& field = row (rowIndex).getValueEditor();
+        field.grabKeyboardFocus();
         field.selectAll();
         field.insertTextAtCaret (text);
-        field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        uitest::pumpMessages (30); // the field reports Return through a posted message
+        uitest::pressKey (field, juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pumpMessages (30);
     }
 
     uitest::EditorHarness h;
@@ -231,6 +233,40 @@ TEST (ControlEditor, AnyTypedTextIsSafe)
     e.row().getValueEditor().selectAll();
     e.row().getValueEditor().insertTextAtCaret (juce::String::repeatedString ("4", 1000));
     EXPECT_LE (e.row().getValueEditor().getTotalNumChars(), 64);
+}
+
+// What another program put on the clipboard need not be UTF-8: a paste hands those bytes to the
+// field as they are. They read as the field's other texts do (strays as Latin-1, a lead byte at
+// the end included), and the value they make is read like any typed text.
+TEST (ControlEditor, PastedBytesThatAreNotUtf8ReadAsLatin1)
+{
+    OpenEditor e;
+    e.h.setParameter ("KickTune", 50.0f);
+    const auto raw = [] (const char* bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
+    };
+    const auto utf8 = [] (const char* bytes) { return juce::String (juce::CharPointer_UTF8 (bytes)); };
+
+    const std::pair<const char*, const char*> pastes[] = {
+        { "6\xe9\xc3", "6\xc3\xa9\xc3\x83" }, { "\xff", "\xc3\xbf" }, { "\xe4\xb8", "\xc3\xa4\xc2\xb8" }, { "66\xc3", "66\xc3\x83" },
+    };
+
+    for (const auto& [bytes, reads] : pastes)
+    {
+        SCOPED_TRACE (reads);
+        e.rightPress (tuneId);
+        auto& field = e.row().getValueEditor();
+        field.selectAll();
+        field.insertTextAtCaret (raw (bytes));
+        EXPECT_EQ (field.getText(), utf8 (reads));
+    }
+
+    // "66Ã" is no value: refused, the value stays.
+    uitest::pressKey (e.row().getValueEditor(), juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pumpMessages (30);
+    EXPECT_TRUE (e.row().showsReason());
+    EXPECT_EQ (e.h.parameterValue ("KickTune"), 50.0f);
 }
 
 TEST (ControlEditor, TwoDescriptionsShareThePanel)

@@ -337,7 +337,7 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
         EXPECT_FALSE (isValidPresetName (name)); // the manager's own rule
         EXPECT_EQ (s.manager().savePreset (name, {}), PresetSaveResult::nameRefused);
 
-        dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pressKey (dialog.getNameField(), juce::KeyPress (juce::KeyPress::returnKey));
         uitest::pumpMessages (30);
         EXPECT_TRUE (dialog.isVisible());
     }
@@ -351,7 +351,7 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
     uitest::pumpMessages (20);
     EXPECT_TRUE (dialog.getSaveButton().isEnabled());
     EXPECT_FALSE (dialog.getReasonLine().isVisible());
-    dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pressKey (dialog.getNameField(), juce::KeyPress (juce::KeyPress::returnKey));
     uitest::pumpMessages (30);
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_TRUE (userPresetFolder().getChildFile (longest + ".kvtpx").existsAsFile());
@@ -411,7 +411,7 @@ TEST (PresetBrowser, SaveAsUnderAFactoryNameIsRefusedWithItsReason)
         BrowserSession::type (dialog.getNameField(), name);
         EXPECT_FALSE (dialog.getSaveButton().isEnabled());
         EXPECT_TRUE (dialog.getReasonLine().isVisible());
-        dialog.getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pressKey (dialog.getNameField(), juce::KeyPress (juce::KeyPress::returnKey));
         uitest::pumpMessages (30);
         EXPECT_TRUE (dialog.isVisible());
         EXPECT_EQ (s.manager().getLoadedPreset()->type, (int) presetTypeDefault);

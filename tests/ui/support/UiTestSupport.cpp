@@ -136,6 +136,13 @@ void release (juce::Component& window, juce::Point<float> position)
                                 juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 }
 
+bool pressKey (juce::Component& window, const juce::KeyPress& key)
+{
+    auto* peer = window.getPeer();
+    jassert (peer != nullptr);
+    return peer != nullptr && peer->handleKeyPress (key);
+}
+
 int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> region, juce::uint32 colour, int tolerance)
 {
     int count = 0;

@@ -58,6 +58,10 @@ void press (juce::Component& target, juce::Point<float> from, juce::Point<float>
     the end of a drag whose component may be gone by then. */
 void release (juce::Component& window, juce::Point<float> position);
 
+/** Presses a key through the peer of window's window, as a user's key arrives: to the component
+    that has the keyboard focus, then up through its parents. Returns whether it was used. */
+bool pressKey (juce::Component& window, const juce::KeyPress& key);
+
 /** A pixel as 0xAARRGGBB, for readable failures. */
 juce::uint32 argbAt (const juce::Image& image, int x, int y);
 

@@ -322,24 +322,6 @@ std::vector<OwnText> ownTextsOf (const Parameter& parameter)
     return texts;
 }
 
-/** The unit of a parameter's plain value. */
-std::string_view plainUnitOf (const Parameter& parameter)
-{
-    switch (parameter.unitType)
-    {
-        case unitPercent:      return "%";
-        case unitSeconds:      return "s";
-        case unitMilliseconds: return "ms";
-        case unitDegrees:
-        case 11:               return "\xc2\xb0";
-        case unitRate:
-        case unitFrequency:    return "Hz";
-        case 9:                return "st";
-        case unitDecibels:     return "dB";
-        default:               return {};
-    }
-}
-
 std::string joinedAsChoices (const std::vector<std::string_view>& items)
 {
     std::string result;
@@ -399,12 +381,13 @@ TypedValue readTypedParameterText (const Parameter& parameter, std::string_view 
 
 TypedValue readParameterValueText (const Parameter& parameter, std::string_view text)
 {
-    auto typed = readTypedParameterText (parameter, text, plainUnitOf (parameter));
+    // The plain value of a rate shown as its period is in Hz; the period ("250ms") reads too.
+    const bool asPeriod = parameter.isRateShownAsPeriod();
+    auto typed = readTypedParameterText (parameter, text, asPeriod ? unitTextOf (unitRate, flagRateInHz) : unitTextOf (parameter));
 
-    // A rate shown as its period ("250ms") takes a period too.
-    if (! typed.isValue && parameter.unitType == unitRate && ! parameter.hasFlag (flagRateInHz))
-        if (const auto period = readTypedNumber (text, "ms"); period.isValue)
-            return valueOf (1000.0 / period.value);
+    if (! typed.isValue && asPeriod)
+        if (const auto period = readTypedNumber (text, unitTextOf (parameter)); period.isValue)
+            return valueOf (rateOfPeriod (period.value));
 
     return typed;
 }

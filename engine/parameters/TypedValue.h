@@ -36,8 +36,8 @@ TypedValue readTypedNumber (std::string_view text, std::string_view unit);
 TypedValue readTypedParameterText (const Parameter& parameter, std::string_view text, std::string_view unit);
 
 /** Reads a text for a parameter's plain value, as a host hands it over ("1.5s", "37Hz", "16th"):
-    the parameter's own texts, or a number in the unit of its plain value or one of the same kind.
-    A rate shown as a period also takes a period ("250ms" is 4 Hz). */
+    as readTypedParameterText reads it in the parameter's unit (unitTextOf). A rate shown as a
+    period is read in Hz, its plain unit, and also takes a period ("250ms" is 4 Hz). */
 TypedValue readParameterValueText (const Parameter& parameter, std::string_view text);
 
 /** What a box for the parameter shown in the given unit asks for: "Type a number, in Hz or kHz.",

@@ -489,16 +489,15 @@ void PluginProcessor::settleAfterReplacingState()
     // keeps the raw value a host last sent it (0.22 reads as off): set it to exactly 0 or 1.
     for (const auto& parameterId : hostParameterIds)
     {
-        auto* parameter = dynamic_cast<juce::AudioParameterBool*> (parameterState.getParameter (parameterId));
+        auto* parameter = parameterState.getParameter (parameterId);
 
-        if (parameter == nullptr)
+        if (parameter == nullptr || ! parameter->isBoolean())
             continue;
 
-        const float exact = parameter->get() ? 1.0f : 0.0f;
-        auto& hostParameter = static_cast<juce::AudioProcessorParameter&> (*parameter);
+        const float exact = parameter->getValue() >= 0.5f ? 1.0f : 0.0f;
 
-        if (hostParameter.getValue() != exact)
-            hostParameter.setValueNotifyingHost (exact);
+        if (parameter->getValue() != exact)
+            parameter->setValueNotifyingHost (exact);
     }
 
     // Values that did not change reached no listener: the engine may still hold others.

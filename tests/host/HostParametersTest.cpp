@@ -131,6 +131,45 @@ TEST (HostParameters, TypedTextsReadAsTheControlEditorReadsThem)
     }
 }
 
+// The on/off parameters read a DAW's typed text as the control editor does: their texts in any
+// case and spacing, or a number, which the range keeps. Text that names no value leaves them as
+// they were, on or off.
+TEST (HostParameters, OnOffTextsTypedInTheHostReadAsTheControlEditorReadsThem)
+{
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const char* const leaveAsItWas[] = { "maybe", "abc", "", "16th", "-6 dB", "yes", "nan" };
+    const std::pair<const char*, const char*> readsAs[] = {
+        { "On", "On" }, { "Off", "Off" }, { "on", "On" }, { " OFF ", "Off" }, { "oN", "On" }, { "1", "On" }, { "0", "Off" },
+    };
+
+    for (const auto* id : { "GhostMode", "MidiNotes", "Trigger" })
+    {
+        auto* parameter = plugin->findParameter (id);
+        ASSERT_NE (parameter, nullptr);
+
+        for (const float start : { 0.0f, 1.0f })
+        {
+            parameter->setValueNotifyingHost (start);
+            const auto was = parameter->getCurrentValueAsText();
+            ASSERT_EQ (was, start > 0.5f ? "On" : "Off");
+
+            for (const auto* typed : leaveAsItWas)
+            {
+                SCOPED_TRACE (juce::String (id) + " at " + was + ", \"" + typed + "\"");
+                EXPECT_EQ (parameter->getText (parameter->getValueForText (typed), 100), was);
+            }
+
+            for (const auto& [typed, text] : readsAs)
+            {
+                SCOPED_TRACE (juce::String (id) + " at " + was + ", \"" + typed + "\"");
+                EXPECT_EQ (parameter->getText (parameter->getValueForText (typed), 100), text);
+            }
+        }
+    }
+}
+
 TEST (HostParameters, AutomationOfEachParameterReachesTheProcessorAndItsState)
 {
     auto plugin = hosttest::createPlugin();

@@ -68,6 +68,8 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
     // The tree is whole: its timer may run.
     treeBuildHold.release();
 
+    heardValues = std::make_unique<std::atomic<float>[]> (kernel->getParameterList()->all.size());
+
     for (auto* p : kernel->getParameterList()->all)
     {
         hostParameterIds.add (p->name);
@@ -318,10 +320,21 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
         return;
 
     const auto rampLength = kernel->rampLength.load (std::memory_order_relaxed);
+    bool changed = false;
 
     for (int i = 0; i < hostParameterIds.size(); ++i)
+    {
         if (hostParameterIds.getReference (i) == parameterID)
+        {
+            changed |= heardValues[(size_t) i].exchange (newValue) != newValue;
             kernel->setParameter (list->all[(size_t) i]->id, newValue, rampLength);
+        }
+    }
+
+    // JUCE's tree reports a parameter's first notification even when its value stayed (a NaN
+    // the parameter refused, say): that changes no preset.
+    if (! changed)
+        return;
 
     presetManager->presetModified.store (true);
     presetManager->presetNameChanged.store (true);
@@ -479,8 +492,13 @@ void PluginProcessor::pushHostValuesToKernel()
     const auto& parameters = kernel->getParameterList()->all;
 
     for (int i = 0; i < hostParameterIds.size(); ++i)
+    {
         if (auto* value = parameterState.getRawParameterValue (hostParameterIds.getReference (i)))
+        {
+            heardValues[(size_t) i] = value->load();
             kernel->setParameter (parameters[(size_t) i]->id, value->load(), rampLength);
+        }
+    }
 }
 
 void PluginProcessor::settleAfterReplacingState()

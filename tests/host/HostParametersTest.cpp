@@ -238,6 +238,31 @@ TEST (ProcessorState, BytesAndOrderOfTheRealBundle)
     EXPECT_EQ (ids[35], "Trigger");
 }
 
+// A NaN as the first value a host sends each parameter changes none, so the preset is not
+// modified: the state says so and the host shows no "*".
+TEST (HostParameters, NaNAsTheFirstValueLeavesThePresetUnmodified)
+{
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (44100.0, 256);
+    const auto parameters = plugin->getPluginParameters();
+
+    testhost::RenderRequest request;
+    request.numSamples = 1024;
+    request.blockSizes = { 256 };
+    request.beforeBlock = [&parameters] (testhost::BlockContext& block)
+    {
+        if (block.index == 0)
+            for (auto* p : parameters)
+                p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    };
+    plugin->render (request);
+
+    const auto state = testhost::state::xmlFromProcessorBytes (plugin->getProcessorState());
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("HasPresetBeenModified"), "0");
+}
+
 // A host that sends NaN as a parameter's automation, through the VST3 client as a DAW does: the
 // plug-in keeps the value it had, so the sound is that of the value, the saved state holds no
 // "nan" and the host is shown the value's own text (not "nanHz").

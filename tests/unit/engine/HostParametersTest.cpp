@@ -373,3 +373,19 @@ TEST (HostParameters, NaNFromAnySourceLeavesEveryParameterAsItWas)
     EXPECT_EQ (ghost.getValue(), 1.0f);
 }
 
+// JUCE's tree tells its listeners of a parameter's first notification even when the value stayed:
+// a NaN that the parameter refused is no change, and leaves the preset unmodified.
+TEST (HostParameters, ANaNAsFirstNotificationLeavesThePresetUnmodified)
+{
+    KestroveProcessor processor;
+    ASSERT_FALSE (processor.presetManager->presetModified.load());
+
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    EXPECT_FALSE (processor.presetManager->presetModified.load());
+
+    // A real change still marks it.
+    processor.getParameters()[0]->setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (processor.presetManager->presetModified.load());
+}

@@ -144,7 +144,10 @@ void ControlEditorParameter::setParameter (ControlEditorEntry entry)
             v = (displayMaximum - displayMinimum) * v + displayMinimum;
     }
 
-    valueEditor.setText (juce::String (v), juce::sendNotification);
+    // A note value is shown as its text ("16th"): the index behind it would read as another.
+    const bool named = ! hasDisplayRange && descriptionParameter != nullptr && namesNoteValues (*descriptionParameter);
+    valueEditor.setText (named ? juce::String::fromUTF8 (descriptionParameter->valueToText (v).c_str()) : juce::String (v),
+                         juce::sendNotification);
     nameLabel.setText (description.displayName, juce::dontSendNotification);
     showReason ({});
 

@@ -322,6 +322,33 @@ std::vector<OwnText> ownTextsOf (const Parameter& parameter)
     return texts;
 }
 
+bool isAsciiLetter (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+/** The note value an own text names, as "16th" names 16: a number followed by letters alone.
+    NaN for any other text ("16th T.", "On"). */
+double noteValueNamedBy (std::string_view text)
+{
+    const auto number = scanNumber (text, 0);
+
+    if (! number.isNumber || number.end == text.size())
+        return std::numeric_limits<double>::quiet_NaN();
+
+    for (auto pos = number.end; pos < text.size(); ++pos)
+        if (! isAsciiLetter (text[pos]))
+            return std::numeric_limits<double>::quiet_NaN();
+
+    return number.value;
+}
+
+bool anyNamesANoteValue (const std::vector<OwnText>& ownTexts)
+{
+    return std::any_of (ownTexts.begin(), ownTexts.end(),
+                        [] (const auto& own) { return ! std::isnan (noteValueNamedBy (own.text)); });
+}
+
 std::string joinedAsChoices (const std::vector<std::string_view>& items)
 {
     std::string result;
@@ -366,10 +393,24 @@ TypedValue readTypedNumber (std::string_view text, std::string_view unit)
 
 TypedValue readTypedParameterText (const Parameter& parameter, std::string_view text, std::string_view unit)
 {
+    const auto ownTexts = ownTextsOf (parameter);
+
     if (const auto typed = folded (text); ! typed.empty())
-        for (const auto& own : ownTextsOf (parameter))
+        for (const auto& own : ownTexts)
             if (folded (own.text) == typed)
                 return valueOf (own.value, true);
+
+    // Where the texts are note values, a number means one of them ("16" is 16th), never the
+    // index behind them; the first that it names (8th before 8th T.).
+    if (anyNamesANoteValue (ownTexts))
+    {
+        if (const auto bare = readTypedNumber (text, {}); bare.isValue)
+            for (const auto& own : ownTexts)
+                if (noteValueNamedBy (own.text) == bare.value)
+                    return valueOf (own.value, true);
+
+        return refused (describeTypedValue (&parameter, unit));
+    }
 
     auto number = readTypedNumber (text, unit);
 
@@ -390,6 +431,11 @@ TypedValue readParameterValueText (const Parameter& parameter, std::string_view 
             return valueOf (rateOfPeriod (period.value));
 
     return typed;
+}
+
+bool namesNoteValues (const Parameter& parameter)
+{
+    return anyNamesANoteValue (ownTextsOf (parameter));
 }
 
 std::string describeTypedValue (const Parameter* parameter, std::string_view unit)

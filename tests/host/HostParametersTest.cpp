@@ -116,7 +116,11 @@ TEST (HostParameters, TypedTextsReadAsTheControlEditorReadsThem)
         { "KickVolume", "-6db", "-6dB" },
         { "StepsPerBeat", "32TH", "32th" },
         { "StepsPerBeat", "8th t.", "8th T." },
-        { "StepsPerBeat", "3", "16th T." },
+        // A bare number is the note value it names; one that names none leaves the value.
+        { "StepsPerBeat", "16", "16th" },
+        { "StepsPerBeat", "8", "8th" },
+        { "StepsPerBeat", "32", "32th" },
+        { "StepsPerBeat", "3", "16th" },
         { "StepsPerBeat", "sixteenth", "16th" },
         { "SequenceLength", "8", "8" },
         { "GhostMode", "On", "On" },

@@ -17,7 +17,7 @@ constexpr int maximumValueTextLength = 64;
 
 bool isRateAsPeriod (const Parameter* parameter)
 {
-    return parameter != nullptr && parameter->unitType == unitRate && ! parameter->hasFlag (flagRateInHz);
+    return parameter != nullptr && parameter->isRateShownAsPeriod();
 }
 
 /** The normalised value whose conversion gives the typed display value, for a conversion that
@@ -110,22 +110,7 @@ ControlEditorParameter::~ControlEditorParameter()
 
 std::string ControlEditorParameter::unitTextFor (const Parameter* parameter)
 {
-    if (parameter == nullptr)
-        return {};
-
-    switch (parameter->unitType)
-    {
-        case 3:  return "%";
-        case 4:  return "s";
-        case 5:  return "ms";
-        case 6:
-        case 11: return "\xc2\xb0";
-        case 7:  return parameter->hasFlag (flagRateInHz) ? "Hz" : "ms";
-        case 8:  return "Hz";
-        case 9:  return "st";
-        case 10: return "dB";
-        default: return {};
-    }
+    return parameter != nullptr ? std::string (unitTextOf (*parameter)) : std::string();
 }
 
 void ControlEditorParameter::setParameter (ControlEditorEntry entry)
@@ -138,7 +123,7 @@ void ControlEditorParameter::setParameter (ControlEditorEntry entry)
 
     // A rate is typed as its period in milliseconds.
     if (isRateAsPeriod (descriptionParameter))
-        v = 1000.0f / v;
+        v = (float) periodOfRate ((double) v);
 
     hasDisplayRange = description.hasDisplayRange;
 
@@ -157,13 +142,18 @@ void ControlEditorParameter::setParameter (ControlEditorEntry entry)
             v = (displayMaximum - displayMinimum) * v + displayMinimum;
     }
 
-    valueEditor.setText (juce::String (v), juce::sendNotification);
+    // A note value is shown as its text ("16th"): the index behind it would read as another.
+    const bool named = ! hasDisplayRange && descriptionParameter != nullptr && namesNoteValues (*descriptionParameter);
+    valueEditor.setText (named ? juce::String::fromUTF8 (descriptionParameter->valueToText (v).c_str()) : juce::String (v),
+                         juce::sendNotification);
     nameLabel.setText (description.displayName, juce::dontSendNotification);
     showReason ({});
 
-    const bool ownUnit = hasDisplayRange && unitText.isNotEmpty();
-    unitLabel.setText (ownUnit ? unitText : juce::String::fromUTF8 (unitTextFor (descriptionParameter).c_str()),
-                       juce::dontSendNotification);
+    // The unit the row shows is the one its text is read in.
+    if (! (hasDisplayRange && unitText.isNotEmpty()))
+        unitText = juce::String::fromUTF8 (unitTextFor (descriptionParameter).c_str());
+
+    unitLabel.setText (unitText, juce::dontSendNotification);
 
     valueEditor.toFront (true);
 }
@@ -174,7 +164,7 @@ double ControlEditorParameter::valueForText (double typed) const
 
     // A period of 0 is the fastest rate there is: the range keeps it.
     if (isRateAsPeriod (descriptionParameter))
-        v = 1000.0 / v;
+        v = rateOfPeriod (v);
 
     if (hasDisplayRange)
     {
@@ -228,7 +218,7 @@ void ControlEditorParameter::finish()
 void ControlEditorParameter::applyText()
 {
     const auto text = valueEditor.getText().toStdString();
-    const auto unit = unitLabel.getText().toStdString();
+    const auto unit = unitText.toStdString();
     // The parameter's own texts ("16th", "On") name its value; a display range takes numbers only.
     const auto* named = hasDisplayRange ? nullptr : descriptionParameter;
     const auto typed = named != nullptr ? readTypedParameterText (*named, text, unit) : readTypedNumber (text, unit);

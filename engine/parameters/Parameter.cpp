@@ -24,7 +24,28 @@ std::string fixed (double value, int decimals)
     stream << std::fixed << std::setprecision (decimals) << value;
     return stream.str();
 }
+std::string withUnit (std::string number, int unitType, int flags = 0)
+{
+    return number.append (unitTextOf (unitType, flags));
+}
 } // namespace
+
+std::string_view unitTextOf (int unitType, int flags)
+{
+    switch (unitType)
+    {
+        case unitPercent:      return "%";
+        case unitSeconds:      return "s";
+        case unitMilliseconds: return "ms";
+        case unitDegrees:
+        case unitPhase:        return "\xc2\xb0";
+        case unitRate:         return (flags & flagRateInHz) != 0 ? "Hz" : "ms";
+        case unitFrequency:    return "Hz";
+        case unitSemitones:    return "st";
+        case unitDecibels:     return "dB";
+        default:               return {};
+    }
+}
 
 Parameter::Parameter (int slotId, std::string slotName, const ParameterSpec& spec, float defaultValue_)
     : ParameterBase (slotId, std::move (slotName), 0),
@@ -107,43 +128,44 @@ std::string Parameter::valueToText (float value) const
             return index == 1 ? "On" : "Off";
 
         case unitPercent:
-            return formatValue (value, 0) + "%";
+            return withUnit (formatValue (value, 0), unitPercent);
 
         case unitSeconds:
-            return formatValue (value, 1) + "s";
+            return withUnit (formatValue (value, 1), unitSeconds);
 
         case unitMilliseconds:
             if (value >= 1000.0f)
-                return formatValue (value / 1000.0f, 1) + "s";
+                return withUnit (formatValue (value / 1000.0f, 1), unitSeconds);
 
-            return formatValue (value, 0) + "ms";
+            return withUnit (formatValue (value, 0), unitMilliseconds);
 
         case unitDegrees:
-            return formatValue (value, 0) + "\xc2\xb0";
+            return withUnit (formatValue (value, 0), unitDegrees);
 
         case unitRate:
         {
             if (hasFlag (flagRateInHz))
-                return formatValue (value, 2) + "Hz";
+                return withUnit (formatValue (value, 2), unitRate, flags);
 
-            const float period = (float) (1.0 / (double) value * 1000.0);
+            const float period = (float) periodOfRate ((double) value);
 
             if (period >= 1000.0f)
-                return formatValue (period / 1000.0f, 1) + "s";
+                return withUnit (formatValue (period / 1000.0f, 1), unitSeconds);
 
-            return formatValue (period, 0) + "ms";
+            return withUnit (formatValue (period, 0), unitRate, flags);
         }
 
         case unitFrequency:
             if (value >= 10.0f || value <= -10.0f)
-                return formatValue (value, 0) + "Hz";
+                return withUnit (formatValue (value, 0), unitFrequency);
 
-            return formatValue (value, 1) + "Hz";
+            return withUnit (formatValue (value, 1), unitFrequency);
 
         case unitDecibels:
-            return formatValue (value, 0) + "dB";
+            return withUnit (formatValue (value, 0), unitDecibels);
 
         default:
+            // Semitones and phases too: their texts carry no unit.
             return formatValue (value, 1);
     }
 }

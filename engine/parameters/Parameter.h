@@ -6,9 +6,10 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-/** How a parameter's value is shown and hosted. */
+/** How a parameter's value is shown and hosted. Any other code is shown and hosted as unitPlain. */
 enum ParameterUnitType
 {
     unitPlain = 0,
@@ -18,9 +19,15 @@ enum ParameterUnitType
     unitSeconds = 4,
     unitMilliseconds = 5,
     unitDegrees = 6,
+    /** A frequency shown as its period, or in Hz with flagRateInHz. */
     unitRate = 7,
     unitFrequency = 8,
+    /** Typed in semitones; its host text is a plain number. */
+    unitSemitones = 9,
     unitDecibels = 10,
+    /** A phase, typed in degrees; its host text is a plain number. */
+    unitPhase = 11,
+    /** Shown as a plain number. */
     unitRatio = 12
 };
 
@@ -38,6 +45,12 @@ enum ParameterFlags
     /** Marks two generic range descriptions; nothing tests it. */
     flagGenericRange = 0x80
 };
+
+/** The unit a value of the given type and flags is typed in and shown beside the control
+    editor's field: "%", "s", "ms", "\xc2\xb0", "Hz", "st", "dB", or "" for a plain number. A rate
+    shown as its period is in "ms". Texts of values over a second read "s" instead of "ms"
+    (Parameter::valueToText). */
+std::string_view unitTextOf (int unitType, int flags);
 
 /** Maps count values in place between the normalised range and the parameter's range. */
 using ParameterMappingCallback = void (*) (float minimum, float maximum, float* values, int count);
@@ -89,6 +102,8 @@ public:
     bool hasFlag (int flag) const noexcept { return (flags & flag) != 0; }
     bool isSmoothed() const noexcept { return ! hasFlag (flagUnsmoothed); }
     bool hasMapping() const noexcept { return fromNormalised != nullptr && toNormalised != nullptr; }
+    /** A rate that is shown, and typed, as its period in milliseconds. */
+    bool isRateShownAsPeriod() const noexcept { return unitType == unitRate && ! hasFlag (flagRateInHz); }
 
     const float minimum;
     const float maximum;
@@ -107,3 +122,21 @@ public:
     const ParameterTextCallback textCallback;
     const std::unique_ptr<ParameterSmoother> smoother;
 };
+
+/** The unit of a parameter's value as it is typed and shown (unitTextOf). */
+inline std::string_view unitTextOf (const Parameter& parameter)
+{
+    return unitTextOf (parameter.unitType, parameter.flags);
+}
+
+/** The period in milliseconds of a rate in Hz. */
+inline double periodOfRate (double hz)
+{
+    return 1.0 / hz * 1000.0;
+}
+
+/** The rate in Hz of a period in milliseconds: the same reciprocal the other way. */
+inline double rateOfPeriod (double milliseconds)
+{
+    return periodOfRate (milliseconds);
+}

@@ -322,22 +322,31 @@ std::vector<OwnText> ownTextsOf (const Parameter& parameter)
     return texts;
 }
 
-/** The unit of a parameter's plain value. */
-std::string_view plainUnitOf (const Parameter& parameter)
+bool isAsciiLetter (char c)
 {
-    switch (parameter.unitType)
-    {
-        case unitPercent:      return "%";
-        case unitSeconds:      return "s";
-        case unitMilliseconds: return "ms";
-        case unitDegrees:
-        case 11:               return "\xc2\xb0";
-        case unitRate:
-        case unitFrequency:    return "Hz";
-        case 9:                return "st";
-        case unitDecibels:     return "dB";
-        default:               return {};
-    }
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+/** The note value an own text names, as "16th" names 16: a number followed by letters alone.
+    NaN for any other text ("16th T.", "On"). */
+double noteValueNamedBy (std::string_view text)
+{
+    const auto number = scanNumber (text, 0);
+
+    if (! number.isNumber || number.end == text.size())
+        return std::numeric_limits<double>::quiet_NaN();
+
+    for (auto pos = number.end; pos < text.size(); ++pos)
+        if (! isAsciiLetter (text[pos]))
+            return std::numeric_limits<double>::quiet_NaN();
+
+    return number.value;
+}
+
+bool anyNamesANoteValue (const std::vector<OwnText>& ownTexts)
+{
+    return std::any_of (ownTexts.begin(), ownTexts.end(),
+                        [] (const auto& own) { return ! std::isnan (noteValueNamedBy (own.text)); });
 }
 
 std::string joinedAsChoices (const std::vector<std::string_view>& items)
@@ -384,10 +393,24 @@ TypedValue readTypedNumber (std::string_view text, std::string_view unit)
 
 TypedValue readTypedParameterText (const Parameter& parameter, std::string_view text, std::string_view unit)
 {
+    const auto ownTexts = ownTextsOf (parameter);
+
     if (const auto typed = folded (text); ! typed.empty())
-        for (const auto& own : ownTextsOf (parameter))
+        for (const auto& own : ownTexts)
             if (folded (own.text) == typed)
                 return valueOf (own.value, true);
+
+    // Where the texts are note values, a number means one of them ("16" is 16th), never the
+    // index behind them; the first that it names (8th before 8th T.).
+    if (anyNamesANoteValue (ownTexts))
+    {
+        if (const auto bare = readTypedNumber (text, {}); bare.isValue)
+            for (const auto& own : ownTexts)
+                if (noteValueNamedBy (own.text) == bare.value)
+                    return valueOf (own.value, true);
+
+        return refused (describeTypedValue (&parameter, unit));
+    }
 
     auto number = readTypedNumber (text, unit);
 
@@ -399,14 +422,20 @@ TypedValue readTypedParameterText (const Parameter& parameter, std::string_view 
 
 TypedValue readParameterValueText (const Parameter& parameter, std::string_view text)
 {
-    auto typed = readTypedParameterText (parameter, text, plainUnitOf (parameter));
+    // The plain value of a rate shown as its period is in Hz; the period ("250ms") reads too.
+    const bool asPeriod = parameter.isRateShownAsPeriod();
+    auto typed = readTypedParameterText (parameter, text, asPeriod ? unitTextOf (unitRate, flagRateInHz) : unitTextOf (parameter));
 
-    // A rate shown as its period ("250ms") takes a period too.
-    if (! typed.isValue && parameter.unitType == unitRate && ! parameter.hasFlag (flagRateInHz))
-        if (const auto period = readTypedNumber (text, "ms"); period.isValue)
-            return valueOf (1000.0 / period.value);
+    if (! typed.isValue && asPeriod)
+        if (const auto period = readTypedNumber (text, unitTextOf (parameter)); period.isValue)
+            return valueOf (rateOfPeriod (period.value));
 
     return typed;
+}
+
+bool namesNoteValues (const Parameter& parameter)
+{
+    return anyNamesANoteValue (ownTextsOf (parameter));
 }
 
 std::string describeTypedValue (const Parameter* parameter, std::string_view unit)

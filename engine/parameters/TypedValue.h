@@ -32,13 +32,19 @@ TypedValue readTypedNumber (std::string_view text, std::string_view unit);
 
 /** Reads text typed for a parameter whose value is shown in the given unit: one of the texts the
     parameter shows for its values (its choices, a text table like the step rates, "On" and "Off"),
-    in any case and spacing; otherwise a number as readTypedNumber reads it. */
+    in any case and spacing; otherwise a number as readTypedNumber reads it. Where those texts are
+    note values ("8th", "16th T."), a bare number is the note value it names ("16" is 16th, "8"
+    is 8th) and any other number is refused. */
 TypedValue readTypedParameterText (const Parameter& parameter, std::string_view text, std::string_view unit);
 
 /** Reads a text for a parameter's plain value, as a host hands it over ("1.5s", "37Hz", "16th"):
-    the parameter's own texts, or a number in the unit of its plain value or one of the same kind.
-    A rate shown as a period also takes a period ("250ms" is 4 Hz). */
+    as readTypedParameterText reads it in the parameter's unit (unitTextOf). A rate shown as a
+    period is read in Hz, its plain unit, and also takes a period ("250ms" is 4 Hz). */
 TypedValue readParameterValueText (const Parameter& parameter, std::string_view text);
+
+/** Whether the parameter shows its values as note values ("8th", "16th T."): a number typed for
+    it then names one of them, so a box shows its value as its text, never as the index behind it. */
+bool namesNoteValues (const Parameter& parameter);
 
 /** What a box for the parameter shown in the given unit asks for: "Type a number, in Hz or kHz.",
     or its own texts ("Type 8th, 8th T., ... or 32th."). The parameter may be null. */

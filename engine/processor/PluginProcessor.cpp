@@ -70,6 +70,8 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
     // The tree is whole: its timer may run.
     treeBuildHold.release();
 
+    heardValues = std::make_unique<std::atomic<float>[]> (kernel->getParameterList()->all.size());
+
     for (auto* p : kernel->getParameterList()->all)
     {
         hostParameterIds.add (p->name);
@@ -320,10 +322,21 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
         return;
 
     const auto rampLength = kernel->rampLength.load (std::memory_order_relaxed);
+    bool changed = false;
 
     for (int i = 0; i < hostParameterIds.size(); ++i)
+    {
         if (hostParameterIds.getReference (i) == parameterID)
+        {
+            changed |= heardValues[(size_t) i].exchange (newValue) != newValue;
             kernel->setParameter (list->all[(size_t) i]->id, newValue, rampLength);
+        }
+    }
+
+    // JUCE's tree reports a parameter's first notification even when its value stayed (a NaN
+    // the parameter refused, say): that changes no preset.
+    if (! changed)
+        return;
 
     presetManager->presetModified.store (true);
     presetManager->presetNameChanged.store (true);
@@ -485,8 +498,13 @@ void PluginProcessor::pushHostValuesToKernel()
     const auto& parameters = kernel->getParameterList()->all;
 
     for (int i = 0; i < hostParameterIds.size(); ++i)
+    {
         if (auto* value = parameterState.getRawParameterValue (hostParameterIds.getReference (i)))
+        {
+            heardValues[(size_t) i] = value->load();
             kernel->setParameter (parameters[(size_t) i]->id, value->load(), rampLength);
+        }
+    }
 }
 
 void PluginProcessor::settleAfterReplacingState()
@@ -495,16 +513,15 @@ void PluginProcessor::settleAfterReplacingState()
     // keeps the raw value a host last sent it (0.22 reads as off): set it to exactly 0 or 1.
     for (const auto& parameterId : hostParameterIds)
     {
-        auto* parameter = dynamic_cast<juce::AudioParameterBool*> (parameterState.getParameter (parameterId));
+        auto* parameter = parameterState.getParameter (parameterId);
 
-        if (parameter == nullptr)
+        if (parameter == nullptr || ! parameter->isBoolean())
             continue;
 
-        const float exact = parameter->get() ? 1.0f : 0.0f;
-        auto& hostParameter = static_cast<juce::AudioProcessorParameter&> (*parameter);
+        const float exact = parameter->getValue() >= 0.5f ? 1.0f : 0.0f;
 
-        if (hostParameter.getValue() != exact)
-            hostParameter.setValueNotifyingHost (exact);
+        if (parameter->getValue() != exact)
+            parameter->setValueNotifyingHost (exact);
     }
 
     // Values that did not change reached no listener: the engine may still hold others.

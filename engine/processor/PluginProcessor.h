@@ -150,6 +150,8 @@ private:
     bool writeSettings();
 
     juce::StringArray hostParameterIds;
+    /** The value each host parameter last gave the kernel, in the order of hostParameterIds. */
+    std::unique_ptr<std::atomic<float>[]> heardValues;
     /** Indexes into hostParameterIds in the order of the parameter tree's children. */
     std::vector<int> treeOrder;
     /** Where the settings file is, fixed at construction. */

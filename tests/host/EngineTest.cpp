@@ -171,7 +171,8 @@ TEST (Engine, EveryStepFiresAtTripletAndSextupletRates)
         auto plugin = preparedPlugin();
         ASSERT_NE (plugin, nullptr);
         setSteps (*plugin, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 });
-        ASSERT_TRUE (plugin->setParameter ("StepsPerBeat", c.stepsPerBeatIndex));
+        // Its index as a position: a number as text names a note value ("8" is 8th).
+        ASSERT_TRUE (plugin->setParameter ("StepsPerBeat", c.stepsPerBeatIndex / 4.0, testhost::ValueUnits::normalised));
         ASSERT_TRUE (plugin->setParameter ("KickDecay", 200.0));
 
         const auto beatSamples = (juce::int64) (60.0 / c.bpm * rate);

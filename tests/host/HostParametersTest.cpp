@@ -116,7 +116,11 @@ TEST (HostParameters, TypedTextsReadAsTheControlEditorReadsThem)
         { "KickVolume", "-6db", "-6dB" },
         { "StepsPerBeat", "32TH", "32th" },
         { "StepsPerBeat", "8th t.", "8th T." },
-        { "StepsPerBeat", "3", "16th T." },
+        // A bare number is the note value it names; one that names none leaves the value.
+        { "StepsPerBeat", "16", "16th" },
+        { "StepsPerBeat", "8", "8th" },
+        { "StepsPerBeat", "32", "32th" },
+        { "StepsPerBeat", "3", "16th" },
         { "StepsPerBeat", "sixteenth", "16th" },
         { "SequenceLength", "8", "8" },
         { "GhostMode", "On", "On" },
@@ -128,6 +132,45 @@ TEST (HostParameters, TypedTextsReadAsTheControlEditorReadsThem)
         auto* parameter = plugin->findParameter (c.parameter);
         ASSERT_NE (parameter, nullptr);
         EXPECT_EQ (parameter->getText (parameter->getValueForText (juce::String::fromUTF8 (c.typed)), 100), c.readsAs);
+    }
+}
+
+// The on/off parameters read a DAW's typed text as the control editor does: their texts in any
+// case and spacing, or a number, which the range keeps. Text that names no value leaves them as
+// they were, on or off.
+TEST (HostParameters, OnOffTextsTypedInTheHostReadAsTheControlEditorReadsThem)
+{
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const char* const leaveAsItWas[] = { "maybe", "abc", "", "16th", "-6 dB", "yes", "nan" };
+    const std::pair<const char*, const char*> readsAs[] = {
+        { "On", "On" }, { "Off", "Off" }, { "on", "On" }, { " OFF ", "Off" }, { "oN", "On" }, { "1", "On" }, { "0", "Off" },
+    };
+
+    for (const auto* id : { "GhostMode", "MidiNotes", "Trigger" })
+    {
+        auto* parameter = plugin->findParameter (id);
+        ASSERT_NE (parameter, nullptr);
+
+        for (const float start : { 0.0f, 1.0f })
+        {
+            parameter->setValueNotifyingHost (start);
+            const auto was = parameter->getCurrentValueAsText();
+            ASSERT_EQ (was, start > 0.5f ? "On" : "Off");
+
+            for (const auto* typed : leaveAsItWas)
+            {
+                SCOPED_TRACE (juce::String (id) + " at " + was + ", \"" + typed + "\"");
+                EXPECT_EQ (parameter->getText (parameter->getValueForText (typed), 100), was);
+            }
+
+            for (const auto& [typed, text] : readsAs)
+            {
+                SCOPED_TRACE (juce::String (id) + " at " + was + ", \"" + typed + "\"");
+                EXPECT_EQ (parameter->getText (parameter->getValueForText (typed), 100), text);
+            }
+        }
     }
 }
 
@@ -197,6 +240,31 @@ TEST (ProcessorState, BytesAndOrderOfTheRealBundle)
     EXPECT_EQ (ids, sorted);
     EXPECT_EQ (ids[0], "CompressorAttack");
     EXPECT_EQ (ids[35], "Trigger");
+}
+
+// A NaN as the first value a host sends each parameter changes none, so the preset is not
+// modified: the state says so and the host shows no "*".
+TEST (HostParameters, NaNAsTheFirstValueLeavesThePresetUnmodified)
+{
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (44100.0, 256);
+    const auto parameters = plugin->getPluginParameters();
+
+    testhost::RenderRequest request;
+    request.numSamples = 1024;
+    request.blockSizes = { 256 };
+    request.beforeBlock = [&parameters] (testhost::BlockContext& block)
+    {
+        if (block.index == 0)
+            for (auto* p : parameters)
+                p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    };
+    plugin->render (request);
+
+    const auto state = testhost::state::xmlFromProcessorBytes (plugin->getProcessorState());
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("HasPresetBeenModified"), "0");
 }
 
 // A host that sends NaN as a parameter's automation, through the VST3 client as a DAW does: the

@@ -115,7 +115,9 @@ struct RenderResult
 /** How setParameter reads a value. */
 enum class ValueUnits
 {
-    /** The parameter's own units ("37" for 37 Hz), converted through the plug-in's text parsing. */
+    /** The parameter's own units ("37" for 37 Hz), converted through the plug-in's text parsing:
+        read as a DAW's typed text is, so a number for a note value names it ("16" is 16th, and
+        "2" names none and leaves the value). Give such a parameter's index as a position. */
     plain,
 
     /** The host's 0...1 position. */

@@ -167,7 +167,7 @@ TEST (ControlEditor, IntegerAndOnOffParametersTakeTypedValues)
     const Case cases[] = {
         { seqLenId, "SequenceLength", "8", 8.0f },   { seqLenId, "SequenceLength", "12.6", 13.0f },
         { seqLenId, "SequenceLength", "99", 16.0f }, { seqLenId, "SequenceLength", "-3", 4.0f },
-        { stepsResId, "StepsPerBeat", "3", 3.0f },   { stepsResId, "StepsPerBeat", "7", 4.0f },
+        { stepsResId, "StepsPerBeat", "8", 0.0f },   { stepsResId, "StepsPerBeat", "32", 4.0f },
         { ghostId, "GhostMode", "1", 1.0f },         { ghostId, "GhostMode", "0", 0.0f },
         { ghostId, "GhostMode", "0.8", 1.0f },
     };
@@ -183,6 +183,14 @@ TEST (ControlEditor, IntegerAndOnOffParametersTakeTypedValues)
         EXPECT_EQ (e.h.parameterValue (c.parameter), c.expected);
         EXPECT_FALSE (e.controlEditor().isVisible());
     }
+
+    // STEPS RES. shows its note value, which Return as it stands keeps.
+    e.rightPress (stepsResId);
+    EXPECT_EQ (e.row().getValueEditor().getText(), "32th");
+    e.row().getValueEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pumpMessages (30);
+    EXPECT_EQ (e.h.parameterValue ("StepsPerBeat"), 4.0f);
+    EXPECT_FALSE (e.controlEditor().isVisible());
 
     e.rightPress (ghostId);
     EXPECT_EQ (e.row().getNameLabel().getText(), "GHOST");
@@ -442,7 +450,11 @@ TEST (ControlEditor, TypedTextIsReadAsMeantOrRefusedWithItsReason)
         { stepsResId, "StepsPerBeat", "32TH", 4.0f },
         { stepsResId, "StepsPerBeat", "16th T.", 3.0f },
         { stepsResId, "StepsPerBeat", "8th", 0.0f },
-        { stepsResId, "StepsPerBeat", "3", 3.0f },
+        // A bare number is the note value it names, not the index behind it.
+        { stepsResId, "StepsPerBeat", "16", 2.0f },
+        { stepsResId, "StepsPerBeat", "8", 0.0f },
+        refused (stepsResId, "StepsPerBeat", "3", "Type 8th, 8th T., 16th, 16th T. or 32th."),
+        refused (stepsResId, "StepsPerBeat", "2", "Type 8th, 8th T., 16th, 16th T. or 32th."),
         refused (stepsResId, "StepsPerBeat", "sixteenth", "Type 8th, 8th T., 16th, 16th T. or 32th."),
         { ghostId, "GhostMode", "On", 1.0f },
         { ghostId, "GhostMode", "off", 0.0f },

@@ -1,9 +1,12 @@
 #include "engine/dsp/Conversions.h"
+#include "engine/parameters/TamrelKestroveParameterList.h"
+#include "engine/processor/HostParameters.h"
 #include "engine/processor/KestroveProcessor.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -65,7 +68,146 @@ std::vector<Expected> expectedParameters()
     table.insert (table.end(), std::begin (rest), std::end (rest));
     return table;
 }
+
+/** JUCE's own class of the parameter's kind, from the same range, default and texts. */
+std::unique_ptr<juce::RangedAudioParameter> juceParameterFor (const Parameter& p)
+{
+    const juce::ParameterID id (p.name, 1);
+
+    if (p.unitType == unitOnOff)
+        return std::make_unique<juce::AudioParameterBool> (id, p.name, p.defaultValue != 0.0f);
+
+    if (p.unitType == unitInteger)
+        return std::make_unique<juce::AudioParameterInt> (
+            id, p.name, (int) p.minimum, (int) p.maximum, (int) p.defaultValue,
+            juce::AudioParameterIntAttributes().withStringFromValueFunction ([&p] (int v, int) { return juce::String (p.valueToText ((float) v)); }));
+
+    // A mapped range's position moves in steps of 0.001.
+    const auto quantised = [] (float n) { return std::round (n / 0.001f) * 0.001f; };
+    juce::NormalisableRange<float> range (p.minimum, p.maximum, 0.0f, 1.0f, false);
+
+    if (p.hasMapping())
+        range = { p.minimum, p.maximum,
+                  [&p, quantised] (float start, float end, float n)
+                  {
+                      float v = quantised (n);
+                      p.fromNormalised (start, end, &v, 1);
+                      return v;
+                  },
+                  [&p, quantised] (float start, float end, float v)
+                  {
+                      p.toNormalised (start, end, &v, 1);
+                      return quantised (v);
+                  } };
+
+    return std::make_unique<juce::AudioParameterFloat> (
+        id, p.name, range, p.defaultValue,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction ([&p] (float v, int) { return juce::String (p.valueToText (v)); }));
+}
+
+/** What JUCE's VST3 client reads of a parameter when it describes it to the host. */
+struct Vst3ParameterInfo
+{
+    int stepCount;
+    double defaultNormalised;
+    bool readOnly, canAutomate;
+
+    explicit Vst3ParameterInfo (const juce::AudioProcessorParameter& p)
+    {
+        const int steps = p.getNumSteps();
+        stepCount = p.isDiscrete() && steps > 0 && steps < 0x7fffffff ? steps - 1 : 0;
+        defaultNormalised = p.getDefaultValue();
+        readOnly = (((unsigned int) p.getCategory() & 0xffff0000) >> 16) == 2;
+        canAutomate = p.isAutomatable();
+    }
+
+    bool operator== (const Vst3ParameterInfo& other) const
+    {
+        return stepCount == other.stepCount && defaultNormalised == other.defaultNormalised
+            && readOnly == other.readOnly && canAutomate == other.canAutomate;
+    }
+};
+
+/** Ours against JUCE's on ordinary values; stops at the first difference. */
+void expectSameAsJuce (juce::RangedAudioParameter& ours, juce::RangedAudioParameter& juces)
+{
+    ASSERT_EQ (ours.getParameterID(), juces.getParameterID());
+    ASSERT_EQ (ours.getVersionHint(), juces.getVersionHint());
+    ASSERT_EQ (ours.getName (128), juces.getName (128));
+    ASSERT_EQ (ours.getName (8), juces.getName (8));
+    ASSERT_EQ (ours.getLabel(), juces.getLabel());
+    ASSERT_EQ (ours.getCategory(), juces.getCategory());
+    ASSERT_EQ (ours.isAutomatable(), juces.isAutomatable());
+    ASSERT_EQ (ours.isMetaParameter(), juces.isMetaParameter());
+    ASSERT_EQ (ours.isOrientationInverted(), juces.isOrientationInverted());
+    ASSERT_EQ (ours.getDefaultValue(), juces.getDefaultValue());
+    ASSERT_EQ (ours.getNumSteps(), juces.getNumSteps());
+    ASSERT_EQ (ours.isDiscrete(), juces.isDiscrete());
+    ASSERT_EQ (ours.isBoolean(), juces.isBoolean());
+    ASSERT_TRUE (Vst3ParameterInfo (ours) == Vst3ParameterInfo (juces));
+    ASSERT_EQ (ours.getAllValueStrings(), juces.getAllValueStrings());
+
+    const auto& range = ours.getNormalisableRange();
+    const auto& juceRange = juces.getNormalisableRange();
+    ASSERT_EQ (range.start, juceRange.start);
+    ASSERT_EQ (range.end, juceRange.end);
+    ASSERT_EQ (range.interval, juceRange.interval);
+    ASSERT_EQ (range.skew, juceRange.skew);
+    ASSERT_EQ (range.symmetricSkew, juceRange.symmetricSkew);
+
+    ASSERT_EQ (ours.getValue(), juces.getValue());
+    ASSERT_EQ (ours.getCurrentValueAsText(), juces.getCurrentValueAsText());
+
+    // Positions: every thousandth, and the awkward ones (the float just below a half).
+    std::vector<float> positions { 0.49999997f, 1.0f / 3.0f, 2.0f / 3.0f, 0.0005f, 0.9995f, 1.0e-7f, 0.99999994f };
+
+    for (int i = 0; i <= 1000; ++i)
+        positions.push_back ((float) i / 1000.0f);
+
+    for (const float n : positions)
+    {
+        SCOPED_TRACE ("position " + juce::String (n, 9).toStdString());
+        ASSERT_EQ (ours.convertFrom0to1 (n), juces.convertFrom0to1 (n));
+        ASSERT_EQ (ours.getText (n, 128), juces.getText (n, 128));
+
+        ours.setValue (n);
+        juces.setValue (n);
+        ASSERT_EQ (ours.getValue(), juces.getValue());
+        ASSERT_EQ (ours.getCurrentValueAsText(), juces.getCurrentValueAsText());
+    }
+
+    // Plain values across the range and a little beyond it.
+    const float span = range.end - range.start;
+
+    for (int i = -100; i <= 1100; ++i)
+    {
+        const float plain = range.start + span * (float) i / 1000.0f;
+        SCOPED_TRACE ("plain " + juce::String (plain, 9).toStdString());
+        ASSERT_EQ (range.snapToLegalValue (plain), juceRange.snapToLegalValue (plain));
+        ASSERT_EQ (ours.convertTo0to1 (plain), juces.convertTo0to1 (plain));
+    }
+}
 } // namespace
+
+// Our host parameter is JUCE's class of its kind on every ordinary value, for each of the 36.
+TEST (HostParameters, EachIsWhatJucesOwnClassWouldBe)
+{
+    const TamrelKestroveParameterList list;
+    ASSERT_EQ (list.all.size(), 36u);
+
+    for (const auto* p : list.all)
+    {
+        SCOPED_TRACE (p->name);
+        HostParameter ours (*p);
+        const auto juces = juceParameterFor (*p);
+        expectSameAsJuce (ours, *juces);
+    }
+
+    // JUCE rounds an integer's halves to even.
+    const HostParameter groove (*list.findParameter ("Groove"));
+    EXPECT_EQ (groove.convertFrom0to1 (0.5f), 62.0f);
+    EXPECT_EQ (groove.getText (0.5f, 128), "62");
+}
 
 TEST (HostParameters, TheThirtySixInHostOrder)
 {
@@ -87,12 +229,11 @@ TEST (HostParameters, TheThirtySixInHostOrder)
         EXPECT_EQ (p->getLabel(), "");
         EXPECT_EQ (p->getVersionHint(), 1);
 
-        switch (e.kind)
-        {
-            case Kind::onOff:   EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr); break;
-            case Kind::integer: EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (p), nullptr); break;
-            case Kind::real:    EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr); break;
-        }
+        // The kind as the VST3 client sees it: an on/off has two steps, an integer one per value.
+        EXPECT_EQ (p->isBoolean(), e.kind == Kind::onOff);
+        EXPECT_EQ (p->isDiscrete(), e.kind == Kind::onOff);
+        EXPECT_EQ (p->getNumSteps(), e.kind == Kind::real ? juce::AudioProcessor::getDefaultNumParameterSteps()
+                                                          : (int) (e.maximum - e.minimum) + 1);
 
         const auto& range = p->getNormalisableRange();
         EXPECT_EQ (range.start, e.minimum);
@@ -230,4 +371,21 @@ TEST (HostParameters, NaNFromAnySourceLeavesEveryParameterAsItWas)
     auto& ghost = *processor.parameterState.getParameter ("GhostMode");
     ghost.setValueNotifyingHost (std::numeric_limits<float>::infinity());
     EXPECT_EQ (ghost.getValue(), 1.0f);
+}
+
+// JUCE's tree tells its listeners of a parameter's first notification even when the value stayed:
+// a NaN that the parameter refused is no change, and leaves the preset unmodified.
+TEST (HostParameters, ANaNAsFirstNotificationLeavesThePresetUnmodified)
+{
+    KestroveProcessor processor;
+    ASSERT_FALSE (processor.presetManager->presetModified.load());
+
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    EXPECT_FALSE (processor.presetManager->presetModified.load());
+
+    // A real change still marks it.
+    processor.getParameters()[0]->setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (processor.presetManager->presetModified.load());
 }

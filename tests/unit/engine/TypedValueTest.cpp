@@ -154,9 +154,17 @@ TEST (TypedValue, ParametersTakeTheirOwnTextsBeforeNumbers)
         { "StepsPerBeat", { "8TH t", "", 1.0 }, true },
         { "StepsPerBeat", { "16th t.", "", 3.0 }, true },
         { "StepsPerBeat", { " 32TH ", "", 4.0 }, true },
-        // A number keeps its meaning: the index, which the range then keeps.
-        { "StepsPerBeat", { "3", "", 3.0 } },
-        { "StepsPerBeat", { "16", "", 16.0 } },
+        // A bare number is the note value it names, never the index behind it; one that names
+        // none is refused.
+        { "StepsPerBeat", { "16", "", 2.0 }, true },
+        { "StepsPerBeat", { "8", "", 0.0 }, true },
+        { "StepsPerBeat", { " 32 ", "", 4.0 }, true },
+        { "StepsPerBeat", { "16,0", "", 2.0 }, true },
+        { "StepsPerBeat", refusedAs ("3", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
+        { "StepsPerBeat", refusedAs ("2", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
+        { "StepsPerBeat", refusedAs ("4", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
+        { "StepsPerBeat", refusedAs ("16.5", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
+        { "StepsPerBeat", refusedAs ("16 Hz", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
         { "StepsPerBeat", refusedAs ("sixteenth", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
         { "StepsPerBeat", refusedAs ("", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
         { "GhostMode", { "On", "", 1.0 }, true },
@@ -213,6 +221,8 @@ TEST (TypedValue, EveryTextAParameterShowsReadsBackAsItsValue)
     EXPECT_DOUBLE_EQ (readParameterValueText (*release, "1,2 sec").value, 1200.0);
     EXPECT_FALSE (readParameterValueText (*release, "5 Hz").isValue);
     EXPECT_DOUBLE_EQ (readParameterValueText (*list.findParameter ("StepsPerBeat"), "16th").value, 2.0);
+    EXPECT_DOUBLE_EQ (readParameterValueText (*list.findParameter ("StepsPerBeat"), "8").value, 0.0);
+    EXPECT_FALSE (readParameterValueText (*list.findParameter ("StepsPerBeat"), "2").isValue);
     EXPECT_FALSE (readParameterValueText (*list.findParameter ("KickTune"), "70 dB").isValue);
 }
 

@@ -187,7 +187,7 @@ TEST (ControlEditor, IntegerAndOnOffParametersTakeTypedValues)
     // STEPS RES. shows its note value, which Return as it stands keeps.
     e.rightPress (stepsResId);
     EXPECT_EQ (e.row().getValueEditor().getText(), "32th");
-    e.row().getValueEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pressKey (e.row().getValueEditor(), juce::KeyPress (juce::KeyPress::returnKey));
     uitest::pumpMessages (30);
     EXPECT_EQ (e.h.parameterValue ("StepsPerBeat"), 4.0f);
     EXPECT_FALSE (e.controlEditor().isVisible());

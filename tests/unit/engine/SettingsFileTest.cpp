@@ -137,7 +137,7 @@ TEST (SettingsFile, WhatMayBeReadAndWhatIsRefused)
         file.getParentDirectory().deleteRecursively();
         file.getParentDirectory().createDirectory();
         c.make();
-        EXPECT_EQ (settingsfile::check (file), c.verdict);
+        EXPECT_EQ (settingsfile::read (file).verdict, c.verdict);
     }
 }
 
@@ -188,7 +188,7 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
         {
             KestroveProcessor processor;
             processor.prepareToPlay (44100.0, 64);
-            EXPECT_TRUE (processor.settingsFile != nullptr);
+            EXPECT_TRUE (processor.hasSettingsFile());
 
             for (auto* preset : processor.presetManager->getPresets())
                 EXPECT_FALSE (preset->favourite) << preset->name;

@@ -44,6 +44,8 @@ void printUsage()
         "      --read-only-presets      the user preset folder read-only from then on\n"
         "      --wait MS                let the editor run for MS milliseconds\n"
         "      --probe X,Y,W,H RRGGBB   print how many pixels of the area are near the colour now\n"
+        "      --lock-settings          hold the settings file's lock from before the plug-in starts\n"
+        "      --unlock-settings        let go of it     --settings   print what the settings file holds now\n"
         "  editor-stress <bundle> [count]          opens and closes the editor count times (200) while\n"
         "                                          another thread plays audio and automates parameters"
         "\n"

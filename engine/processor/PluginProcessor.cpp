@@ -623,8 +623,9 @@ PluginProcessor::SettingsChange PluginProcessor::changeSettings (const Favourite
 
 void PluginProcessor::retrySettingsLater()
 {
-    // Without JUCE's message loop nothing runs timers: the next change tries again.
-    if (retriesAllowed && juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! settingsRetry.isTimerRunning())
+    // Without JUCE's message loop nothing runs timers: the next change tries again. (A running
+    // timer starts its wait again.)
+    if (retriesAllowed && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         settingsRetry.startTimer (200);
 }
 

@@ -55,7 +55,7 @@ Outcome readRegularFile (const juce::File& file, juce::int64 maximumBytes, juce:
         return Outcome::refused;
 
     bytes.reset();
-    in.readIntoMemoryBlock (bytes, (ssize_t) maximumBytes + 1);
+    in.readIntoMemoryBlock (bytes, maximumBytes + 1);
 
     if ((juce::int64) bytes.getSize() > maximumBytes)
         return Outcome::refused;

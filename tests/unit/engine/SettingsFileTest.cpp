@@ -454,7 +454,8 @@ TEST (SettingsFile, AnInstanceOpensTheFileOnceToReadIt)
 
         const int events = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
         ASSERT_GE (events, 0);
-        ASSERT_GE (::inotify_add_watch (events, file.getParentDirectory().getFullPathName().toRawUTF8(), IN_OPEN), 0);
+        // Closings too: the system merges an opening into the one before when nothing came between.
+        ASSERT_GE (::inotify_add_watch (events, file.getParentDirectory().getFullPathName().toRawUTF8(), IN_OPEN | IN_CLOSE), 0);
 
         {
             KestroveProcessor processor;
@@ -473,7 +474,7 @@ TEST (SettingsFile, AnInstanceOpensTheFileOnceToReadIt)
             {
                 const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
 
-                if (event->len > 0 && file.getFileName() == juce::String (juce::CharPointer_UTF8 (event->name)))
+                if ((event->mask & IN_OPEN) != 0 && event->len > 0 && file.getFileName() == juce::String (juce::CharPointer_UTF8 (event->name)))
                     ++opened;
 
                 at += (ssize_t) (sizeof (inotify_event) + event->len);

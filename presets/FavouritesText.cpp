@@ -125,8 +125,8 @@ FavouritesText::FavouritesText (const juce::String& storedText, size_t lineLimit
 
 size_t FavouritesText::PairHash::operator() (const Pair& pair) const noexcept
 {
-    const std::hash<std::string_view> hash;
-    return hash (pair.first) * 31u + hash (pair.second);
+    // By the name alone: the packs are few, and a name rarely comes with more than one.
+    return std::hash<std::string_view>() (pair.second);
 }
 
 std::string_view FavouritesText::keep (std::string_view bytes)

@@ -402,6 +402,9 @@ void Editor::timerCallback()
     if (presetManager->presetListChanged.exchange (false))
         refreshPresetLists();
 
+    // A change that waited for another instance may have failed since.
+    tellUnstoredFavourites();
+
     if (presetManager->presetNameChanged.exchange (false))
         if (auto* loaded = presetManager->getLoadedPreset())
             getHeader().updatePresetName (loaded->name);
@@ -673,8 +676,17 @@ void Editor::searchTextChanged (juce::String text)
 
 void Editor::favouritesChanged()
 {
-    refreshPresetLists();
+    // Stored, or kept until another instance lets go of the settings file; one that cannot be
+    // stored is undone, and told.
     presetManager->saveFavourites();
+    refreshPresetLists();
+    tellUnstoredFavourites();
+}
+
+void Editor::tellUnstoredFavourites()
+{
+    if (presetManager->favouritesNotStored.exchange (false))
+        getHeader().getPresetBrowser().showFavouritesFailure ("Not stored: the settings file cannot be written.");
 }
 
 void Editor::randomiseParameters()

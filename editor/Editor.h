@@ -67,6 +67,8 @@ public:
     /** Whether the list's entry at an index has exactly this name. */
     bool isParameterNamed (const juce::String& id, int index) const;
     void refreshPresetLists();
+    /** Tells the user, in the browser, that a change to the favourites could not be stored. */
+    void tellUnstoredFavourites();
 
     //==============================================================================
     void pageSelected (int index) override;

@@ -7,10 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
-#include <limits>
 #include <string_view>
-#include <unordered_map>
 
 namespace
 {
@@ -18,37 +15,6 @@ namespace
 bool namesInOrder (const juce::String& a, const juce::String& b)
 {
     return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0;
-}
-} // namespace
-
-namespace
-{
-// Earlier versions upper-cased only ASCII letters, so a name they stored holds no ASCII lower
-// case but may hold other lower-case letters ("USER/BäSS"): it names the preset "BÄSS". Any other
-// name is taken as it stands. A name that changes is kept in converted, which the view points into.
-std::string_view presetNameOfStoredName (std::string_view stored, std::deque<std::string>& converted)
-{
-    bool beyondAscii = false;
-
-    for (const auto c : stored)
-    {
-        if (c >= 'a' && c <= 'z')
-            return stored;
-
-        beyondAscii = beyondAscii || (unsigned char) c >= 0x80;
-    }
-
-    // Without a letter beyond ASCII there is nothing to upper-case.
-    if (! beyondAscii)
-        return stored;
-
-    const auto upper = upperCasePresetName (juce::String::fromUTF8 (stored.data(), (int) stored.size()));
-    const std::string_view upperView (upper.toRawUTF8(), upper.getNumBytesAsUTF8());
-
-    if (upperView == stored)
-        return stored;
-
-    return converted.emplace_back (upperView);
 }
 } // namespace
 
@@ -76,45 +42,6 @@ void sortPresets (std::vector<std::unique_ptr<Preset>>& presets)
     std::sort (presets.begin(), presets.end(),
                [] (const auto& a, const auto& b) { return comparePresets (a.get(), b.get()); });
 }
-
-namespace
-{
-/** Splits UTF-8 text (up to its end or its zero byte) at a break character as
-    juce::StringArray::addTokens does with the double quote as quote character (a quoted stretch is
-    not split, the quotes stay), stopping after maximumTokens tokens: no text is copied, and text
-    beyond the last token taken is not looked at. */
-std::vector<std::string_view> splitViews (const char* text, size_t length, char breakCharacter, size_t maximumTokens)
-{
-    std::vector<std::string_view> tokens;
-
-    if (length == 0 || text[0] == 0)
-        return tokens;
-
-    size_t start = 0;
-    bool quoted = false;
-
-    for (size_t position = 0; tokens.size() < maximumTokens; ++position)
-    {
-        const char c = position < length ? text[position] : 0;
-
-        if (c == 0 || (! quoted && c == breakCharacter))
-        {
-            tokens.emplace_back (text + start, position - start);
-
-            if (c == 0)
-                break;
-
-            start = position + 1;
-        }
-        else if (c == '"')
-        {
-            quoted = ! quoted;
-        }
-    }
-
-    return tokens;
-}
-} // namespace
 
 //==============================================================================
 PresetManager::PresetManager (std::string extension, EmbeddedResource archive, std::string startupName,
@@ -622,9 +549,9 @@ void PresetManager::retire (std::unique_ptr<Preset> preset)
 }
 
 //==============================================================================
-std::string PresetManager::favouriteLineOf (const Preset& preset)
+std::pair<std::string, std::string> PresetManager::favouritePairOf (const Preset& preset)
 {
-    return (preset.pack != nullptr ? preset.pack->name.toStdString() : std::string()) + "/" + preset.name.toStdString();
+    return { preset.pack != nullptr ? std::string (utf8Of (preset.pack->name)) : std::string(), std::string (utf8Of (preset.name)) };
 }
 
 size_t PresetManager::maximumFavouriteLines() const
@@ -637,36 +564,54 @@ size_t PresetManager::maximumFavouriteLines() const
     return (presets.size() / 1024 + 2) * 1024;
 }
 
-void PresetManager::saveFavourites()
-{
-    writeFavouriteChanges ({});
-}
-
-void PresetManager::writeFavouriteChanges (std::vector<FavouriteChange> changes)
+FavouritesSaveResult PresetManager::saveFavourites()
 {
     const juce::ScopedLock lock (listLock);
 
-    // Only what this instance changed: its view of the rest may be older than the stored text.
-    for (const auto& preset : presets)
-        if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
-            changes.emplace_back (favouriteLineOf (*preset), favourite);
+    const bool changed = ! favouriteRemovals.empty()
+                         || std::any_of (presets.begin(), presets.end(),
+                                         [] (const auto& preset) { return preset->favourite.load() != preset->storedFavourite; });
 
-    if (changes.empty() || delegate == nullptr)
-        return;
+    if (! changed || delegate == nullptr)
+    {
+        favouritesPending = false;
+        return FavouritesSaveResult::stored;
+    }
 
-    const auto stored = delegate->saveFavourites ([this, &changes] (const juce::String& text) { return editFavourites (text, changes); });
+    // Only what this instance changed goes into the stored text: its view of the rest may be
+    // older than what other instances stored since.
+    const auto written = delegate->saveFavourites ([this] (const juce::String& text) { return editFavourites (text); });
 
-    if (! stored.has_value())
-        return;
+    if (written.outcome == FavouritesWrite::Outcome::pending)
+    {
+        favouritesPending = true;
+        return FavouritesSaveResult::pending;
+    }
 
-    // The stored text also holds what other instances changed meanwhile.
+    favouritesPending = false;
     std::vector<bool> before;
     before.reserve (presets.size());
 
     for (const auto& preset : presets)
         before.push_back (preset->favourite.load());
 
-    setFavourites (*stored);
+    if (written.outcome == FavouritesWrite::Outcome::stored)
+    {
+        favouriteRemovals.clear();
+    }
+    else
+    {
+        // Not stored: the stars show what is. (A deleted preset's line is tried again with the
+        // next change.)
+        for (const auto& preset : presets)
+            preset->setFavourite (preset->storedFavourite);
+
+        favouritesNotStored = true;
+    }
+
+    // The stored text also holds what other instances changed meanwhile.
+    if (written.text.has_value())
+        setFavourites (*written.text);
 
     for (size_t i = 0; i < presets.size() && i < before.size(); ++i)
     {
@@ -676,156 +621,74 @@ void PresetManager::writeFavouriteChanges (std::vector<FavouriteChange> changes)
             break;
         }
     }
+
+    return written.outcome == FavouritesWrite::Outcome::stored ? FavouritesSaveResult::stored : FavouritesSaveResult::notStored;
 }
 
-juce::String PresetManager::editFavourites (const juce::String& stored, const std::vector<FavouriteChange>& changes) const
+bool PresetManager::hasPendingFavourites() const
 {
     const juce::ScopedLock lock (listLock);
-    const auto limit = maximumFavouriteLines();
+    return favouritesPending;
+}
 
-    // The pairs, each once, in the order they come: views into the stored text, the changes and
-    // the converted names, so that thousands of lines take no copy each. Pairs of one name are
-    // chained, as one name may come with several packs.
-    struct Pair
+juce::String PresetManager::editFavourites (const juce::String& stored) const
+{
+    const juce::ScopedLock lock (listLock);
+    FavouritesText text (stored, maximumFavouriteLines());
+
+    // The deleted presets' lines first: a preset saved since under the same name shows its own star.
+    for (const auto& [pack, name] : favouriteRemovals)
+        text.set (pack, name, false);
+
+    std::vector<FavouritesText::Pair> listed;
+    listed.reserve (presets.size());
+
+    for (const auto& preset : presets)
     {
-        std::string_view pack, name;
-        bool present;
-        size_t nextOfName;
-    };
+        const FavouritesText::Pair pair { preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view(),
+                                          utf8Of (preset->name) };
 
-    constexpr auto none = std::numeric_limits<size_t>::max();
-    std::vector<Pair> pairs;
-    std::unordered_map<std::string_view, size_t> firstOfName;
-    std::deque<std::string> converted;
+        if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
+            text.set (pair.first, pair.second, favourite);
 
-    const auto find = [&] (std::string_view pack, std::string_view name) -> Pair*
-    {
-        if (const auto found = firstOfName.find (name); found != firstOfName.end())
-            for (auto index = found->second; index != none; index = pairs[index].nextOfName)
-                if (pairs[index].pack == pack)
-                    return &pairs[index];
-
-        return nullptr;
-    };
-
-    const auto add = [&] (std::string_view pack, std::string_view name)
-    {
-        if (auto* pair = find (pack, name))
-        {
-            pair->present = true;
-            return;
-        }
-
-        const auto [found, isNew] = firstOfName.try_emplace (name, pairs.size());
-        pairs.push_back ({ pack, name, true, isNew ? none : found->second });
-
-        if (! isNew)
-            found->second = pairs.size() - 1;
-    };
-
-    // The stored pairs, read as setFavourites reads them (decoded the same way: the settings file
-    // comes from outside); a line that holds no pair (empty, without "/" or with two, quoted)
-    // names nothing and goes.
-    const auto storedText = textFromOutside (stored);
-
-    for (const auto& line : splitViews (storedText.toRawUTF8(), std::numeric_limits<size_t>::max(), '\n', limit))
-    {
-        const auto parts = splitViews (line.data(), line.size(), '/', 3);
-
-        if (parts.size() != 2 || parts[0].empty() || parts[1].empty())
-            continue;
-
-        add (parts[0], presetNameOfStoredName (parts[1], converted));
-    }
-
-    for (const auto& [line, favourite] : changes)
-    {
-        const auto slash = line.find ('/');
-        const auto pack = std::string_view (line).substr (0, slash);
-        const auto name = std::string_view (line).substr (slash + 1);
-
-        if (favourite)
-            add (pack, name);
-        else if (auto* pair = find (pack, name))
-            pair->present = false;
+        listed.push_back (pair);
     }
 
     // Listed presets in list order, as one instance alone writes them; then the lines of presets
     // this instance does not list, which others may.
-    std::string text;
-    size_t count = 0;
-
-    const auto append = [&text, &count, limit] (Pair& pair)
-    {
-        if (count < limit && pair.present)
-        {
-            text.append (pair.pack).append ("/").append (pair.name).append ("\n");
-            pair.present = false;
-            ++count;
-        }
-    };
-
-    for (const auto& preset : presets)
-        if (auto* pair = find (preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view(), utf8Of (preset->name)))
-            append (*pair);
-
-    for (auto& pair : pairs)
-        append (pair);
-
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
+    return text.toText (listed);
 }
 
-void PresetManager::setFavourites (juce::String storedText)
+void PresetManager::setFavourites (juce::String text)
 {
     const juce::ScopedLock lock (listLock);
     ensureUserPresetsListed();
 
-    // From the settings file: its names are compared with the presets' names, which are decoded
-    // the same way.
-    const auto text = textFromOutside (storedText);
-
     favouritesRead = true;
 
+    // The same text as last time (most reads: the settings file did not change) is not read again.
     const auto maximumLines = maximumFavouriteLines();
 
-    // The same text as last time (most reads: the settings file did not change) is not split
-    // again. The views point into favouritesText, which is kept for them.
-    if (text.getCharPointer() != favouritesText.getCharPointer() && std::strcmp (text.toRawUTF8(), favouritesText.toRawUTF8()) != 0)
+    if (storedFavourites == nullptr || storedFavourites->getMaximumLines() != maximumLines
+        || (text.getCharPointer() != storedFavourites->getText().getCharPointer()
+            && std::strcmp (text.toRawUTF8(), storedFavourites->getText().toRawUTF8()) != 0))
     {
-        favouritesText = text;
-        favouritesLineLimit = 0;
+        storedFavourites = std::make_unique<FavouritesText> (text, maximumLines);
     }
-
-    if (favouritesLineLimit != maximumLines)
-    {
-        favouritesByName.clear();
-        convertedFavouriteNames.clear();
-        favouritesLineLimit = maximumLines;
-
-        for (const auto& line : splitViews (favouritesText.toRawUTF8(), std::numeric_limits<size_t>::max(), '\n', maximumLines))
-        {
-            const auto parts = splitViews (line.data(), line.size(), '/', 3);
-
-            if (parts.size() == 2)
-                favouritesByName[presetNameOfStoredName (parts[1], convertedFavouriteNames)].push_back (parts[0]);
-        }
-    }
-
-    const auto& packsByName = favouritesByName;
 
     // Each preset looks itself up once: linear in the presets and the lines.
     for (const auto& preset : presets)
     {
-        const auto found = packsByName.find (utf8Of (preset->name));
-        bool favourite = false;
+        const auto pack = preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view();
+        const auto name = utf8Of (preset->name);
+        const bool removed = std::any_of (favouriteRemovals.begin(), favouriteRemovals.end(),
+                                          [&] (const auto& pair) { return pair.first == pack && pair.second == name; });
+        const bool stored = ! removed && storedFavourites->contains (pack, name);
 
-        if (found != packsByName.end())
-        {
-            const auto packName = preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view();
-            favourite = std::find (found->second.begin(), found->second.end(), packName) != found->second.end();
-        }
+        // A star the user set or cleared here that is not stored yet stays as it is.
+        if (preset->favourite.load() == preset->storedFavourite)
+            preset->setFavourite (stored);
 
-        preset->setFavourite (favourite);
-        preset->storedFavourite = favourite;
+        preset->storedFavourite = stored;
     }
 }

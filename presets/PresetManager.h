@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/FavouritesText.h"
 #include "presets/PresetManagerDelegate.h"
 #include "presets/PresetParser.h"
 #include "presets/PresetRecords.h"
@@ -7,13 +8,10 @@
 #include "resources/Resources.h"
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +37,17 @@ enum class PresetSaveResult
     /** The folder is missing or the file cannot be written (read-only, disk full); nothing was
         touched and nothing is marked as saved. */
     cannotWrite
+};
+
+/** What became of the favourites' changes. */
+enum class FavouritesSaveResult
+{
+    /** Stored, or nothing to store. */
+    stored,
+    /** Another instance holds the settings file: kept, and stored later. */
+    pending,
+    /** The settings file cannot be written: the stars went back to what is stored. */
+    notStored
 };
 
 /**
@@ -218,14 +227,21 @@ public:
 
     //==============================================================================
     /** Stores what this instance changed in the favourites since it last read or wrote them (a
-        star set or cleared): the delegate reads the stored text, this adds or removes those
-        presets' lines alone, keeps every other line (another instance may list presets this one
-        does not), and stores it; then the stored text marks the presets here. Nothing is
-        written when nothing changed. */
-    void saveFavourites();
+        star set or cleared, the line of a deleted preset): the delegate reads the stored text,
+        this adds or removes those presets' lines alone, keeps every other line (another instance
+        may list presets this one does not), and stores it; then the stored text marks the presets
+        here. Nothing is written when nothing changed. Never waits for another instance: while one
+        holds the settings file the changes stay pending (and shown) until a later call stores
+        them. When they cannot be stored, the stars go back to what is stored and
+        favouritesNotStored is raised. */
+    FavouritesSaveResult saveFavourites();
 
-    /** Marks the presets that a favourites text names and unmarks all others; the text is then
-        what this instance knows as stored. */
+    /** True while changes wait for another instance to let go of the settings file. */
+    bool hasPendingFavourites() const;
+
+    /** Marks the presets that a favourites text names and unmarks all others, except where this
+        instance has a change that is not stored yet (a star, a deleted preset's line): that stays
+        as the user left it. The text is then what this instance knows as stored. */
     void setFavourites (juce::String text);
 
     /** The most lines of a favourites text that are read or written: the presets' count with a
@@ -244,6 +260,8 @@ public:
     std::atomic<bool> presetListChanged { false };
     /** The one-time housekeeping is still due. */
     std::atomic<bool> needsFirstSort { true };
+    /** A change to the favourites could not be stored; the editor tells the user and clears it. */
+    std::atomic<bool> favouritesNotStored { false };
 
     //==============================================================================
     // Set up before initialise and fixed afterwards.
@@ -275,19 +293,14 @@ private:
     void retire (std::unique_ptr<Preset> preset);
     void ensureUserPresetsListed();
 
-    /** A favourite's line without its line break: the pack's name, "/", the preset's name (UTF-8). */
-    static std::string favouriteLineOf (const Preset& preset);
+    /** A preset's pack name and name, as the favourites text holds them (UTF-8). */
+    static std::pair<std::string, std::string> favouritePairOf (const Preset& preset);
 
-    /** One preset's line to add (true) or to remove (false). */
-    using FavouriteChange = std::pair<std::string, bool>;
-
-    /** saveFavourites, with the lines of presets that are gone to remove as well. */
-    void writeFavouriteChanges (std::vector<FavouriteChange> changes);
-
-    /** The stored text with the changes applied: its well-formed lines, each once, those of
-        listed presets first and in list order, then the others as they were stored; at most
+    /** The stored text with this instance's changes applied: the lines of deleted presets gone,
+        then the presets' stars as they are here where they differ from the stored ones; the lines
+        of listed presets first and in list order, then the others as they were stored; at most
         maximumFavouriteLines lines. */
-    juce::String editFavourites (const juce::String& stored, const std::vector<FavouriteChange>& changes) const;
+    juce::String editFavourites (const juce::String& stored) const;
 
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */
@@ -322,14 +335,12 @@ private:
     /** The user folders were listed; they are, the first time the lists are asked for. */
     bool userPresetsListed = false;
 
-    /** The favourites text last read, and its pairs (pack names by preset name, viewing into it) as
-        read up to the line limit then in force. */
-    juce::String favouritesText;
-    std::unordered_map<std::string_view, std::vector<std::string_view>> favouritesByName;
-    size_t favouritesLineLimit = 0;
-    /** Favourite names that an earlier version stored in another case, as presets name them;
-        favouritesByName points into them. */
-    std::deque<std::string> convertedFavouriteNames;
+    /** The favourites text last read (kept, so that the same text is not read again). */
+    std::unique_ptr<FavouritesText> storedFavourites;
+    /** Lines of deleted presets to remove from the stored text, as pack and name. */
+    std::vector<std::pair<std::string, std::string>> favouriteRemovals;
+    /** Changes wait for the settings file. */
+    bool favouritesPending = false;
 
     std::atomic<bool> favouritesRead { false };
 };

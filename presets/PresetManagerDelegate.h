@@ -7,6 +7,25 @@
 
 class ParameterList;
 
+/** What became of a change to the stored favourites. */
+struct FavouritesWrite
+{
+    enum class Outcome
+    {
+        /** The text is stored (or was already). */
+        stored,
+        /** Another instance holds the settings file: nothing was read or written. */
+        pending,
+        /** The settings file cannot be written (or read, and cannot be set aside). */
+        failed
+    };
+
+    Outcome outcome = Outcome::pending;
+    /** The text stored afterwards; after a failure the text stored as it was read, if it could
+        be. */
+    std::optional<juce::String> text;
+};
+
 /** How the preset manager reaches the processor. */
 class PresetManagerDelegate
 {
@@ -18,11 +37,13 @@ public:
 
     /** Changes the favourites text in the settings file: edit gets the text stored now and returns
         the text to store, with no other instance (of this process or another) reading or writing
-        the file in between. Returns the text stored afterwards (the earlier one when the file
-        cannot be written), or nothing without a settings file. */
-    virtual std::optional<juce::String> saveFavourites (const std::function<juce::String (const juce::String& stored)>& edit) = 0;
+        the file in between. Never waits: when another instance holds the file, nothing is done
+        and the change is pending (the processor tries again later through
+        PresetManager::saveFavourites). */
+    virtual FavouritesWrite saveFavourites (const std::function<juce::String (const juce::String& stored)>& edit) = 0;
 
-    /** Reads the stored favourites text and hands it to PresetManager::setFavourites. */
+    /** Reads the stored favourites text, taking no lock, and hands it to
+        PresetManager::setFavourites; does nothing while the settings file cannot be used. */
     virtual void loadFavourites() = 0;
 
     /** The engine's parameter list. */

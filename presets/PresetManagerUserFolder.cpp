@@ -429,7 +429,7 @@ bool PresetManager::deletePreset (Preset* preset)
         return false;
 
     const auto presetName = preset->name;
-    const auto line = favouriteLineOf (*preset);
+    const auto pair = favouritePairOf (*preset);
     deleteRootLevelPreset (presetName);
     rescanUserPresets();
 
@@ -437,13 +437,11 @@ bool PresetManager::deletePreset (Preset* preset)
     selectedPreset = nullptr;
 
     // Its line goes from the stored favourites (whoever starred it), unless a preset of that pack
-    // and name is still listed.
-    std::vector<FavouriteChange> removal;
+    // and name is still listed; it is kept until it is stored.
+    if (std::none_of (presets.begin(), presets.end(), [&pair] (const auto& p) { return favouritePairOf (*p) == pair; }))
+        favouriteRemovals.push_back (pair);
 
-    if (std::none_of (presets.begin(), presets.end(), [&line] (const auto& p) { return favouriteLineOf (*p) == line; }))
-        removal.emplace_back (line, false);
-
-    writeFavouriteChanges (std::move (removal));
+    saveFavourites();
     return true;
 }
 

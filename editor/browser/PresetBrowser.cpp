@@ -154,6 +154,12 @@ void PresetBrowser::showDeleteFailure (const juce::String& reason)
     confirmDialog.setVisible (true);
 }
 
+void PresetBrowser::showFavouritesFailure (const juce::String& reason)
+{
+    confirmDialog.showNotice (reason);
+    confirmDialog.setVisible (true);
+}
+
 void PresetBrowser::presetNotLoaded (Preset* preset, Preset* current)
 {
     refreshLists();

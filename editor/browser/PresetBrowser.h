@@ -44,6 +44,8 @@ public:
     void showSaveFailure (const juce::String& reason);
     /** Tells the user that a delete did not happen, and why, in the same box. */
     void showDeleteFailure (const juce::String& reason);
+    /** Tells the user that a star could not be stored, and why, in the same box. */
+    void showFavouritesFailure (const juce::String& reason);
     /** A preset of the list could not be loaded (the current one stays): its row shows it, the
         arrow keys go on past it, and otherwise the highlight goes back to the current preset. */
     void presetNotLoaded (Preset* preset, Preset* current);

@@ -89,16 +89,27 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
     // default (100 ms is held as 99.900154 ms), and the engine must run at what the host sees.
     pushHostValuesToKernel();
 
+    settingsLocation = getSettingsFileLocation();
+
     auto defaultState = parameterState.copyState();
     presetManager->initialise (this, kernel.get(), defaultState);
 
     productIdentifier = std::move (identifier);
 
-    settingsLocation = getSettingsFileLocation();
-    const settingsfile::ScopedLock lock (settingsLocation);
+    // Read without any lock; "appName" is written when it is missing: at once, or once another
+    // instance lets go of the file.
+    bool needsAppName = false;
 
-    if (refreshSettings (false) && settingsFile->getValue ("appName") != JucePlugin_Name)
-        writeSettings();
+    {
+        const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
+        needsAppName = readSettings (false, false) && settings.getValue ("appName") != JucePlugin_Name;
+    }
+
+    if (needsAppName)
+    {
+        appNamePending = true;
+        writePendingSettings();
+    }
 }
 
 PluginProcessor::~PluginProcessor()
@@ -110,7 +121,15 @@ PluginProcessor::~PluginProcessor()
         parameterState.removeParameterListener (parameterId, this);
 
     // The favourites are not written here: each change was written as it was made, and this
-    // instance's view would undo what others changed since.
+    // instance's view would undo what others changed since. Only a change that still waits for
+    // another instance gets a few more tries, for a moment at most: one that holds the file
+    // longer (stopped or hung) would hold the host up with it. Nothing is written without the
+    // lock, so such a change goes with the instance.
+    retriesAllowed = false;
+    settingsRetry.stopTimer();
+
+    for (int attempt = 0; attempt < 25 && ! writePendingSettings(); ++attempt)
+        juce::Thread::sleep (2);
 }
 
 void PluginProcessor::MessageThreadHold::hold()
@@ -135,7 +154,8 @@ juce::PropertiesFile::Options PluginProcessor::settingsOptions()
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
     options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
+    // Nothing is saved but what the caller saves (an automatic save would write outside the lock).
+    options.millisecondsBeforeSaving = -1;
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     options.processLock = nullptr;
     return options;
@@ -528,106 +548,179 @@ void PluginProcessor::settleAfterReplacingState()
     pushHostValuesToKernel();
 }
 
-bool PluginProcessor::refreshSettings (bool evenIfUnchanged)
+bool PluginProcessor::hasSettingsFile() const
 {
-    const auto stamp = fileStampOf (settingsLocation.getFullPathName());
+    const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
+    return settingsUsable;
+}
 
-    if (settingsFile != nullptr && ! evenIfUnchanged && stamp.isValid() && stamp == settingsStamp)
-        return true;
+bool PluginProcessor::readSettings (bool evenIfUnchanged, bool lockHeld)
+{
+    if (settingsRead && ! evenIfUnchanged && filebytes::identityOf (settingsLocation) == settingsIdentity)
+        return settingsUsable;
 
-    // JUCE reads whatever is there, whole: a FIFO would block it for ever, a small compressed file
-    // may expand to gigabytes. Such a file is kept under another name, and a new one takes its
-    // place; one that cannot be moved is neither read nor written over.
-    auto verdict = settingsfile::check (settingsLocation);
+    auto reading = settingsfile::read (settingsLocation);
 
-    if (verdict == settingsfile::Verdict::refused)
+    if (reading.verdict == settingsfile::Verdict::refused)
     {
-        if (settingsfile::setAside (settingsLocation) == juce::File())
-        {
-            if (settingsFile != nullptr)
-                settingsFile->setNeedsToBeSaved (false);
+        // Such a file is kept under another name and the instance starts as with none; one that
+        // cannot be moved is neither read nor written over. Only under the lock: another instance
+        // may be putting a new file in its place right now. Without it, a later reading sees.
+        std::optional<settingsfile::TryLock> lock;
 
-            settingsFile.reset();
-            settingsStamp = {};
-            return false;
+        if (! lockHeld)
+        {
+            lock.emplace (settingsLocation);
+
+            if (! lock->isHeld())
+                return settingsRead && settingsUsable;
+
+            reading = settingsfile::read (settingsLocation);
         }
 
-        verdict = settingsfile::Verdict::absent;
+        if (reading.verdict == settingsfile::Verdict::refused)
+        {
+            if (settingsfile::setAside (settingsLocation) == juce::File())
+            {
+                settings = {};
+                settingsIdentity = {};
+                settingsRead = true;
+                settingsUsable = false;
+                return false;
+            }
+
+            reading = {};
+        }
     }
 
-    if (settingsFile == nullptr)
-    {
-        settingsFile = std::make_unique<juce::PropertiesFile> (settingsLocation, settingsOptions());
-    }
-    else
-    {
-        // JUCE's reload adds what it reads to what it holds: keys gone from the file would stay.
-        const juce::ScopedLock fileLock (settingsFile->getLock());
-        settingsFile->getAllProperties().clear();
-
-        if (verdict == settingsfile::Verdict::readable)
-            settingsFile->reload();
-    }
-
-    // Taken before the file was read: should it have changed meanwhile, the next reading sees it.
-    settingsStamp = verdict == settingsfile::Verdict::readable ? stamp : FileStamp();
+    settings = std::move (reading.properties);
+    settingsIdentity = reading.identity;
+    settingsRead = true;
+    settingsUsable = true;
     return true;
 }
 
-bool PluginProcessor::writeSettings()
-{
-    const juce::ScopedLock fileLock (settingsFile->getLock());
-    settingsFile->setValue ("appName", JucePlugin_Name);
-
-    const bool written = settingsFile->save();
-    settingsFile->setNeedsToBeSaved (false);
-    settingsStamp = written ? fileStampOf (settingsLocation.getFullPathName()) : FileStamp();
-    return written;
-}
-
-std::optional<juce::String> PluginProcessor::saveFavourites (const std::function<juce::String (const juce::String&)>& edit)
+PluginProcessor::SettingsChange PluginProcessor::changeSettings (const FavouritesEdit* edit, juce::String& favourites)
 {
     // Read, changed and written with every other instance kept out, so that each keeps the
-    // changes the others made meanwhile.
-    const settingsfile::ScopedLock lock (settingsLocation);
+    // changes the others made meanwhile; never waited for.
+    const settingsfile::TryLock lock (settingsLocation);
 
-    // Read again whatever the stamp says: a file system that keeps whole seconds could hide
-    // another instance's write.
-    if (! refreshSettings (true))
-        return std::nullopt;
+    if (! lock.isHeld())
+        return SettingsChange::busy;
 
-    const auto stored = settingsFile->getValue ("favorites");
-    const auto edited = edit (stored);
+    const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
 
-    if (edited == stored)
-        return stored;
+    // Read again whatever the file's identity says: a file system that keeps whole seconds could
+    // hide another instance's write.
+    if (! readSettings (true, true))
+        return SettingsChange::failed;
 
-    settingsFile->setValue ("favorites", edited);
+    auto properties = settings;
+    favourites = properties.getValue ("favorites");
+    const auto edited = edit != nullptr ? (*edit) (favourites) : favourites;
 
-    if (writeSettings())
-        return edited;
+    if (edited == favourites && properties.getValue ("appName") == JucePlugin_Name)
+    {
+        appNamePending = false;
+        return SettingsChange::written;
+    }
 
-    // The file could not be written: this instance keeps the stored text too.
-    settingsFile->getAllProperties().set ("favorites", stored);
-    return stored;
+    properties.setValue ("appName", JucePlugin_Name);
+
+    if (edited != favourites)
+        properties.setValue ("favorites", edited);
+
+    // A file full of other keys makes room for the product's.
+    properties.keepAtMost (settingsfile::maximumEntries, { "appName", "favorites" });
+
+    if (! settingsfile::write (settingsLocation, properties))
+        return SettingsChange::failed;
+
+    settings = std::move (properties);
+    settingsIdentity = filebytes::identityOf (settingsLocation);
+    appNamePending = false;
+    favourites = edited;
+    return SettingsChange::written;
+}
+
+void PluginProcessor::retrySettingsLater()
+{
+    // Without JUCE's message loop nothing runs timers: the next change tries again. (A running
+    // timer starts its wait again.)
+    if (retriesAllowed && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        settingsRetry.startTimer (200);
+}
+
+void PluginProcessor::SettingsRetry::timerCallback()
+{
+    if (owner.writePendingSettings())
+        stopTimer();
+}
+
+bool PluginProcessor::writePendingSettings()
+{
+    if (presetManager->hasPendingFavourites())
+    {
+        // "appName" goes with them.
+        presetManager->saveFavourites();
+    }
+    else if (appNamePending)
+    {
+        juce::String favourites;
+
+        switch (changeSettings (nullptr, favourites))
+        {
+            case SettingsChange::written: break;
+            case SettingsChange::busy: retrySettingsLater(); break;
+            // Nothing to wait for: it goes with the next change that can be written.
+            case SettingsChange::failed: appNamePending = false; break;
+        }
+    }
+
+    return ! hasPendingSettings();
+}
+
+bool PluginProcessor::hasPendingSettings() const
+{
+    return appNamePending || presetManager->hasPendingFavourites();
+}
+
+FavouritesWrite PluginProcessor::saveFavourites (const std::function<juce::String (const juce::String&)>& edit)
+{
+    juce::String favourites;
+
+    switch (changeSettings (&edit, favourites))
+    {
+        case SettingsChange::written:
+            return { FavouritesWrite::Outcome::stored, favourites };
+
+        case SettingsChange::busy:
+            retrySettingsLater();
+            return { FavouritesWrite::Outcome::pending, std::nullopt };
+
+        case SettingsChange::failed:
+            break;
+    }
+
+    return { FavouritesWrite::Outcome::failed, hasSettingsFile() ? std::optional<juce::String> (favourites) : std::nullopt };
 }
 
 void PluginProcessor::loadFavourites()
 {
-    juce::String favourites;
+    std::optional<juce::String> favourites;
 
     {
-        const settingsfile::ScopedLock lock (settingsLocation);
+        const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
 
         // Read from disk again only when the file changed there (another instance wrote it): with
         // thousands of favourites, reading it is the dearest part of opening the browser.
-        if (! refreshSettings (false))
-            return;
-
-        favourites = settingsFile->getValue ("favorites");
+        if (readSettings (false, false))
+            favourites = settings.getValue ("favorites");
     }
 
-    presetManager->setFavourites (favourites);
+    if (favourites.has_value())
+        presetManager->setFavourites (*favourites);
 }
 
 ParameterList* PluginProcessor::getParameterList()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/kernel/DSPKernel.h"
+#include "engine/processor/SettingsFile.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetManagerDelegate.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,7 +72,7 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void presetLoaded (juce::ValueTree state) override;
-    std::optional<juce::String> saveFavourites (const std::function<juce::String (const juce::String&)>& edit) override;
+    FavouritesWrite saveFavourites (const std::function<juce::String (const juce::String&)>& edit) override;
     void loadFavourites() override;
     ParameterList* getParameterList() override;
     /** The host parameters' current values in a new tree: the parameter tree itself is not
@@ -93,11 +95,26 @@ public:
         the undo history is cleared (off the message thread, on it and later). */
     void applyState (const juce::ValueTree& state);
 
-    /** The settings file's options (name, folder, compressed binary storage). */
+    /** JUCE's PropertiesFile options for a file of the settings file's form (compressed binary),
+        which earlier versions used: for code that reads or writes it with JUCE (the tests, the
+        benchmarks' homes). The plug-in reads and writes it through settingsfile. Never saves by
+        itself. */
     static juce::PropertiesFile::Options settingsOptions();
 
     /** The settings file's location on this platform. */
     static juce::File getSettingsFileLocation();
+
+    /** False while what is at the settings file's path can be neither read nor set aside: the
+        favourites are then neither read nor stored. */
+    bool hasSettingsFile() const;
+
+    /** Tries once more to store what waits for another instance to let go of the settings file
+        (the message thread's retry does this while something waits); true when nothing waits
+        any more. */
+    bool writePendingSettings();
+
+    /** True while a change to the settings file waits for another instance. */
+    bool hasPendingSettings() const;
 
     //==============================================================================
     /** Holds JUCE's message thread, when it is another thread, for as long as it is held. */
@@ -132,22 +149,32 @@ public:
     float editorHeight = -1.0f;
     /** The base height of the editor's layout metrics, kept with its size. */
     float editorBaseHeight = -1.0f;
-    /** Null until the last step of construction, and while what is at its path can be neither
-        read nor set aside. */
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
     double midiTimeOrigin = 0.0;
 
 private:
-    /** With the settings lock held (settingsfile::ScopedLock): brings the settings file in line
-        with the disk. Opens it when there is none yet; reads it again when it changed on disk, or
-        always when asked to. What is at the path is checked first, and set aside when it must not
-        be read; the instance then starts as with no settings file. False while there is no
-        settings file to use. */
-    bool refreshSettings (bool evenIfUnchanged);
+    enum class SettingsChange
+    {
+        written,
+        busy,
+        failed
+    };
 
-    /** Writes the settings file; on failure nothing is left to write later (JUCE's own timer would
-        write it without the lock). */
-    bool writeSettings();
+    using FavouritesEdit = std::function<juce::String (const juce::String&)>;
+
+    /** With settingsCacheLock held: brings what this instance knows of the settings file in line
+        with the disk, reading it again only when it changed there (or always, when asked to).
+        Takes no lock to read. What must not be read is set aside, under the settings lock (taken
+        here, without waiting, unless lockHeld): should another instance hold it, the file waits
+        for a later reading. False while the settings cannot be used. */
+    bool readSettings (bool evenIfUnchanged, bool lockHeld);
+
+    /** Reads the settings file, applies the favourites' edit (when given) and "appName", and
+        writes it when that changed anything; all under the settings lock, taken without waiting.
+        favourites gets the text stored afterwards (after a failure, the one read). */
+    SettingsChange changeSettings (const FavouritesEdit* edit, juce::String& favourites);
+
+    /** Has the message thread try again while a change waits. */
+    void retrySettingsLater();
 
     juce::StringArray hostParameterIds;
     /** The value each host parameter last gave the kernel, in the order of hostParameterIds. */
@@ -156,8 +183,29 @@ private:
     std::vector<int> treeOrder;
     /** Where the settings file is, fixed at construction. */
     juce::File settingsLocation;
-    /** The settings file as it was on disk when last read or written; guarded by the settings lock. */
-    FileStamp settingsStamp;
+    /** Guards what this instance knows of the settings file; held while it is read or written, and
+        never while waiting for anything. */
+    mutable std::mutex settingsCacheLock;
+    /** The settings file as last read or written. */
+    settingsfile::Properties settings;
+    /** The file that was read or written (invalid: there was none). */
+    filebytes::Identity settingsIdentity;
+    bool settingsRead = false;
+    bool settingsUsable = false;
+    /** "appName" is missing from the file and waits for the lock. */
+    std::atomic<bool> appNamePending { false };
+    /** Cleared as the processor goes: no retry may start then. */
+    std::atomic<bool> retriesAllowed { true };
+
+    /** Tries a waiting change again on the message thread; runs only while one waits. */
+    struct SettingsRetry : public juce::Timer
+    {
+        explicit SettingsRetry (PluginProcessor& processor) : owner (processor) {}
+        void timerCallback() override;
+        PluginProcessor& owner;
+    };
+
+    SettingsRetry settingsRetry { *this };
 
     /** Clears the undo history on the message thread after a state was applied elsewhere. */
     struct HistoryClearance : public juce::AsyncUpdater

@@ -1,5 +1,6 @@
 #include "engine/processor/SettingsFile.h"
 
+#include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
@@ -22,142 +23,129 @@ namespace settingsfile
 namespace
 {
 // JUCE's PropertiesFile: a compressed file starts "CPRP" and a zlib stream follows, a binary one
-// starts "PROP"; anything else it reads as XML.
-constexpr char compressedMagic[] = { 'C', 'P', 'R', 'P' };
-constexpr char binaryMagic[] = { 'P', 'R', 'O', 'P' };
+// starts "PROP"; anything else it reads as XML. Both numbers are written little-endian.
+const auto compressedMagic = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+const auto binaryMagic = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
 
-// How long an instance waits for another process that holds the lock.
-constexpr int lockWaitMilliseconds = 5000;
-
-bool startsWith (const juce::MemoryBlock& bytes, const char (&magic)[4])
+bool startsWith (const char* data, size_t size, int magic)
 {
-    return bytes.getSize() >= 4 && std::memcmp (bytes.getData(), magic, 4) == 0;
+    return size >= 4 && (int) juce::ByteOrder::littleEndianInt (data) == magic;
 }
 
-/** How many bytes a compressed file expands to, counting no further than the bound allows. */
-juce::int64 expandedSize (const juce::MemoryBlock& bytes)
+/** A text of the binary form: up to its zero byte or the end of the data; pos moves past it. */
+juce::String readText (const char* data, size_t size, size_t& pos)
 {
-    juce::GZIPDecompressorInputStream expanded (
-        new juce::MemoryInputStream (static_cast<const char*> (bytes.getData()) + 4, bytes.getSize() - 4, false), true);
-    juce::HeapBlock<char> buffer (64 * 1024);
-    juce::int64 total = 0;
+    const auto* start = data + pos;
+    const auto* zero = static_cast<const char*> (std::memchr (start, 0, size - pos));
+    const auto length = zero != nullptr ? (size_t) (zero - start) : size - pos;
+    pos = zero != nullptr ? pos + length + 1 : size;
+    return textFromOutside (start, length);
+}
 
-    while (total <= maximumContentBytes)
+/** The binary form after its magic number: a 32-bit count, then each key and value as a text
+    ending in a zero byte. Read as JUCE reads it (no more entries than the data holds, empty keys
+    skipped), with the count bounded. */
+std::optional<Properties> decodeBinary (const char* data, size_t size)
+{
+    Properties properties;
+
+    // Too short to hold a count: JUCE reads no entry from it.
+    if (size < 4)
+        return properties;
+
+    const auto count = (juce::int32) juce::ByteOrder::littleEndianInt (data);
+
+    if (count < 0 || count > maximumEntries)
+        return std::nullopt;
+
+    size_t pos = 4;
+
+    for (juce::int32 i = 0; i < count && pos < size; ++i)
     {
-        const auto got = expanded.read (buffer.get(), 64 * 1024);
+        const auto key = readText (data, size, pos);
+        const auto value = readText (data, size, pos);
+
+        if (key.isNotEmpty())
+            properties.setValue (key, value);
+    }
+
+    return properties;
+}
+
+std::optional<Properties> decodeCompressed (const char* data, size_t size)
+{
+    juce::MemoryInputStream compressed (data + 4, size - 4, false);
+    juce::GZIPDecompressorInputStream expanded (compressed);
+    juce::MemoryOutputStream content;
+
+    // One byte more than the bound shows a file beyond it.
+    const auto limit = maximumContentBytes + 1;
+    char buffer[16384];
+
+    while ((juce::int64) content.getDataSize() < limit)
+    {
+        const auto wanted = (int) std::min ((juce::int64) sizeof (buffer), limit - (juce::int64) content.getDataSize());
+        const auto got = expanded.read (buffer, wanted);
 
         if (got <= 0)
             break;
 
-        total += got;
+        content.write (buffer, (size_t) got);
     }
 
-    return total;
+    if ((juce::int64) content.getDataSize() > maximumContentBytes)
+        return std::nullopt;
+
+    return decodeBinary (static_cast<const char*> (content.getData()), content.getDataSize());
 }
 
-bool isAcceptableXml (const juce::MemoryBlock& bytes)
+std::optional<Properties> decodeXml (const char* data, size_t size)
 {
-    const auto* text = static_cast<const char*> (bytes.getData());
-    const auto size = bytes.getSize();
-
-    if (xmlsafety::check (text, size) != xmlsafety::Verdict::wellFormed)
-        return false;
+    // Text, all of it, and UTF-8: JUCE's strings walk past the end of anything else.
+    if (size > xmlsafety::maximumTextBytes || std::memchr (data, 0, size) != nullptr || ! isWellFormedUtf8 (data, size))
+        return std::nullopt;
 
     // A DOCTYPE is what makes JUCE's parser of a file open the files it names.
     const char doctype[] = "<!DOCTYPE";
-    return std::search (text, text + size, doctype, doctype + sizeof (doctype) - 1) == text + size;
-}
 
-enum class Opened
-{
-    absent,
-    read,
-    refused
-};
+    if (std::search (data, data + size, doctype, doctype + sizeof (doctype) - 1) != data + size)
+        return std::nullopt;
 
-#if JUCE_WINDOWS
-Opened readRegularFile (const juce::File& file, juce::MemoryBlock& bytes)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const auto path = fs::path (file.getFullPathName().toWideCharPointer());
-    const auto linkStatus = fs::symlink_status (path, error);
+    const auto document = xmlsafety::parseData (data, size);
 
-    if (error || linkStatus.type() == fs::file_type::not_found)
-        return error && error != std::errc::no_such_file_or_directory ? Opened::refused : Opened::absent;
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
+        return std::nullopt;
 
-    const auto status = fs::status (path, error);
+    Properties properties;
+    int count = 0;
 
-    if (error || status.type() != fs::file_type::regular)
-        return Opened::refused;
-
-    const auto size = fs::file_size (path, error);
-
-    if (error || (juce::int64) size > maximumFileBytes)
-        return Opened::refused;
-
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return Opened::refused;
-
-    in.readIntoMemoryBlock (bytes, maximumFileBytes + 1);
-    return (juce::int64) bytes.getSize() > maximumFileBytes ? Opened::refused : Opened::read;
-}
-#else
-Opened readRegularFile (const juce::File& file, juce::MemoryBlock& bytes)
-{
-    const auto* path = file.getFullPathName().toRawUTF8();
-    struct stat info {};
-
-    if (::lstat (path, &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Opened::absent : Opened::refused;
-
-    // Whatever the path names, a link followed: only a regular file is ever opened.
-    if (::stat (path, &info) != 0 || ! S_ISREG (info.st_mode) || (juce::int64) info.st_size > maximumFileBytes)
-        return Opened::refused;
-
-    // Not blocking either should something else take the file's place meanwhile: what was opened
-    // is looked at again before it is read.
-    const int descriptor = ::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-    if (descriptor < 0)
-        return Opened::refused;
-
-    auto result = Opened::refused;
-
-    if (::fstat (descriptor, &info) == 0 && S_ISREG (info.st_mode) && (juce::int64) info.st_size <= maximumFileBytes)
+    for (const auto* value : document->getChildWithTagNameIterator ("VALUE"))
     {
-        // One byte more than the bound shows a file that grew meanwhile.
-        bytes.setSize ((size_t) maximumFileBytes + 1);
-        size_t total = 0;
+        if (++count > maximumEntries)
+            return std::nullopt;
 
-        for (;;)
-        {
-            const auto got = ::read (descriptor, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+        const auto key = value->getStringAttribute ("name");
 
-            if (got < 0 && errno == EINTR)
-                continue;
-
-            if (got <= 0)
-            {
-                result = got == 0 ? Opened::read : Opened::refused;
-                break;
-            }
-
-            total += (size_t) got;
-
-            if (total == bytes.getSize())
-                break;
-        }
-
-        bytes.setSize (total);
+        // As JUCE reads it: a value that is XML is kept as its text.
+        if (key.isNotEmpty())
+            properties.setValue (key, value->getFirstChildElement() != nullptr
+                                          ? value->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                          : value->getStringAttribute ("val"));
     }
 
-    ::close (descriptor);
-    return result;
+    return properties;
 }
-#endif
+
+/** How many bytes the binary form's content takes: the count, then each text and its zero byte. */
+juce::int64 contentBytes (const Properties& properties)
+{
+    juce::int64 total = 4;
+
+    for (const auto& [key, value] : properties.getEntries())
+        total += (juce::int64) key.getNumBytesAsUTF8() + 1 + (juce::int64) value.getNumBytesAsUTF8() + 1;
+
+    return total;
+}
 
 enum class Renamed
 {
@@ -204,26 +192,246 @@ Renamed renameWithoutReplacing (const juce::File& from, const juce::File& to)
     return std::rename (source, target) == 0 ? Renamed::moved : Renamed::failed;
    #endif
 }
-} // namespace
 
-Verdict check (const juce::File& file)
+#if ! JUCE_WINDOWS
+/** The file a path names at the end of its links (at most 40 of them, as the system follows);
+    the path itself when it is no link, or names nothing yet. */
+juce::File followLinks (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
+    auto path = file;
 
-    switch (readRegularFile (file, bytes))
+    for (int hop = 0; hop < 40; ++hop)
     {
-        case Opened::absent: return Verdict::absent;
-        case Opened::refused: return Verdict::refused;
-        case Opened::read: break;
+        struct stat info {};
+
+        if (::lstat (path.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            return path;
+
+        char target[4096];
+        const auto length = ::readlink (path.getFullPathName().toRawUTF8(), target, sizeof (target) - 1);
+
+        if (length <= 0)
+            return path;
+
+        // getChildFile takes an absolute path as it is and resolves "." and ".." in a relative one.
+        path = path.getParentDirectory().getChildFile (juce::String::fromUTF8 (target, (int) length));
     }
 
-    if (bytes.isEmpty() || startsWith (bytes, binaryMagic))
-        return Verdict::readable;
+    return path;
+}
 
-    if (startsWith (bytes, compressedMagic))
-        return expandedSize (bytes) <= maximumContentBytes ? Verdict::readable : Verdict::refused;
+bool writeAll (int descriptor, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
 
-    return isAcceptableXml (bytes) ? Verdict::readable : Verdict::refused;
+    while (size > 0)
+    {
+        const auto written = ::write (descriptor, bytes, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return false;
+
+        bytes += written;
+        size -= (size_t) written;
+    }
+
+    return true;
+}
+#endif
+} // namespace
+
+//==============================================================================
+juce::String Properties::getValue (const juce::String& key) const
+{
+    for (const auto& entry : entries)
+        if (entry.first == key)
+            return entry.second;
+
+    return {};
+}
+
+bool Properties::containsKey (const juce::String& key) const
+{
+    return std::any_of (entries.begin(), entries.end(), [&key] (const auto& entry) { return entry.first == key; });
+}
+
+void Properties::setValue (const juce::String& key, const juce::String& value)
+{
+    // A few entries at most (maximumEntries): a lookup through all of them costs nothing.
+    for (auto& entry : entries)
+    {
+        if (entry.first == key)
+        {
+            entry.second = value;
+            return;
+        }
+    }
+
+    entries.emplace_back (key, value);
+}
+
+void Properties::keepAtMost (int count, const juce::StringArray& keysToKeep)
+{
+    for (auto i = (int) entries.size() - 1; i >= 0 && (int) entries.size() > count; --i)
+        if (! keysToKeep.contains (entries[(size_t) i].first))
+            entries.erase (entries.begin() + i);
+}
+
+//==============================================================================
+std::optional<Properties> decode (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    // An empty file: JUCE reads nothing from it.
+    if (size == 0)
+        return Properties();
+
+    if (startsWith (bytes, size, compressedMagic))
+        return decodeCompressed (bytes, size);
+
+    if (startsWith (bytes, size, binaryMagic))
+        return decodeBinary (bytes + 4, size - 4);
+
+    return decodeXml (bytes, size);
+}
+
+Reading read (const juce::File& file)
+{
+    Reading reading;
+    juce::MemoryBlock bytes;
+
+    switch (filebytes::readRegularFile (file, maximumFileBytes, bytes, &reading.identity))
+    {
+        case filebytes::Outcome::absent: reading.verdict = Verdict::absent; return reading;
+        case filebytes::Outcome::refused: reading.verdict = Verdict::refused; return reading;
+        case filebytes::Outcome::read: break;
+    }
+
+    if (auto properties = decode (bytes.getData(), bytes.getSize()))
+    {
+        reading.verdict = Verdict::readable;
+        reading.properties = std::move (*properties);
+    }
+    else
+    {
+        reading.verdict = Verdict::refused;
+        reading.identity = {};
+    }
+
+    return reading;
+}
+
+juce::MemoryBlock encode (const Properties& properties)
+{
+    // The calls of PropertiesFile::saveAsBinary and writeToStream, in their order: zlib then makes
+    // the same bytes.
+    juce::MemoryOutputStream out;
+    out.writeInt (compressedMagic);
+    out.flush();
+
+    {
+        juce::GZIPCompressorOutputStream zipped (out, 9);
+        zipped.writeInt (properties.size());
+
+        for (const auto& [key, value] : properties.getEntries())
+        {
+            zipped.writeString (key);
+            zipped.writeString (value);
+        }
+    }
+
+    return out.getMemoryBlock();
+}
+
+bool write (const juce::File& file, const Properties& properties)
+{
+    // Nothing that read would set aside.
+    if (properties.size() > maximumEntries || contentBytes (properties) > maximumContentBytes)
+        return false;
+
+    const auto bytes = encode (properties);
+
+    if ((juce::int64) bytes.getSize() > maximumFileBytes)
+        return false;
+
+   #if JUCE_WINDOWS
+    namespace fs = std::filesystem;
+    std::error_code error;
+    auto targetPath = fs::path (file.getFullPathName().toWideCharPointer());
+
+    if (fs::is_symlink (fs::symlink_status (targetPath, error)))
+        targetPath = fs::weakly_canonical (targetPath, error);
+
+    const juce::File target (juce::String (targetPath.wstring().c_str()));
+
+    if (! target.getParentDirectory().createDirectory())
+        return false;
+
+    const auto temporary = target.getSiblingFile (target.getFileName() + ".tmp-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+
+    {
+        juce::FileOutputStream out (temporary);
+
+        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
+        {
+            temporary.deleteFile();
+            return false;
+        }
+    }
+
+    // Replaces the target in one step.
+    fs::rename (fs::path (temporary.getFullPathName().toWideCharPointer()), targetPath, error);
+
+    if (error)
+        temporary.deleteFile();
+
+    return ! error;
+   #else
+    // The new file goes beside the file the links end at, so that the rename replaces that one.
+    const auto target = followLinks (file);
+
+    if (! target.getParentDirectory().createDirectory())
+        return false;
+
+    // A file of the user's keeps its permissions.
+    struct stat existing {};
+    const bool replacesAFile = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+    const auto mode = replacesAFile ? (mode_t) (existing.st_mode & 07777) : (mode_t) 0644;
+
+    juce::File temporary;
+    int descriptor = -1;
+
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
+    {
+        temporary = target.getSiblingFile (target.getFileName() + ".tmp-"
+                                           + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+        descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+
+        if (descriptor < 0 && errno != EEXIST)
+            return false;
+    }
+
+    if (descriptor < 0)
+        return false;
+
+    // The mode asked for at creation is narrowed by the umask: the replaced file's is set as it was.
+    if (replacesAFile)
+        (void) ::fchmod (descriptor, mode);
+
+    const bool written = writeAll (descriptor, bytes.getData(), bytes.getSize());
+    const bool closed = ::close (descriptor) == 0;
+
+    if (! written || ! closed || ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    return true;
+   #endif
 }
 
 juce::File setAside (const juce::File& file)
@@ -245,14 +453,17 @@ juce::File setAside (const juce::File& file)
 }
 
 //==============================================================================
-ScopedLock::ScopedLock (const juce::File& settingsFile)
+TryLock::TryLock (const juce::File& settingsFile)
 {
     // The lock below belongs to a file description of this instance's own, so the instances of
-    // one process wait for each other too; but where the system emulates it with POSIX record
+    // one process exclude each other too; but where the system emulates it with POSIX record
     // locks (NFS), which belong to the process, they would not: this mutex orders the instances
     // that share the module.
     static std::mutex instancesOfThisModule;
-    inProcess = std::unique_lock<std::mutex> (instancesOfThisModule);
+    inProcess = std::unique_lock<std::mutex> (instancesOfThisModule, std::try_to_lock);
+
+    if (! inProcess.owns_lock())
+        return;
 
     const auto lockFile = settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
     settingsFile.getParentDirectory().createDirectory();
@@ -261,7 +472,9 @@ ScopedLock::ScopedLock (const juce::File& settingsFile)
     betweenProcesses = std::make_unique<juce::InterProcessLock> (
         "TAMREL-settings-" + juce::String::toHexString (lockFile.getFullPathName().toLowerCase().hashCode64()));
 
-    if (! betweenProcesses->enter (lockWaitMilliseconds))
+    held = betweenProcesses->enter (0);
+
+    if (! held)
         betweenProcesses.reset();
    #else
     lockDescriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
@@ -273,30 +486,38 @@ ScopedLock::ScopedLock (const juce::File& settingsFile)
         lockDescriptor = -1;
     }
 
+    // No lock file to be had: this process's instances are still kept apart.
     if (lockDescriptor < 0)
+    {
+        held = true;
         return;
-
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) lockWaitMilliseconds;
+    }
 
     for (;;)
     {
         if (::flock (lockDescriptor, LOCK_EX | LOCK_NB) == 0)
+        {
+            held = true;
             return;
+        }
 
-        const bool held = errno == EWOULDBLOCK || errno == EINTR;
-
-        if (! held || juce::Time::getMillisecondCounter() >= giveUpAt)
+        if (errno != EINTR)
             break;
-
-        juce::Thread::sleep (2);
     }
 
+    // A file system without such locks is gone without, as a folder without a lock file is.
+    held = errno != EWOULDBLOCK;
     ::close (lockDescriptor);
     lockDescriptor = -1;
+
+    if (held)
+        return;
    #endif
+
+    inProcess.unlock();
 }
 
-ScopedLock::~ScopedLock()
+TryLock::~TryLock()
 {
    #if JUCE_WINDOWS
     if (betweenProcesses != nullptr)

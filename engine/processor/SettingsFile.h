@@ -1,18 +1,30 @@
 #pragma once
 
+#include "engine/xml/FileBytes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 /**
-    Guards around the settings file that every instance of the plug-in shares, in every process of
-    the user: what JUCE's PropertiesFile may read, what becomes of a file it must not read, and
-    the lock under which one instance at a time reads, changes and writes it.
+    The settings file that every instance of the plug-in shares, in every process of the user: its
+    reading, its writing, what becomes of a file that must not be read, and the lock under which
+    one instance at a time changes it.
 
-    JUCE reads whatever is at the path, whole and at once: a FIFO blocks it for ever, and a small
-    compressed file may expand to gigabytes. So the file is looked at first, never blocking, within
-    bounds far above any real settings file (a favourites list of a few KB).
+    The file is in the form of JUCE's PropertiesFile, which earlier versions wrote and read with
+    JUCE: "CPRP" and a zlib stream (what is written), "PROP" and the same uncompressed, or XML. It
+    is read here from the bytes of one opening (filebytes), never blocking and within bounds far
+    above any real settings file (two keys, a favourites list of a few KB); its texts are decoded
+    by textFromOutside, and XML must be well-formed UTF-8. JUCE's reader would open the path again
+    with a blocking open, walk past the end of text that is not UTF-8, and look its keys up one by
+    one through all of them.
+
+    Readers take no lock: every write goes to a new file renamed over the old one, so a reader
+    sees one whole file or the other.
 */
 namespace settingsfile
 {
@@ -22,42 +34,97 @@ constexpr juce::int64 maximumFileBytes = 1024 * 1024;
 /** The largest content read, in bytes once a compressed file is expanded. */
 constexpr juce::int64 maximumContentBytes = 4 * 1024 * 1024;
 
+/** The most entries a file may hold; the product stores two ("appName", "favorites"). */
+constexpr int maximumEntries = 64;
+
+/** The keys and values of a settings file, in the order of the file (new keys go last). A key is
+    never empty; keys compare case-sensitively. */
+class Properties
+{
+public:
+    /** The value of a key; empty when the key is absent. */
+    juce::String getValue (const juce::String& key) const;
+
+    bool containsKey (const juce::String& key) const;
+
+    /** Sets a key's value, in its place when the key is there, else at the end. */
+    void setValue (const juce::String& key, const juce::String& value);
+
+    /** Removes the last keys not among those kept until at most count remain. */
+    void keepAtMost (int count, const juce::StringArray& keysToKeep);
+
+    int size() const noexcept { return (int) entries.size(); }
+
+    const std::vector<std::pair<juce::String, juce::String>>& getEntries() const noexcept { return entries; }
+
+    bool operator== (const Properties& other) const { return entries == other.entries; }
+
+private:
+    std::vector<std::pair<juce::String, juce::String>> entries;
+};
+
 /** What may become of the file. */
 enum class Verdict
 {
     /** Nothing is there. */
     absent,
-    /** JUCE may read it. */
+    /** Read. */
     readable,
-    /** Not to be read: not a regular file, beyond a bound, or not in a form JUCE reads. */
+    /** Not to be read: not a regular file, beyond a bound, or not in one of the three forms. */
     refused
 };
 
-/** Looks at what is at the path. A regular file (a link to one too) within maximumFileBytes is
-    read, never anything else: JUCE's compressed form is expanded up to maximumContentBytes and
-    refused beyond; its binary form passes; any other content must be XML that the preset
-    documents' checks pass (xmlsafety), without a DOCTYPE (through which JUCE would read other
-    files). An empty file passes (JUCE reads nothing from it). Never blocks. */
-Verdict check (const juce::File& file);
+/** What a reading found. */
+struct Reading
+{
+    Verdict verdict = Verdict::absent;
+    /** What a readable file holds; empty otherwise. */
+    Properties properties;
+    /** The file read; invalid unless readable. */
+    filebytes::Identity identity;
+};
 
-/** Moves whatever is at the path (a file, a folder, a FIFO) to a name of its own in the same
-    folder: the file's name followed by ".set-aside-1", or -2, -3 ... where that is taken; it never
-    replaces anything. Returns the new path, or the empty path when nothing could be moved. */
+/** Reads what is at the path: a regular file (a link to one too) of at most maximumFileBytes,
+    opened once and never blocking. Refused: anything else; a compressed file expanding beyond
+    maximumContentBytes; a binary one whose count of entries is negative or beyond maximumEntries;
+    XML beyond xmlsafety's bounds, not well-formed UTF-8, with a DOCTYPE, not a document
+    "PROPERTIES", or with more than maximumEntries "VALUE" elements. An empty file is read as one
+    without entries. */
+Reading read (const juce::File& file);
+
+/** The properties of a file's bytes in any of the three forms, or nothing when read refuses them. */
+std::optional<Properties> decode (const void* data, size_t size);
+
+/** The compressed binary form of the properties, byte for byte as JUCE's PropertiesFile writes it. */
+juce::MemoryBlock encode (const Properties& properties);
+
+/** Writes the properties in the compressed binary form to a new file in the folder of the file
+    that the path names, through any links, then renames it over that file: the link stays a link
+    and its target gets the new content, and a reader sees the whole old file or the whole new
+    one. A file that read would refuse (too many entries, beyond a bound) is not written. False
+    when nothing was written. */
+bool write (const juce::File& file, const Properties& properties);
+
+/** Moves whatever is at the path (a file, a folder, a FIFO, a link) to a name of its own in the
+    same folder: the file's name followed by ".set-aside-1", or -2, -3 ... where that is taken; it
+    never replaces anything. Returns the new path, or the empty path when nothing could be moved. */
 juce::File setAside (const juce::File& file);
 
-/** Held while an instance reads, changes and writes the settings file: the instances of this
-    process wait on a mutex, those of other processes on a lock of the file's name with ".lock"
-    beside it. A lock that cannot be had within a few seconds (a process stuck while holding it)
-    or at all (a folder without write access) is gone without: the instance is never held up for
-    longer. */
-class ScopedLock
+/** Taken by an instance that changes the settings file: a mutex orders the instances of this
+    process, a lock of the file's name with ".lock" beside it those of other processes. Neither is
+    waited for: when either is held, isHeld is false and the change waits for a later attempt.
+    Where the lock file cannot be had at all (a folder without write access) the instance goes
+    without it. */
+class TryLock
 {
 public:
-    explicit ScopedLock (const juce::File& settingsFile);
-    ~ScopedLock();
+    explicit TryLock (const juce::File& settingsFile);
+    ~TryLock();
 
-    ScopedLock (const ScopedLock&) = delete;
-    ScopedLock& operator= (const ScopedLock&) = delete;
+    TryLock (const TryLock&) = delete;
+    TryLock& operator= (const TryLock&) = delete;
+
+    bool isHeld() const noexcept { return held; }
 
 private:
     std::unique_lock<std::mutex> inProcess;
@@ -66,5 +133,6 @@ private:
    #else
     int lockDescriptor = -1;
    #endif
+    bool held = false;
 };
 } // namespace settingsfile

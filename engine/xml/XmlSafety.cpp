@@ -1,5 +1,6 @@
 #include "engine/xml/XmlSafety.h"
 
+#include "engine/xml/FileBytes.h"
 #include "engine/xml/TextFromOutside.h"
 
 #include <algorithm>
@@ -439,22 +440,10 @@ std::unique_ptr<juce::XmlElement> parseData (const void* data, size_t numBytes)
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
-    // A device or a pipe reports no size: it is not a preset either.
-    const auto size = file.getSize();
-
-    if (size <= 0 || size > (juce::int64) maximumTextBytes || file.isDirectory())
-        return {};
-
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return {};
-
-    // At most one byte more than allowed, for a file that grew since its size was read.
+    // Opened once, never blocking, and only as a regular file: the bytes checked are the ones parsed.
     juce::MemoryBlock data;
-    in.readIntoMemoryBlock (data, (ssize_t) maximumTextBytes + 1);
 
-    if (data.getSize() > maximumTextBytes)
+    if (filebytes::readRegularFile (file, (juce::int64) maximumTextBytes, data) != filebytes::Outcome::read)
         return {};
 
     return parseData (data.getData(), data.getSize());

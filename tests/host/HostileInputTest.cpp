@@ -7,6 +7,8 @@
 #include "HostTestSupport.h"
 #include "PluginState.h"
 
+#include "support/SettingsFiles.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -373,6 +375,12 @@ const SettingsRow settingsRows[] = {
     // Within the bound on disk (about 226 KB), not once expanded.
     { "CompressedBomb226KB", [] (const juce::File& file) { writeCompressedSettings (file, 116 * megabyte); } },
     { "Xml50MB", [] (const juce::File& file) { writeXmlSettings (file, 50 * megabyte); } },
+    // Text that is not UTF-8 in a comment: JUCE's reading walked past the end of it, and every
+    // instance creation crashed.
+    { "XmlNotUtf8InAComment", [] (const juce::File& file) { settingsfiles::writeXmlWithACommentThatIsNotUtf8 (file); } },
+    // Within every size bound (about 400 KB): JUCE looked each key up through all those before it.
+    { "Compressed100000Keys",
+      [] (const juce::File& file) { settingsfiles::writeBinary (file, true, 100000, settingsfiles::manyKeys (100000)); } },
 };
 
 class HostileSettingsFile : public ::testing::TestWithParam<SettingsRow>

@@ -51,7 +51,7 @@ int main (int argc, char** argv)
     }
 
     std::map<juce::String, bool> expected;
-    int differences = 0;
+    int differences = 0, waits = 0;
 
     const auto checkOwnPresets = [&] (const char* where, int step)
     {
@@ -78,7 +78,17 @@ int main (int argc, char** argv)
         const bool on = ! expected[name];
         expected[name] = on;
         presets[name]->setFavourite (on);
-        manager.saveFavourites();
+
+        // While the other process holds the file the star waits, shown, and is stored once it is
+        // free: what the message thread's retry does, here without a message loop.
+        if (manager.saveFavourites() == FavouritesSaveResult::pending)
+        {
+            ++waits;
+
+            while (! processor.writePendingSettings())
+                juce::Thread::sleep (1);
+        }
+
         checkOwnPresets ("after its save", step);
 
         if (step % 10 == 9)
@@ -88,6 +98,6 @@ int main (int argc, char** argv)
         }
     }
 
-    std::cout << toggles << " toggles, " << differences << " differences\n";
+    std::cout << toggles << " toggles, " << waits << " waited for the other process, " << differences << " differences\n";
     return differences == 0 ? 0 : 1;
 }

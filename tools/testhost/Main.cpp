@@ -48,6 +48,8 @@ void printUsage()
         "      --probe X,Y,W,H RRGGBB   print how many pixels of the area are near the colour now\n"
         "      --keep-picture NAME      keep what the screen shows now of the editor as NAME\n"
         "      --compare-picture NAME   print how many pixels differ between NAME and what it shows now\n"
+        "      --lock-settings          hold the settings file's lock from before the plug-in starts\n"
+        "      --unlock-settings        let go of it     --settings   print what the settings file holds now\n"
         "  editor-stress <bundle> [count]          opens and closes the editor count times (200) while\n"
         "                                          another thread plays audio and automates parameters"
         "\n"

@@ -725,6 +725,37 @@ TEST (PresetBrowser, StarsOfTwoOpenEditorsKeepEachOther)
     EXPECT_FALSE (a.rowComponent (a.rowOf ("DEEP"))->getButton().getToggleState());
 }
 
+// A star that the settings folder cannot take goes off again, and the browser says so in the box
+// that tells failed saves and deletes.
+TEST (PresetBrowser, AStarThatCannotBeStoredIsToldAndGoesOff)
+{
+    BrowserSession s;
+    auto& confirm = s.browser().getConfirmDialog();
+    const auto settingsFolder = PluginProcessor::getSettingsFileLocation().getParentDirectory();
+    ASSERT_TRUE (settingsFolder.createDirectory());
+    auto* row = s.rowComponent (s.rowOf ("DEEP"));
+    ASSERT_NE (row, nullptr);
+
+    {
+        const ReadOnlyFolder readOnly (settingsFolder);
+
+        if (! readOnly.isEffective())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+
+        s.press (row->getButton());
+    }
+
+    ASSERT_TRUE (confirm.isVisible());
+    EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+    EXPECT_EQ (confirm.getQuestion().getText(), "Not stored: the settings file cannot be written.");
+    EXPECT_FALSE (static_cast<Preset*> (s.presets().getItems()[(size_t) s.rowOf ("DEEP")])->favourite);
+    EXPECT_FALSE (s.rowComponent (s.rowOf ("DEEP"))->getButton().getToggleState());
+    uitest::snapshot (s.browser(), "browser-star-not-stored");
+
+    s.press (confirm.getConfirmButton());
+    EXPECT_FALSE (confirm.isVisible());
+}
+
 TEST (PresetBrowser, HeaderTogglesTheBrowserAndTheAboutBox)
 {
     BrowserSession s;

@@ -1,16 +1,34 @@
 #include "engine/processor/KestroveProcessor.h"
 #include "engine/processor/SettingsFile.h"
+#include "engine/xml/XmlSafety.h"
+#include "support/InvalidUtf8.h"
+#include "support/ReadOnlyFolder.h"
+#include "support/SettingsFiles.h"
+#include "support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <iostream>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+using settingsfiles::manyKeys;
+using settingsfiles::writeBinary;
+using settingsfiles::writeXmlWithACommentThatIsNotUtf8;
+
 juce::File settingsLocation()
 {
     return PluginProcessor::getSettingsFileLocation();
@@ -62,6 +80,17 @@ juce::Array<juce::File> setAsideEntries()
                                                                    settingsLocation().getFileName() + ".set-aside-*");
 }
 
+/** A settings file in XML form with count "VALUE" elements. */
+juce::String xmlWithValues (int count)
+{
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n");
+
+    for (int i = 0; i < count; ++i)
+        text << "<VALUE name=\"key" << i << "\" val=\"x\"/>\n";
+
+    return text + "</PROPERTIES>\n";
+}
+
 juce::String storedValue (const juce::String& key)
 {
     juce::PropertiesFile::Options options;
@@ -109,6 +138,28 @@ TEST (SettingsFile, WhatMayBeReadAndWhatIsRefused)
           [&] { writeBytes (file, "<!DOCTYPE PROPERTIES [<!ENTITY x \"y\">]><PROPERTIES><VALUE name=\"favorites\" val=\"&x;\"/></PROPERTIES>"); },
           Verdict::refused },
         { "XML not well-formed", [&] { writeBytes (file, "<PROPERTIES><VALUE name=\"favorites\" val=\"x\"></PROPERTIES>"); }, Verdict::refused },
+        { "XML whose comment is not UTF-8", [&] { writeXmlWithACommentThatIsNotUtf8 (file); }, Verdict::refused },
+        { "XML whose comment is not UTF-8, short", [&] { writeXmlWithACommentThatIsNotUtf8 (file, 5000); }, Verdict::refused },
+        { "XML whose value is Latin-1",
+          [&]
+          {
+              const std::string text ("<PROPERTIES><VALUE name=\"favorites\" val=\"USER/CAF\xc9\"/></PROPERTIES>");
+              file.replaceWithData (text.data(), text.size());
+          },
+          Verdict::refused },
+        { "XML in UTF-16", [&] { file.replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=\"b\"/></PROPERTIES>", true, true, nullptr); },
+          Verdict::refused },
+        { "XML of another document", [&] { writeBytes (file, "<plist version=\"1.0\"><dict/></plist>"); }, Verdict::refused },
+        { "XML with the most entries", [&] { writeBytes (file, xmlWithValues (settingsfile::maximumEntries)); }, Verdict::readable },
+        { "XML with one entry more", [&] { writeBytes (file, xmlWithValues (settingsfile::maximumEntries + 1)); }, Verdict::refused },
+        { "binary with the most entries", [&] { writeBinary (file, false, settingsfile::maximumEntries, manyKeys (settingsfile::maximumEntries)); },
+          Verdict::readable },
+        { "binary with one entry more",
+          [&] { writeBinary (file, false, settingsfile::maximumEntries + 1, manyKeys (settingsfile::maximumEntries + 1)); },
+          Verdict::refused },
+        { "binary claiming fewer entries than it holds", [&] { writeBinary (file, false, 2, manyKeys (50000)); }, Verdict::readable },
+        { "binary with a negative count", [&] { writeBinary (file, false, -1, manyKeys (2)); }, Verdict::refused },
+        { "compressed with 100,000 keys", [&] { writeBinary (file, true, 100000, manyKeys (100000)); }, Verdict::refused },
         { "neither", [&] { writeBytes (file, "favorites=FACTORY/TECHNO"); }, Verdict::refused },
         { "a folder", [&] { file.createDirectory(); }, Verdict::refused },
         { "a FIFO", [&] { ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); }, Verdict::refused },
@@ -137,7 +188,7 @@ TEST (SettingsFile, WhatMayBeReadAndWhatIsRefused)
         file.getParentDirectory().deleteRecursively();
         file.getParentDirectory().createDirectory();
         c.make();
-        EXPECT_EQ (settingsfile::check (file), c.verdict);
+        EXPECT_EQ (settingsfile::read (file).verdict, c.verdict);
     }
 }
 
@@ -175,6 +226,10 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
         { "a folder", [&] { file.getChildFile ("inside").createDirectory(); } },
         { "a compressed file expanding beyond the bound",
           [&] { writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf (repeated ("FACTORY/TECHNO\n", 2 * settingsfile::maximumContentBytes))); } },
+        // JUCE's reading walked past the end of the comment's text, and the host crashed.
+        { "XML whose comment is not UTF-8", [&] { writeXmlWithACommentThatIsNotUtf8 (file); } },
+        // JUCE's reading looked each key up through all those before it: seconds, then minutes.
+        { "100,000 keys", [&] { writeBinary (file, true, 100000, manyKeys (100000)); } },
     };
 
     for (const auto& c : cases)
@@ -188,7 +243,7 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
         {
             KestroveProcessor processor;
             processor.prepareToPlay (44100.0, 64);
-            EXPECT_TRUE (processor.settingsFile != nullptr);
+            EXPECT_TRUE (processor.hasSettingsFile());
 
             for (auto* preset : processor.presetManager->getPresets())
                 EXPECT_FALSE (preset->favourite) << preset->name;
@@ -253,5 +308,452 @@ TEST (SettingsFile, AFileWithinTheBoundsKeepsItsFavouritesAndOtherKeys)
         EXPECT_TRUE (setAsideEntries().isEmpty());
         EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
         EXPECT_EQ (storedValue ("somethingElse"), "kept");
+    }
+}
+
+// Whatever JUCE's PropertiesFile wrote (earlier versions kept the file with it) reads here as
+// JUCE reads it, in each of its three forms; what is written here is the compressed form, byte
+// for byte as JUCE writes it.
+TEST (SettingsFile, ReadsEachFormAsJuceDoesAndWritesAsJuceDoes)
+{
+    const auto file = settingsLocation();
+    juce::StringPairArray values;
+    values.set ("appName", JucePlugin_Name);
+    values.set ("favorites", juce::CharPointer_UTF8 ("FACTORY/TECHNO\nUSER/CAF\xc3\x89\nUSER/\xe2\x98\x83 \xf0\x9f\xa5\x81\n"));
+    values.set ("empty", "");
+    values.set ("xml", "<a b=\"1\"><c/></a>");
+    values.set ("quotes & brackets", "\"<'>&");
+
+    for (const auto format : { juce::PropertiesFile::storeAsCompressedBinary, juce::PropertiesFile::storeAsBinary,
+                               juce::PropertiesFile::storeAsXML })
+    {
+        SCOPED_TRACE ((int) format);
+        file.getParentDirectory().deleteRecursively();
+        writeSettings (file, format, values);
+
+        juce::PropertiesFile::Options options;
+        options.storageFormat = format;
+        options.millisecondsBeforeSaving = -1;
+        juce::PropertiesFile asJuceReadsIt (file, options);
+        const auto& expected = asJuceReadsIt.getAllProperties();
+
+        const auto reading = settingsfile::read (file);
+        ASSERT_EQ (reading.verdict, settingsfile::Verdict::readable);
+        ASSERT_EQ (reading.properties.size(), expected.size());
+
+        for (int i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ (reading.properties.getEntries()[(size_t) i].first, expected.getAllKeys()[i]);
+            EXPECT_EQ (reading.properties.getEntries()[(size_t) i].second, expected.getAllValues()[i]);
+        }
+    }
+
+    settingsfile::Properties properties;
+
+    for (const auto& key : values.getAllKeys())
+        properties.setValue (key, values[key]);
+
+    file.getParentDirectory().deleteRecursively();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, values);
+    juce::MemoryBlock asJuceWritesIt;
+    ASSERT_TRUE (file.loadFileAsData (asJuceWritesIt));
+    EXPECT_EQ (settingsfile::encode (properties), asJuceWritesIt);
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (settingsfile::write (file, properties));
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    EXPECT_EQ (written, asJuceWritesIt);
+}
+
+// The binary forms' texts are bytes that may be anything: they are read by the one rule for text
+// from outside, also where a text's lead byte is the file's last.
+TEST (SettingsFile, TextsOfTheBinaryFormsThatAreNotUtf8AreReadByTheOneRule)
+{
+    const auto file = settingsLocation();
+
+    for (const bool compressed : { false, true })
+    {
+        for (const auto& c : invalidutf8::cases())
+        {
+            SCOPED_TRACE (juce::String (c.label) + (compressed ? ", compressed" : ""));
+            writeBinary (file, compressed, 2, { { "appName", JucePlugin_Name }, { "favorites", "USER/" + c.bytes } });
+            const auto reading = settingsfile::read (file);
+            ASSERT_EQ (reading.verdict, settingsfile::Verdict::readable);
+            EXPECT_EQ (reading.properties.getValue ("favorites"), "USER/" + juce::String (juce::CharPointer_UTF8 (c.read)));
+        }
+    }
+
+    // Cut short: no zero byte after the last text, whose last byte leads a sequence.
+    const std::string bytes ("PROP\x01\x00\x00\x00" "favorites\0USER/A\xc3", 26);
+    file.replaceWithData (bytes.data(), bytes.size());
+    const auto reading = settingsfile::read (file);
+    ASSERT_EQ (reading.verdict, settingsfile::Verdict::readable);
+    EXPECT_EQ (reading.properties.getValue ("favorites"), juce::String (juce::CharPointer_UTF8 ("USER/A\xc3\x83")));
+}
+
+// A settings file that is a link (a dotfile manager keeps it so) is written through the link: the
+// link stays, the file at its end gets the new text, in one step and with its own permissions.
+TEST (SettingsFile, AStarIsWrittenThroughLinksThatStayLinks)
+{
+    const auto file = settingsLocation();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto target = home.getChildFile ("dotfiles/kestrove.settings");
+    const auto hop = home.getChildFile ("links/kestrove");
+
+    writeSettings (target, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (hop.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    // The settings file links to the hop by its full path, the hop to the file by a relative one.
+    ASSERT_EQ (::symlink ("../dotfiles/kestrove.settings", hop.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (hop.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+
+    {
+        KestroveProcessor processor;
+        processor.prepareToPlay (44100.0, 64);
+        auto& manager = *processor.presetManager;
+
+        for (auto* preset : manager.getPresets())
+            if (preset->name == "ZAP")
+                preset->setFavourite (true);
+
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+    }
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode));
+    ASSERT_EQ (::lstat (hop.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode));
+    ASSERT_EQ (::lstat (target.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISREG (info.st_mode));
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    EXPECT_EQ (juce::PropertiesFile (target, options).getValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
+
+    // Nothing left beside either.
+    for (const auto& folder : { target.getParentDirectory(), file.getParentDirectory() })
+        EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.tmp-*").isEmpty());
+}
+
+// An instance reads the file from one opening: JUCE's PropertiesFile opened it again (twice for
+// XML) after the check had looked at it, with a blocking open.
+TEST (SettingsFile, AnInstanceOpensTheFileOnceToReadIt)
+{
+    const auto file = settingsLocation();
+
+    for (const auto format : { juce::PropertiesFile::storeAsCompressedBinary, juce::PropertiesFile::storeAsXML })
+    {
+        SCOPED_TRACE ((int) format);
+        file.getParentDirectory().deleteRecursively();
+        writeSettings (file, format, favouritesOf ("FACTORY/TECHNO\n"));
+
+        const int events = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE (events, 0);
+        // Closings too: the system merges an opening into the one before when nothing came between.
+        ASSERT_GE (::inotify_add_watch (events, file.getParentDirectory().getFullPathName().toRawUTF8(), IN_OPEN | IN_CLOSE), 0);
+
+        {
+            KestroveProcessor processor;
+            processor.prepareToPlay (44100.0, 64);
+            const auto presets = processor.presetManager->getPresets();
+            EXPECT_TRUE (std::any_of (presets.begin(), presets.end(), [] (auto* p) { return p->favourite && p->name == "TECHNO"; }));
+            processor.loadFavourites();
+        }
+
+        int opened = 0;
+        alignas (inotify_event) char buffer[16384];
+
+        for (ssize_t got; (got = ::read (events, buffer, sizeof (buffer))) > 0;)
+        {
+            for (ssize_t at = 0; at < got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
+
+                if ((event->mask & IN_OPEN) != 0 && event->len > 0 && file.getFileName() == juce::String (juce::CharPointer_UTF8 (event->name)))
+                    ++opened;
+
+                at += (ssize_t) (sizeof (inotify_event) + event->len);
+            }
+        }
+
+        ::close (events);
+        EXPECT_EQ (opened, 1);
+    }
+}
+
+// What takes the file's place between a look at it and its opening (a FIFO, as a hostile local
+// process may swap in) is never waited on: neither by the settings file's reading nor by a preset
+// file's. A link at the path flips between a file and a FIFO while both read it over and over; a
+// reading that opened the FIFO to wait for a writer would never end, so the test gives up after a
+// minute (the readings take well under a second), releases it and fails.
+TEST (SettingsFile, AFifoSwappedInForTheFileIsNeverWaitedOn)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("swapped");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto regular = folder.getChildFile ("regular");
+    const auto fifo = folder.getChildFile ("fifo");
+    const auto path = folder.getChildFile ("path");
+    writeSettings (regular, juce::PropertiesFile::storeAsXML, favouritesOf ("FACTORY/TECHNO\n"));
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::atomic<bool> stop { false };
+    std::thread flipper ([&]
+    {
+        const auto link = folder.getChildFile ("link");
+
+        for (bool toFifo = false; ! stop; toFifo = ! toFifo)
+        {
+            (void) ::symlink (toFifo ? "fifo" : "regular", link.getFullPathName().toRawUTF8());
+            (void) ::rename (link.getFullPathName().toRawUTF8(), path.getFullPathName().toRawUTF8());
+        }
+    });
+
+    auto readings = std::async (std::launch::async, [&]
+    {
+        int read = 0;
+
+        for (int i = 0; i < 2000; ++i)
+        {
+            read += settingsfile::read (path).verdict == settingsfile::Verdict::readable ? 1 : 0;
+            read += xmlsafety::parseFile (path) != nullptr ? 1 : 0;
+        }
+
+        return read;
+    });
+
+    const bool ended = readings.wait_for (std::chrono::minutes (1)) == std::future_status::ready;
+
+    // A reading held on the FIFO goes on once a writer opens it.
+    while (readings.wait_for (std::chrono::milliseconds (10)) != std::future_status::ready)
+        if (const int writer = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); writer >= 0)
+            ::close (writer);
+
+    stop = true;
+    flipper.join();
+    EXPECT_TRUE (ended) << "a reading waited on the FIFO";
+    std::cout << readings.get() << " readings of the file among 4000\n";
+}
+
+namespace
+{
+/** Another process that holds the settings file's lock, as a DAW that stopped or hung while it
+    held it would, until release. */
+class LockHeldByAnotherProcess
+{
+public:
+    LockHeldByAnotherProcess()
+    {
+        const auto lockFile = settingsLocation().getSiblingFile (settingsLocation().getFileName() + ".lock");
+        lockFile.getParentDirectory().createDirectory();
+        const std::string path (lockFile.getFullPathName().toRawUTF8());
+        int ready[2], hold[2];
+
+        if (::pipe (ready) != 0 || ::pipe (hold) != 0)
+            return;
+
+        child = ::fork();
+
+        if (child == 0)
+        {
+            // Only what is safe after a fork: the lock is held until the parent closes its end of
+            // the pipe (or goes).
+            ::close (ready[0]);
+            ::close (hold[1]);
+            const int descriptor = ::open (path.c_str(), O_RDWR | O_CREAT, 0644);
+            const char byte = descriptor >= 0 && ::flock (descriptor, LOCK_EX) == 0 ? 'y' : 'n';
+            (void) ::write (ready[1], &byte, 1);
+            char ignored;
+            (void) ::read (hold[0], &ignored, 1);
+            ::_exit (0);
+        }
+
+        ::close (ready[1]);
+        ::close (hold[0]);
+        holdWrite = hold[1];
+        char byte = 'n';
+        held = child > 0 && ::read (ready[0], &byte, 1) == 1 && byte == 'y';
+        ::close (ready[0]);
+    }
+
+    ~LockHeldByAnotherProcess() { release(); }
+
+    void release()
+    {
+        if (holdWrite >= 0)
+            ::close (holdWrite);
+
+        holdWrite = -1;
+
+        if (child > 0)
+            ::waitpid (child, nullptr, 0);
+
+        child = -1;
+    }
+
+    bool held = false;
+
+private:
+    pid_t child = -1;
+    int holdWrite = -1;
+};
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+Preset* presetNamed (PresetManager& manager, const juce::String& name)
+{
+    for (auto* preset : manager.getPresets())
+        if (preset->name == name)
+            return preset;
+
+    return nullptr;
+}
+
+juce::StringArray starred (PresetManager& manager)
+{
+    juce::StringArray names;
+
+    for (auto* preset : manager.getPresets())
+        if (preset->favourite)
+            names.add (preset->name);
+
+    return names;
+}
+} // namespace
+
+// Another process holds the lock: an instance comes up, reads the favourites, takes a star and
+// deletes a starred preset without waiting for it and without writing anything; every reading
+// meanwhile shows the user's changes on top of what is stored, and once the lock is free they are
+// in the file.
+TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceItIsFree)
+{
+    const auto file = settingsLocation();
+    const auto presetsFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                                   .getChildFile (JucePlugin_Manufacturer "/" JucePlugin_Name "/Presets");
+    ASSERT_TRUE (presetsFolder.createDirectory());
+    {
+        // A preset of the user's, saved as the product saves one.
+        KestroveProcessor processor;
+        ASSERT_EQ (processor.presetManager->savePreset ("Mine", {}), PresetSaveResult::saved);
+    }
+
+    // Another instance's favourites, stored without "appName".
+    file.deleteFile();
+    juce::StringPairArray values;
+    values.set ("favorites", "FACTORY/TECHNO\nUSER/MINE\n");
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, values);
+    const auto before = bytesOf (file);
+
+    LockHeldByAnotherProcess otherProcess;
+    ASSERT_TRUE (otherProcess.held);
+
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    auto& manager = *processor.presetManager;
+    EXPECT_TRUE (processor.hasPendingSettings()); // "appName"
+    EXPECT_EQ (starred (manager), juce::StringArray ("MINE", "TECHNO"));
+
+    presetNamed (manager, "ZAP")->setFavourite (true);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::pending);
+    EXPECT_TRUE (manager.deletePreset (presetNamed (manager, "MINE")));
+    EXPECT_EQ (bytesOf (file), before);
+
+    // Meanwhile the other process stars JIG; an opening browser reads it, and keeps this one's.
+    values.set ("favorites", "FACTORY/TECHNO\nUSER/MINE\nFACTORY/JIG\n");
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, values);
+    const auto written = bytesOf (file);
+    processor.loadFavourites();
+    EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO", "ZAP"));
+    EXPECT_EQ (bytesOf (file), written);
+
+    otherProcess.release();
+
+    // The message thread's retry stores them.
+    for (int i = 0; i < 500 && processor.hasPendingSettings(); ++i)
+        testprocess::pumpMessages (20);
+
+    EXPECT_FALSE (processor.hasPendingSettings());
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+    EXPECT_EQ (storedValue ("appName"), JucePlugin_Name);
+    EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO", "ZAP"));
+}
+
+// An instance that goes while another process still holds the lock tries for a moment only, and
+// writes nothing without the lock: what it could not store goes with it.
+TEST (SettingsFile, AnInstanceGoingAwayWhileTheLockIsHeldWritesNothing)
+{
+    const auto file = settingsLocation();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+    const auto before = bytesOf (file);
+
+    {
+        LockHeldByAnotherProcess otherProcess;
+        ASSERT_TRUE (otherProcess.held);
+        {
+            KestroveProcessor processor;
+            processor.prepareToPlay (44100.0, 64);
+            presetNamed (*processor.presetManager, "ZAP")->setFavourite (true);
+            EXPECT_EQ (processor.presetManager->saveFavourites(), FavouritesSaveResult::pending);
+        }
+
+        EXPECT_EQ (bytesOf (file), before);
+    }
+
+    EXPECT_EQ (bytesOf (file), before);
+}
+
+// A star that cannot be stored (a settings folder that cannot be written, a file that must not be
+// read and cannot be set aside) goes off again, and the editor is told to say so.
+TEST (SettingsFile, AStarThatCannotBeStoredIsUndoneAndTold)
+{
+    const auto file = settingsLocation();
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        { "a read-only folder", [] {} },
+        { "a FIFO in a read-only folder",
+          [&]
+          {
+              ASSERT_TRUE (file.deleteFile());
+              ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        file.getParentDirectory().deleteRecursively();
+        writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+
+        KestroveProcessor processor;
+        processor.prepareToPlay (44100.0, 64);
+        auto& manager = *processor.presetManager;
+        ASSERT_EQ (starred (manager), juce::StringArray ("TECHNO"));
+
+        ASSERT_TRUE (file.deleteFile());
+        writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+        c.make();
+        const ReadOnlyFolder readOnly (file.getParentDirectory());
+
+        if (! readOnly.isEffective())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
+        EXPECT_FALSE (processor.hasPendingSettings());
     }
 }

@@ -223,6 +223,76 @@ TEST (Favourites, WritingAFavouritesText)
     }
 }
 
+// A preset whose file name holds a line break keeps its own star and stars no other preset: its
+// line takes the quoted form, which the line of KICK cannot be mistaken for.
+TEST (Favourites, ANameWithALineBreakKeepsItsOwnStar)
+{
+    writeFile (userPresetFolder().getChildFile ("Kick.kvtpx"), presetDocument ({}));
+    writeFile (userPresetFolder().getChildFile ("Kick\nX.kvtpx"), presetDocument ({}));
+
+    {
+        FixtureProcessor processor (factoryNamesArchive());
+        runFirstBlock (processor);
+        auto& manager = *processor.presetManager;
+        auto* withBreak = findPreset (manager, "KICK\nX", presetTypeUser);
+        ASSERT_NE (withBreak, nullptr);
+
+        withBreak->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+        EXPECT_EQ (storedFavourites(), "USER/\"/KICK%0AX\"\n");
+        EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "USER/KICK\nX" }));
+    }
+
+    FixtureProcessor processor (factoryNamesArchive());
+    runFirstBlock (processor);
+    EXPECT_EQ (favouriteLines (*processor.presetManager), (std::vector<juce::String> { "USER/KICK\nX" }));
+
+    // Cleared, its line goes.
+    findPreset (*processor.presetManager, "KICK\nX", presetTypeUser)->setFavourite (false);
+    processor.presetManager->saveFavourites();
+    EXPECT_EQ (storedFavourites(), "");
+}
+
+// Changes that wait for the settings file (another instance holds it) stay as the user left them
+// through every reading, and are stored with the next attempt; one that cannot be stored goes back
+// to what is stored, and says so.
+TEST (Favourites, ChangesThatWaitStayShownUntilStored)
+{
+    writeFile (userPresetFolder().getChildFile ("Mine.kvtpx"), presetDocument ({}));
+    ManagerFixture fixture (factoryNamesArchive());
+    auto& manager = fixture.manager;
+    auto& delegate = fixture.delegate;
+    delegate.storedFavourites = "FACTORY/TECHNO\nUSER/MINE\n";
+    manager.setFavourites (delegate.storedFavourites);
+
+    delegate.settingsBusy = true;
+    findPreset (manager, "ZAP", presetTypeArchive)->setFavourite (true);
+    findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (false);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::pending);
+    EXPECT_TRUE (manager.hasPendingFavourites());
+    EXPECT_TRUE (manager.deletePreset (findPreset (manager, "MINE", presetTypeUser)));
+
+    // Read again while waiting (another instance starred JIG): the user's changes stay on top.
+    manager.setFavourites ("FACTORY/TECHNO\nUSER/MINE\nFACTORY/JIG\n");
+    EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/ZAP" }));
+    EXPECT_TRUE (delegate.savedFavourites.empty());
+
+    delegate.storedFavourites = "FACTORY/TECHNO\nUSER/MINE\nFACTORY/JIG\n";
+    delegate.settingsBusy = false;
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+    EXPECT_FALSE (manager.hasPendingFavourites());
+    EXPECT_EQ (delegate.storedFavourites, "FACTORY/JIG\nFACTORY/ZAP\n");
+    EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/ZAP" }));
+
+    // Cannot be written: the star goes back, and the editor is told.
+    delegate.settingsFail = true;
+    findPreset (manager, "PUNCH", presetTypeArchive)->setFavourite (true);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+    EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+    EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/ZAP" }));
+    EXPECT_EQ (delegate.storedFavourites, "FACTORY/JIG\nFACTORY/ZAP\n");
+}
+
 // The stored text is bounded: lines of presets no instance lists beyond the bound go first.
 TEST (Favourites, TheStoredTextHasABoundedNumberOfLines)
 {

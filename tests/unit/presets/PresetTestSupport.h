@@ -299,15 +299,22 @@ public:
         ++loads;
     }
 
-    /** The stored text is storedFavourites; each write is kept in savedFavourites. */
-    std::optional<juce::String> saveFavourites (const std::function<juce::String (const juce::String&)>& edit) override
+    /** The stored text is storedFavourites; each write is kept in savedFavourites. While
+        settingsBusy, another instance holds the file; while settingsFail, it cannot be written. */
+    FavouritesWrite saveFavourites (const std::function<juce::String (const juce::String&)>& edit) override
     {
+        if (settingsBusy)
+            return { FavouritesWrite::Outcome::pending, std::nullopt };
+
         const auto edited = edit (storedFavourites);
+
+        if (settingsFail && edited != storedFavourites)
+            return { FavouritesWrite::Outcome::failed, storedFavourites };
 
         if (edited != storedFavourites)
             savedFavourites.push_back (storedFavourites = edited);
 
-        return storedFavourites;
+        return { FavouritesWrite::Outcome::stored, storedFavourites };
     }
 
     void loadFavourites() override
@@ -324,6 +331,7 @@ public:
     int loads = 0;
     juce::String storedFavourites;
     std::vector<juce::String> savedFavourites;
+    bool settingsBusy = false, settingsFail = false;
     PresetManager* manager = nullptr;
     const juce::String* favouritesToLoad = nullptr;
 };

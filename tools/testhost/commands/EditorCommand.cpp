@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +140,60 @@ juce::File userPresetFolder (const juce::PluginDescription& description)
         .getChildFile (description.manufacturerName)
         .getChildFile (description.name)
         .getChildFile ("Presets");
+}
+
+/** The plug-in's settings file, in the user's application-data folder. */
+juce::File settingsFile (const juce::PluginDescription& description)
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (description.manufacturerName)
+        .getChildFile (description.name)
+        .getChildFile (description.name + ".settings");
+}
+
+/** The settings file's lock, held as another process of the user's would hold it (a DAW stopped
+    or hung while writing): on a description of the lock file of its own, so the plug-in in this
+    process cannot take it either. */
+class SettingsLock
+{
+public:
+    explicit SettingsLock (const juce::File& settings)
+    {
+        const auto lockFile = settings.getSiblingFile (settings.getFileName() + ".lock");
+        lockFile.getParentDirectory().createDirectory();
+        descriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        held = descriptor >= 0 && ::flock (descriptor, LOCK_EX | LOCK_NB) == 0;
+    }
+
+    ~SettingsLock()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+
+    bool isHeld() const noexcept { return held; }
+
+private:
+    int descriptor = -1;
+    bool held = false;
+};
+
+/** The favourites the settings file holds on disk, one line: "none" without a file. */
+void printSettings (const juce::File& file)
+{
+    if (! file.existsAsFile())
+    {
+        std::cout << "settings: none\n";
+        return;
+    }
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    options.millisecondsBeforeSaving = -1;
+    const juce::PropertiesFile settings (file, options);
+    const auto favourites = settings.getValue ("favorites").trimEnd();
+    std::cout << "settings: appName " << settings.getValue ("appName") << ", favorites "
+              << (favourites.isEmpty() ? juce::String ("none") : juce::StringArray::fromLines (favourites).joinIntoString (" ")) << "\n";
 }
 
 /** Each preset file of the user folder with its "KickTune" value, to see what a save wrote. */
@@ -296,6 +352,20 @@ int runEditor (const juce::StringArray& args)
         }
     }
 
+    // Held before the plug-in starts, as by a DAW that was already running.
+    std::unique_ptr<SettingsLock> settingsLock;
+
+    if (args.contains ("--lock-settings"))
+    {
+        settingsLock = std::make_unique<SettingsLock> (settingsFile (opened.host->getDescription()));
+
+        if (! settingsLock->isHeld())
+        {
+            reportError ("cannot take the settings file's lock");
+            return exitFailure;
+        }
+    }
+
     opened.plugin = createOrReport (*opened.host);
     auto* plugin = opened.plugin.get();
 
@@ -347,6 +417,20 @@ int runEditor (const juce::StringArray& args)
         if (option == "--user-preset" && i + 2 < args.size())
         {
             i += 2; // done before the plug-in started
+        }
+        else if (option == "--lock-settings")
+        {
+            // taken before the plug-in started
+        }
+        else if (option == "--unlock-settings")
+        {
+            settingsLock.reset();
+        }
+        else if (option == "--settings")
+        {
+            // What is on disk at this point, after the last click has landed.
+            pumpMessages (100);
+            printSettings (settingsFile (opened.host->getDescription()));
         }
         else if (option == "--read-only-presets")
         {

@@ -631,15 +631,40 @@ bool PresetManager::hasPendingFavourites() const
     return favouritesPending;
 }
 
+namespace
+{
+/** A star this instance set or cleared that is not stored yet. */
+struct StarChange
+{
+    FavouritesText::Pair pair;
+    bool favourite;
+};
+
+/** The stored text with what an instance changed: the deleted presets' lines removed first (a
+    preset saved since under the same name shows its own star), the stars set or cleared; the
+    listed presets' lines in list order, as one instance alone writes them, then the lines of
+    presets it does not list, which others may. */
+juce::String applyFavouriteChanges (const juce::String& stored, size_t maximumLines,
+                                    const std::vector<std::pair<std::string, std::string>>& removals,
+                                    const std::vector<StarChange>& stars, const std::vector<FavouritesText::Pair>& listed)
+{
+    FavouritesText text (stored, maximumLines);
+
+    for (const auto& [pack, name] : removals)
+        text.set (pack, name, false);
+
+    for (const auto& star : stars)
+        text.set (star.pair.first, star.pair.second, star.favourite);
+
+    return text.toText (listed);
+}
+} // namespace
+
 juce::String PresetManager::editFavourites (const juce::String& stored) const
 {
     const juce::ScopedLock lock (listLock);
-    FavouritesText text (stored, maximumFavouriteLines());
 
-    // The deleted presets' lines first: a preset saved since under the same name shows its own star.
-    for (const auto& [pack, name] : favouriteRemovals)
-        text.set (pack, name, false);
-
+    std::vector<StarChange> stars;
     std::vector<FavouritesText::Pair> listed;
     listed.reserve (presets.size());
 
@@ -649,14 +674,58 @@ juce::String PresetManager::editFavourites (const juce::String& stored) const
                                           utf8Of (preset->name) };
 
         if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
-            text.set (pair.first, pair.second, favourite);
+            stars.push_back ({ pair, favourite });
 
         listed.push_back (pair);
     }
 
-    // Listed presets in list order, as one instance alone writes them; then the lines of presets
-    // this instance does not list, which others may.
-    return text.toText (listed);
+    return applyFavouriteChanges (stored, maximumFavouriteLines(), favouriteRemovals, stars, listed);
+}
+
+std::function<juce::String (const juce::String&)> PresetManager::getPendingFavouritesEdit() const
+{
+    const juce::ScopedLock lock (listLock);
+
+    if (! favouritesPending)
+        return {};
+
+    // Copies of the names: the edit outlives the presets.
+    struct Changes
+    {
+        std::vector<std::pair<std::string, std::string>> removals, listed;
+        std::vector<std::pair<std::pair<std::string, std::string>, bool>> stars;
+        size_t maximumLines = 0;
+    };
+
+    auto changes = std::make_shared<Changes>();
+    changes->removals = favouriteRemovals;
+    changes->maximumLines = maximumFavouriteLines();
+    changes->listed.reserve (presets.size());
+
+    for (const auto& preset : presets)
+    {
+        std::pair<std::string, std::string> pair { preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view(),
+                                                   utf8Of (preset->name) };
+
+        if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
+            changes->stars.push_back ({ pair, favourite });
+
+        changes->listed.push_back (std::move (pair));
+    }
+
+    return [changes] (const juce::String& stored)
+    {
+        std::vector<StarChange> stars;
+        std::vector<FavouritesText::Pair> listed;
+
+        for (const auto& [pair, favourite] : changes->stars)
+            stars.push_back ({ { pair.first, pair.second }, favourite });
+
+        for (const auto& [pack, name] : changes->listed)
+            listed.emplace_back (pack, name);
+
+        return applyFavouriteChanges (stored, changes->maximumLines, changes->removals, stars, listed);
+    };
 }
 
 void PresetManager::setFavourites (juce::String text)

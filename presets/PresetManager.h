@@ -239,6 +239,10 @@ public:
     /** True while changes wait for another instance to let go of the settings file. */
     bool hasPendingFavourites() const;
 
+    /** What waits for the settings file (see hasPendingFavourites) as an edit of the stored text
+        that needs nothing of this manager, for the changes to outlive it; null when nothing waits. */
+    std::function<juce::String (const juce::String&)> getPendingFavouritesEdit() const;
+
     /** Marks the presets that a favourites text names and unmarks all others, except where this
         instance has a change that is not stored yet (a star, a deleted preset's line): that stays
         as the user left it. The text is then what this instance knows as stored. */

@@ -3,6 +3,7 @@
 #include "engine/dsp/ProcessBlock.h"
 #include "engine/processor/HostParameters.h"
 #include "engine/processor/SettingsFile.h"
+#include "engine/processor/SettingsKeeper.h"
 #include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 
@@ -122,14 +123,14 @@ PluginProcessor::~PluginProcessor()
 
     // The favourites are not written here: each change was written as it was made, and this
     // instance's view would undo what others changed since. Only a change that still waits for
-    // another instance gets a few more tries, for a moment at most: one that holds the file
-    // longer (stopped or hung) would hold the host up with it. Nothing is written without the
-    // lock, so such a change goes with the instance.
+    // another instance is tried once more; should the file still be held (the other instance
+    // stopped or hung), the change is left to the module to write once it comes free, and the
+    // host is not held up.
     retriesAllowed = false;
     settingsRetry.stopTimer();
 
-    for (int attempt = 0; attempt < 25 && ! writePendingSettings(); ++attempt)
-        juce::Thread::sleep (2);
+    if (! writePendingSettings())
+        settingsfile::keepUntilWritten (settingsLocation, presetManager->getPendingFavouritesEdit());
 }
 
 void PluginProcessor::MessageThreadHold::hold()
@@ -617,22 +618,13 @@ PluginProcessor::SettingsChange PluginProcessor::changeSettings (const Favourite
         return SettingsChange::failed;
 
     auto properties = settings;
-    favourites = properties.getValue ("favorites");
-    const auto edited = edit != nullptr ? (*edit) (favourites) : favourites;
+    juce::String edited;
 
-    if (edited == favourites && properties.getValue ("appName") == JucePlugin_Name)
+    if (! settingsfile::applyChange (properties, edit, favourites, edited))
     {
         appNamePending = false;
         return SettingsChange::written;
     }
-
-    properties.setValue ("appName", JucePlugin_Name);
-
-    if (edited != favourites)
-        properties.setValue ("favorites", edited);
-
-    // A file full of other keys makes room for the product's.
-    properties.keepAtMost (settingsfile::maximumEntries, { "appName", "favorites" });
 
     if (! settingsfile::write (settingsLocation, properties))
         return SettingsChange::failed;

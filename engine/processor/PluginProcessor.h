@@ -159,7 +159,7 @@ private:
         failed
     };
 
-    using FavouritesEdit = std::function<juce::String (const juce::String&)>;
+    using FavouritesEdit = settingsfile::FavouritesEdit;
 
     /** With settingsCacheLock held: brings what this instance knows of the settings file in line
         with the disk, reading it again only when it changed there (or always, when asked to).

@@ -280,6 +280,24 @@ void Properties::keepAtMost (int count, const juce::StringArray& keysToKeep)
             entries.erase (entries.begin() + i);
 }
 
+bool applyChange (Properties& properties, const FavouritesEdit* edit, juce::String& stored, juce::String& edited)
+{
+    stored = properties.getValue ("favorites");
+    edited = edit != nullptr && *edit != nullptr ? (*edit) (stored) : stored;
+
+    if (edited == stored && properties.getValue ("appName") == JucePlugin_Name)
+        return false;
+
+    properties.setValue ("appName", JucePlugin_Name);
+
+    if (edited != stored)
+        properties.setValue ("favorites", edited);
+
+    // A file full of other keys makes room for the product's.
+    properties.keepAtMost (maximumEntries, { "appName", "favorites" });
+    return true;
+}
+
 //==============================================================================
 std::optional<Properties> decode (const void* data, size_t size)
 {

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,6 +63,15 @@ public:
 private:
     std::vector<std::pair<juce::String, juce::String>> entries;
 };
+
+/** A change of the stored favourites text: gets the text stored now, returns the text to store. */
+using FavouritesEdit = std::function<juce::String (const juce::String& stored)>;
+
+/** Applies a change to what a settings file holds: the edit (null for none) to "favorites", and
+    "appName", the product's name, which every write stores; a file full of other keys makes room
+    for the two. stored gets the favourites text before the edit, edited the text after it. False
+    when nothing changes. */
+bool applyChange (Properties& properties, const FavouritesEdit* edit, juce::String& stored, juce::String& edited);
 
 /** What may become of the file. */
 enum class Verdict

@@ -687,28 +687,35 @@ TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceIt
     EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO", "ZAP"));
 }
 
-// An instance that goes while another process still holds the lock tries for a moment only, and
-// writes nothing without the lock: what it could not store goes with it.
-TEST (SettingsFile, AnInstanceGoingAwayWhileTheLockIsHeldWritesNothing)
+// An instance that goes while another process still holds the lock neither waits for it nor
+// writes without it: the module keeps its change and writes it once the lock is free. Two
+// instances going so keep both their changes, in order.
+TEST (SettingsFile, AChangeOfAnInstanceThatWentIsWrittenOnceTheLockIsFree)
 {
     const auto file = settingsLocation();
     writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
     const auto before = bytesOf (file);
 
-    {
-        LockHeldByAnotherProcess otherProcess;
-        ASSERT_TRUE (otherProcess.held);
-        {
-            KestroveProcessor processor;
-            processor.prepareToPlay (44100.0, 64);
-            presetNamed (*processor.presetManager, "ZAP")->setFavourite (true);
-            EXPECT_EQ (processor.presetManager->saveFavourites(), FavouritesSaveResult::pending);
-        }
+    LockHeldByAnotherProcess otherProcess;
+    ASSERT_TRUE (otherProcess.held);
 
-        EXPECT_EQ (bytesOf (file), before);
+    for (const auto* name : { "ZAP", "JIG" })
+    {
+        KestroveProcessor processor;
+        processor.prepareToPlay (44100.0, 64);
+        presetNamed (*processor.presetManager, name)->setFavourite (true);
+        EXPECT_EQ (processor.presetManager->saveFavourites(), FavouritesSaveResult::pending);
     }
 
+    testprocess::pumpMessages (500);
     EXPECT_EQ (bytesOf (file), before);
+
+    otherProcess.release();
+
+    for (int i = 0; i < 100 && storedValue ("favorites") != "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n"; ++i)
+        testprocess::pumpMessages (20);
+
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
 }
 
 // A star that cannot be stored (a settings folder that cannot be written, a file that must not be

@@ -73,7 +73,7 @@ run_stage() {
             local build="$root/build/tsan"
             configure "$build" "${debug_flags[@]}" -DKESTROVE_BUILD_TESTS=ON \
                 -DKESTROVE_BUILD_BENCHMARKS=OFF -DKESTROVE_SANITIZE=thread
-            cmake --build "$build" -j "$jobs" --target kestrove_stress kestrove_stress_inprocess
+            cmake --build "$build" -j "$jobs" --target kestrove_stress kestrove_stress_inprocess kestrove_message_lock
             ctest --test-dir "$build" --output-on-failure -L stress
             ;;
     esac

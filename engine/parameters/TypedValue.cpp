@@ -1,6 +1,7 @@
 #include "engine/parameters/TypedValue.h"
 
 #include "engine/parameters/Parameter.h"
+#include "engine/parameters/Units.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,95 +11,10 @@
 
 namespace
 {
-enum UnitKind
-{
-    kindTime,
-    kindFrequency,
-    kindLevel,
-    kindPercent,
-    kindAngle,
-    kindSemitones
-};
-
-/** A spelling of a unit, with its size against the other units of its kind. */
-struct UnitSpelling
-{
-    const char* text;
-    UnitKind kind;
-    double size;
-};
-
-constexpr UnitSpelling unitSpellings[] = {
-    { "ms", kindTime, 1.0 },
-    { "msec", kindTime, 1.0 },
-    { "msecs", kindTime, 1.0 },
-    { "millisecond", kindTime, 1.0 },
-    { "milliseconds", kindTime, 1.0 },
-    { "s", kindTime, 1000.0 },
-    { "sec", kindTime, 1000.0 },
-    { "secs", kindTime, 1000.0 },
-    { "second", kindTime, 1000.0 },
-    { "seconds", kindTime, 1000.0 },
-    { "hz", kindFrequency, 1.0 },
-    { "hertz", kindFrequency, 1.0 },
-    { "khz", kindFrequency, 1000.0 },
-    { "kilohertz", kindFrequency, 1000.0 },
-    { "db", kindLevel, 1.0 },
-    { "decibel", kindLevel, 1.0 },
-    { "decibels", kindLevel, 1.0 },
-    { "%", kindPercent, 1.0 },
-    { "percent", kindPercent, 1.0 },
-    { "\xc2\xb0", kindAngle, 1.0 },
-    { "deg", kindAngle, 1.0 },
-    { "degree", kindAngle, 1.0 },
-    { "degrees", kindAngle, 1.0 },
-    { "st", kindSemitones, 1.0 },
-    { "semitone", kindSemitones, 1.0 },
-    { "semitones", kindSemitones, 1.0 },
-};
-
-/** The units of each kind as a reason names them. */
-struct KindNames
-{
-    UnitKind kind;
-    std::vector<std::string_view> names;
-};
-
-const KindNames& namesOf (UnitKind kind)
-{
-    static const KindNames table[] = {
-        { kindTime, { "ms", "s" } },         { kindFrequency, { "Hz", "kHz" } }, { kindLevel, { "dB" } },
-        { kindPercent, { "%" } },            { kindAngle, { "\xc2\xb0" } },      { kindSemitones, { "st" } },
-    };
-
-    for (const auto& entry : table)
-        if (entry.kind == kind)
-            return entry;
-
-    return table[0];
-}
-
 // Hosts may change the C library's locale: none of this asks it anything.
-char lowerAscii (char c)
-{
-    return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c;
-}
-
 bool isDigit (char c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool equalsIgnoringCase (std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii (a[i]) != lowerAscii (b[i]))
-            return false;
-
-    return true;
 }
 
 /** The length of the space at pos: ASCII spaces and tabs, and the no-break and thin spaces that
@@ -146,15 +62,6 @@ std::string_view trimmed (std::string_view text)
     }
 
     return text.substr (start, end - start);
-}
-
-const UnitSpelling* unitSpelled (std::string_view text)
-{
-    for (const auto& unit : unitSpellings)
-        if (equalsIgnoringCase (text, unit.text))
-            return &unit;
-
-    return nullptr;
 }
 
 struct ScannedNumber
@@ -461,7 +368,7 @@ std::string describeTypedValue (const Parameter* parameter, std::string_view uni
     std::vector<std::string_view> names { shownUnit };
 
     if (const auto* shown = unitSpelled (shownUnit))
-        for (auto name : namesOf (shown->kind).names)
+        for (auto name : unitNamesOf (shown->kind))
             if (! equalsIgnoringCase (name, shownUnit))
                 names.push_back (name);
 

@@ -234,26 +234,26 @@ bool isAsciiLetter (char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-/** The note value an own text names, as "16th" names 16: a number followed by letters alone.
-    NaN for any other text ("16th T.", "On"). */
-double noteValueNamedBy (std::string_view text)
+/** The number with which an own text names a note value, as "16th" names 16: a number followed
+    by letters alone. No number for any other text ("16th T.", "On"). */
+ScannedNumber noteValueNamedBy (std::string_view text)
 {
     const auto number = scanNumber (text, 0);
 
     if (! number.isNumber || number.end == text.size())
-        return std::numeric_limits<double>::quiet_NaN();
+        return {};
 
     for (auto pos = number.end; pos < text.size(); ++pos)
         if (! isAsciiLetter (text[pos]))
-            return std::numeric_limits<double>::quiet_NaN();
+            return {};
 
-    return number.value;
+    return number;
 }
 
 bool anyNamesANoteValue (const std::vector<OwnText>& ownTexts)
 {
     return std::any_of (ownTexts.begin(), ownTexts.end(),
-                        [] (const auto& own) { return ! std::isnan (noteValueNamedBy (own.text)); });
+                        [] (const auto& own) { return noteValueNamedBy (own.text).isNumber; });
 }
 
 std::string joinedAsChoices (const std::vector<std::string_view>& items)
@@ -313,7 +313,7 @@ TypedValue readTypedParameterText (const Parameter& parameter, std::string_view 
     {
         if (const auto bare = readTypedNumber (text, {}); bare.isValue)
             for (const auto& own : ownTexts)
-                if (noteValueNamedBy (own.text) == bare.value)
+                if (const auto named = noteValueNamedBy (own.text); named.isNumber && named.value == bare.value)
                     return valueOf (own.value, true);
 
         return refused (describeTypedValue (&parameter, unit));
@@ -350,11 +350,22 @@ std::string describeTypedValue (const Parameter* parameter, std::string_view uni
     if (parameter != nullptr)
     {
         const auto ownTexts = ownTextsOf (*parameter);
-        std::vector<std::string_view> names;
+        std::vector<std::string_view> names, numbers;
 
         for (const auto& own : ownTexts)
+        {
             if (std::find (names.begin(), names.end(), own.text) == names.end())
                 names.push_back (own.text);
+
+            // The bare numbers that name note values are taken too ("16" for 16th).
+            if (const auto named = noteValueNamedBy (own.text); named.isNumber)
+                if (const auto number = std::string_view (own.text).substr (0, named.end);
+                    std::find (numbers.begin(), numbers.end(), number) == numbers.end())
+                    numbers.push_back (number);
+        }
+
+        if (! numbers.empty())
+            return "Type " + joinedAsChoices (names) + ", or " + joinedAsChoices (numbers) + ".";
 
         if (! names.empty())
             return "Type " + joinedAsChoices (names) + ".";

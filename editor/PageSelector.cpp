@@ -1,5 +1,7 @@
 #include "editor/PageSelector.h"
 
+#include "ui/core/KeyboardFocus.h"
+
 #include <algorithm>
 
 PageSelector::~PageSelector()
@@ -18,6 +20,8 @@ void PageSelector::setPages (std::vector<std::string> names, int selectedIndex)
         button->setLookAndFeel (&buttonLookAndFeel);
         button->setButtonText (juce::String::fromUTF8 (names[i].c_str()));
         button->setRadioGroupId (1);
+        // As the page's controls: the keys stay with a box or the host.
+        takeNoKeyboardFocus (*button);
 
         if ((int) i == selectedIndex)
             button->setToggleState (true, juce::dontSendNotification);

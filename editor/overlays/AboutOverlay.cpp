@@ -40,9 +40,17 @@ AboutOverlay::AboutOverlay (const juce::XmlElement* productLogo, juce::Image abo
     productNameLabel.setColour (juce::Label::textColourId, juce::Colour (palette::white));
     productNameLabel.setText (JucePlugin_Name, juce::dontSendNotification);
     productNameLabel.setJustificationType (juce::Justification::centred);
+
+    setWantsKeyboardFocus (true);
 }
 
 AboutOverlay::~AboutOverlay() = default;
+
+void AboutOverlay::visibilityChanged()
+{
+    if (isVisible() && isShowing())
+        grabKeyboardFocus();
+}
 
 void AboutOverlay::resized()
 {

@@ -7,7 +7,8 @@
 /**
     The about box: the product's logo, its name, its version and a link to the maker's home page,
     over the editor's page area. The header owns it and toggles it; a click beside its panel
-    closes it.
+    closes it, and so does Escape: it takes the keyboard focus when it shows, as the header's
+    buttons that open it take none.
 */
 class AboutOverlay : public Overlay
 {
@@ -17,6 +18,7 @@ public:
     ~AboutOverlay() override;
 
     void resized() override;
+    void visibilityChanged() override;
 
     juce::Component& getInfoPanel() noexcept { return infoPanel; }
     juce::DrawableButton& getAppLogoButton() noexcept { return appLogoButton; }

@@ -1,5 +1,7 @@
 #include "engine/parameters/Parameter.h"
 
+#include "engine/parameters/Units.h"
+
 #include <cmath>
 #include <iomanip>
 #include <locale>
@@ -32,17 +34,19 @@ std::string withUnit (std::string number, int unitType, int flags = 0)
 
 std::string_view unitTextOf (int unitType, int flags)
 {
+    // Time in ms is size 1, in s 1000 (the unit table's sizes).
     switch (unitType)
     {
-        case unitPercent:      return "%";
-        case unitSeconds:      return "s";
-        case unitMilliseconds: return "ms";
+        case unitPercent:      return unitNamed (UnitKind::percent, 1.0);
+        case unitSeconds:      return unitNamed (UnitKind::time, 1000.0);
+        case unitMilliseconds: return unitNamed (UnitKind::time, 1.0);
         case unitDegrees:
-        case unitPhase:        return "\xc2\xb0";
-        case unitRate:         return (flags & flagRateInHz) != 0 ? "Hz" : "ms";
-        case unitFrequency:    return "Hz";
-        case unitSemitones:    return "st";
-        case unitDecibels:     return "dB";
+        case unitPhase:        return unitNamed (UnitKind::angle, 1.0);
+        case unitRate:         return (flags & flagRateInHz) != 0 ? unitNamed (UnitKind::frequency, 1.0)
+                                                                  : unitNamed (UnitKind::time, 1.0);
+        case unitFrequency:    return unitNamed (UnitKind::frequency, 1.0);
+        case unitSemitones:    return unitNamed (UnitKind::semitones, 1.0);
+        case unitDecibels:     return unitNamed (UnitKind::level, 1.0);
         default:               return {};
     }
 }

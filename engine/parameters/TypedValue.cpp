@@ -1,6 +1,7 @@
 #include "engine/parameters/TypedValue.h"
 
 #include "engine/parameters/Parameter.h"
+#include "engine/parameters/Units.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,95 +11,10 @@
 
 namespace
 {
-enum UnitKind
-{
-    kindTime,
-    kindFrequency,
-    kindLevel,
-    kindPercent,
-    kindAngle,
-    kindSemitones
-};
-
-/** A spelling of a unit, with its size against the other units of its kind. */
-struct UnitSpelling
-{
-    const char* text;
-    UnitKind kind;
-    double size;
-};
-
-constexpr UnitSpelling unitSpellings[] = {
-    { "ms", kindTime, 1.0 },
-    { "msec", kindTime, 1.0 },
-    { "msecs", kindTime, 1.0 },
-    { "millisecond", kindTime, 1.0 },
-    { "milliseconds", kindTime, 1.0 },
-    { "s", kindTime, 1000.0 },
-    { "sec", kindTime, 1000.0 },
-    { "secs", kindTime, 1000.0 },
-    { "second", kindTime, 1000.0 },
-    { "seconds", kindTime, 1000.0 },
-    { "hz", kindFrequency, 1.0 },
-    { "hertz", kindFrequency, 1.0 },
-    { "khz", kindFrequency, 1000.0 },
-    { "kilohertz", kindFrequency, 1000.0 },
-    { "db", kindLevel, 1.0 },
-    { "decibel", kindLevel, 1.0 },
-    { "decibels", kindLevel, 1.0 },
-    { "%", kindPercent, 1.0 },
-    { "percent", kindPercent, 1.0 },
-    { "\xc2\xb0", kindAngle, 1.0 },
-    { "deg", kindAngle, 1.0 },
-    { "degree", kindAngle, 1.0 },
-    { "degrees", kindAngle, 1.0 },
-    { "st", kindSemitones, 1.0 },
-    { "semitone", kindSemitones, 1.0 },
-    { "semitones", kindSemitones, 1.0 },
-};
-
-/** The units of each kind as a reason names them. */
-struct KindNames
-{
-    UnitKind kind;
-    std::vector<std::string_view> names;
-};
-
-const KindNames& namesOf (UnitKind kind)
-{
-    static const KindNames table[] = {
-        { kindTime, { "ms", "s" } },         { kindFrequency, { "Hz", "kHz" } }, { kindLevel, { "dB" } },
-        { kindPercent, { "%" } },            { kindAngle, { "\xc2\xb0" } },      { kindSemitones, { "st" } },
-    };
-
-    for (const auto& entry : table)
-        if (entry.kind == kind)
-            return entry;
-
-    return table[0];
-}
-
 // Hosts may change the C library's locale: none of this asks it anything.
-char lowerAscii (char c)
-{
-    return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c;
-}
-
 bool isDigit (char c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool equalsIgnoringCase (std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii (a[i]) != lowerAscii (b[i]))
-            return false;
-
-    return true;
 }
 
 /** The length of the space at pos: ASCII spaces and tabs, and the no-break and thin spaces that
@@ -146,15 +62,6 @@ std::string_view trimmed (std::string_view text)
     }
 
     return text.substr (start, end - start);
-}
-
-const UnitSpelling* unitSpelled (std::string_view text)
-{
-    for (const auto& unit : unitSpellings)
-        if (equalsIgnoringCase (text, unit.text))
-            return &unit;
-
-    return nullptr;
 }
 
 struct ScannedNumber
@@ -327,26 +234,26 @@ bool isAsciiLetter (char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-/** The note value an own text names, as "16th" names 16: a number followed by letters alone.
-    NaN for any other text ("16th T.", "On"). */
-double noteValueNamedBy (std::string_view text)
+/** The number with which an own text names a note value, as "16th" names 16: a number followed
+    by letters alone. No number for any other text ("16th T.", "On"). */
+ScannedNumber noteValueNamedBy (std::string_view text)
 {
     const auto number = scanNumber (text, 0);
 
     if (! number.isNumber || number.end == text.size())
-        return std::numeric_limits<double>::quiet_NaN();
+        return {};
 
     for (auto pos = number.end; pos < text.size(); ++pos)
         if (! isAsciiLetter (text[pos]))
-            return std::numeric_limits<double>::quiet_NaN();
+            return {};
 
-    return number.value;
+    return number;
 }
 
 bool anyNamesANoteValue (const std::vector<OwnText>& ownTexts)
 {
     return std::any_of (ownTexts.begin(), ownTexts.end(),
-                        [] (const auto& own) { return ! std::isnan (noteValueNamedBy (own.text)); });
+                        [] (const auto& own) { return noteValueNamedBy (own.text).isNumber; });
 }
 
 std::string joinedAsChoices (const std::vector<std::string_view>& items)
@@ -406,7 +313,7 @@ TypedValue readTypedParameterText (const Parameter& parameter, std::string_view 
     {
         if (const auto bare = readTypedNumber (text, {}); bare.isValue)
             for (const auto& own : ownTexts)
-                if (noteValueNamedBy (own.text) == bare.value)
+                if (const auto named = noteValueNamedBy (own.text); named.isNumber && named.value == bare.value)
                     return valueOf (own.value, true);
 
         return refused (describeTypedValue (&parameter, unit));
@@ -443,11 +350,22 @@ std::string describeTypedValue (const Parameter* parameter, std::string_view uni
     if (parameter != nullptr)
     {
         const auto ownTexts = ownTextsOf (*parameter);
-        std::vector<std::string_view> names;
+        std::vector<std::string_view> names, numbers;
 
         for (const auto& own : ownTexts)
+        {
             if (std::find (names.begin(), names.end(), own.text) == names.end())
                 names.push_back (own.text);
+
+            // The bare numbers that name note values are taken too ("16" for 16th).
+            if (const auto named = noteValueNamedBy (own.text); named.isNumber)
+                if (const auto number = std::string_view (own.text).substr (0, named.end);
+                    std::find (numbers.begin(), numbers.end(), number) == numbers.end())
+                    numbers.push_back (number);
+        }
+
+        if (! numbers.empty())
+            return "Type " + joinedAsChoices (names) + ", or " + joinedAsChoices (numbers) + ".";
 
         if (! names.empty())
             return "Type " + joinedAsChoices (names) + ".";
@@ -461,7 +379,7 @@ std::string describeTypedValue (const Parameter* parameter, std::string_view uni
     std::vector<std::string_view> names { shownUnit };
 
     if (const auto* shown = unitSpelled (shownUnit))
-        for (auto name : namesOf (shown->kind).names)
+        for (auto name : unitNamesOf (shown->kind))
             if (! equalsIgnoringCase (name, shownUnit))
                 names.push_back (name);
 

@@ -47,5 +47,6 @@ TypedValue readParameterValueText (const Parameter& parameter, std::string_view 
 bool namesNoteValues (const Parameter& parameter);
 
 /** What a box for the parameter shown in the given unit asks for: "Type a number, in Hz or kHz.",
-    or its own texts ("Type 8th, 8th T., ... or 32th."). The parameter may be null. */
+    or its own texts, with the bare numbers that name note values ("Type 8th, 8th T., ... or 32th,
+    or 8, 16 or 32."). The parameter may be null. */
 std::string describeTypedValue (const Parameter* parameter, std::string_view unit);

@@ -1,18 +1,26 @@
 #pragma once
 
+#include "ui/core/KeyboardFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <utility>
 
 /**
     A framework widget that leaves the right mouse button to its container: a right press, and
     the drag, release and double click that follow it, never reach the widget's own handling (a
     plain juce::Button clicks on any button, a slider moves), so a right click only describes the
-    control.
+    control. Like every control of the kit it takes no keyboard focus (takeNoKeyboardFocus).
 */
 template <typename Widget>
 class RightButtonToContainer : public Widget
 {
 public:
-    using Widget::Widget;
+    template <typename... Arguments>
+    explicit RightButtonToContainer (Arguments&&... arguments) : Widget (std::forward<Arguments> (arguments)...)
+    {
+        takeNoKeyboardFocus (*this);
+    }
 
     void mouseDown (const juce::MouseEvent& event) override
     {

@@ -453,9 +453,9 @@ TEST (ControlEditor, TypedTextIsReadAsMeantOrRefusedWithItsReason)
         // A bare number is the note value it names, not the index behind it.
         { stepsResId, "StepsPerBeat", "16", 2.0f },
         { stepsResId, "StepsPerBeat", "8", 0.0f },
-        refused (stepsResId, "StepsPerBeat", "3", "Type 8th, 8th T., 16th, 16th T. or 32th."),
-        refused (stepsResId, "StepsPerBeat", "2", "Type 8th, 8th T., 16th, 16th T. or 32th."),
-        refused (stepsResId, "StepsPerBeat", "sixteenth", "Type 8th, 8th T., 16th, 16th T. or 32th."),
+        refused (stepsResId, "StepsPerBeat", "3", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32."),
+        refused (stepsResId, "StepsPerBeat", "2", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32."),
+        refused (stepsResId, "StepsPerBeat", "sixteenth", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32."),
         { ghostId, "GhostMode", "On", 1.0f },
         { ghostId, "GhostMode", "off", 0.0f },
         refused (ghostId, "GhostMode", "maybe", "Type Off or On."),

@@ -39,6 +39,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace
 {
@@ -54,6 +55,10 @@ protected:
         return builder.createContainer (main != nullptr ? main : processor.slot (level), "Label", type,
                                         std::move (extras), std::move (options), {});
     }
+
+    /** A container of a code on what its kind shows, a display value or a host parameter, with
+        extras enough that no code is refused for want of them. */
+    std::unique_ptr<UIContainer> buildWithWhatItNeeds (int code);
 
     uitest::KitTestProcessor processor;
     ContainerBuilder builder;
@@ -111,23 +116,39 @@ const std::set<int>& displayCodes()
     return codes;
 }
 
+std::unique_ptr<UIContainer> ContainerFactory::buildWithWhatItNeeds (int code)
+{
+    // Generous extras; kinds that read more: 16 step values and 16 curve types, or 8 sample
+    // parameters; the simple curve none.
+    const std::map<int, size_t> extraCounts { { ContainerType::curveSequencer, 31 }, { ContainerType::sampleView, 8 },
+                                              { ContainerType::simpleCurve, 0 } };
+    const auto more = extraCounts.find (code);
+    std::vector<ParameterBase*> extras (more != extraCounts.end() ? more->second : 5, processor.slot (level));
+    // Kinds that show a display value get one; every other kind a host parameter.
+    auto* main = processor.slot (displayCodes().count (code) != 0 ? scope : level);
+    return build (code, std::move (extras), { "waveform|sin|tri" }, main);
+}
+
+/** The first component of a tree that would take the keyboard focus, or null. */
+juce::Component* firstTakingKeyboardFocus (juce::Component& component)
+{
+    if (component.getWantsKeyboardFocus())
+        return &component;
+
+    for (auto* child : component.getChildren())
+        if (auto* taking = firstTakingKeyboardFocus (*child))
+            return taking;
+
+    return nullptr;
+}
+
 TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
 {
-    // Generous extras, so that no code is refused for want of them.
-    std::vector<ParameterBase*> extras (5, processor.slot (level));
-    // Kinds that read more: 16 step values and 16 curve types, or 8 sample parameters.
-    const std::map<int, size_t> extraCounts { { ContainerType::curveSequencer, 31 }, { ContainerType::sampleView, 8 } };
-
     for (int code = -5; code <= 30; ++code)
     {
         const auto built = builtCodes().find (code);
-        // Kinds that show a display value get one; every other kind a host parameter.
+        auto container = buildWithWhatItNeeds (code);
         auto* main = processor.slot (displayCodes().count (code) != 0 ? scope : level);
-        auto codeExtras = extras;
-        if (const auto more = extraCounts.find (code); more != extraCounts.end())
-            codeExtras.assign (more->second, processor.slot (level));
-        auto container = build (code, code == ContainerType::simpleCurve ? std::vector<ParameterBase*>() : codeExtras,
-                                { "waveform|sin|tri" }, main);
 
         if (built == builtCodes().end())
         {
@@ -139,6 +160,20 @@ TEST_F (ContainerFactory, EveryBuiltCodeGivesItsClassAndTheOthersNothing)
         EXPECT_TRUE (built->second (container.get())) << "code " << code;
         EXPECT_EQ (container->getParameter(), main);
         EXPECT_EQ (container->getContainerName(), "LABEL");
+    }
+}
+
+// The kit's controls act on the mouse alone: a key pressed after a click on one of them belongs to
+// a box or the host, never to the control (a toggle would flip on Return).
+TEST_F (ContainerFactory, NoControlTakesTheKeyboardFocus)
+{
+    for (const auto& entry : builtCodes())
+    {
+        const int code = entry.first;
+        auto container = buildWithWhatItNeeds (code);
+        ASSERT_NE (container, nullptr) << "code " << code;
+        const auto* taking = firstTakingKeyboardFocus (*container);
+        EXPECT_EQ (taking, nullptr) << "code " << code << ": " << (taking != nullptr ? typeid (*taking).name() : "");
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -160,13 +162,13 @@ TEST (TypedValue, ParametersTakeTheirOwnTextsBeforeNumbers)
         { "StepsPerBeat", { "8", "", 0.0 }, true },
         { "StepsPerBeat", { " 32 ", "", 4.0 }, true },
         { "StepsPerBeat", { "16,0", "", 2.0 }, true },
-        { "StepsPerBeat", refusedAs ("3", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
-        { "StepsPerBeat", refusedAs ("2", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
-        { "StepsPerBeat", refusedAs ("4", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
-        { "StepsPerBeat", refusedAs ("16.5", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
-        { "StepsPerBeat", refusedAs ("16 Hz", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
-        { "StepsPerBeat", refusedAs ("sixteenth", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
-        { "StepsPerBeat", refusedAs ("", "", "Type 8th, 8th T., 16th, 16th T. or 32th.") },
+        { "StepsPerBeat", refusedAs ("3", "", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32.") },
+        { "StepsPerBeat", refusedAs ("2", "", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32.") },
+        { "StepsPerBeat", refusedAs ("4", "", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32.") },
+        { "StepsPerBeat", refusedAs ("16.5", "", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32.") },
+        { "StepsPerBeat", refusedAs ("16 Hz", "", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32.") },
+        { "StepsPerBeat", refusedAs ("sixteenth", "", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32.") },
+        { "StepsPerBeat", refusedAs ("", "", "Type 8th, 8th T., 16th, 16th T. or 32th, or 8, 16 or 32.") },
         { "GhostMode", { "On", "", 1.0 }, true },
         { "GhostMode", { "off", "", 0.0 }, true },
         { "GhostMode", { " ON ", "", 1.0 }, true },
@@ -194,6 +196,45 @@ TEST (TypedValue, ParametersTakeTheirOwnTextsBeforeNumbers)
 
     EXPECT_EQ (describeTypedValue (list.findParameter ("KickVolume"), "dB"), "Type a number, in dB.");
     EXPECT_EQ (describeTypedValue (nullptr, "ms"), "Type a number, in ms or s.");
+}
+
+TEST (TypedValue, WhatARefusalNamesIsTaken)
+{
+    const TamrelKestroveParameterList list;
+
+    for (const char* name : { "StepsPerBeat", "GhostMode" })
+    {
+        SCOPED_TRACE (name);
+        const auto* parameter = list.findParameter (name);
+        ASSERT_NE (parameter, nullptr);
+        const auto reason = readTypedParameterText (*parameter, "nothing", "").reason;
+        ASSERT_EQ (reason.rfind ("Type ", 0), 0u);
+        ASSERT_EQ (reason.back(), '.');
+
+        // "Type a, b or c, or d or e." names a, b, c, d and e.
+        const auto named = reason.substr (5, reason.size() - 6);
+        std::vector<std::string> items;
+
+        for (size_t pos = 0; pos < named.size();)
+        {
+            size_t next = named.size(), length = 0;
+
+            for (const std::string separator : { ", or ", " or ", ", " })
+                if (const auto at = named.find (separator, pos); at < next)
+                    next = at, length = separator.size();
+
+            items.push_back (named.substr (pos, next - pos));
+            pos = next + length;
+        }
+
+        EXPECT_GE (items.size(), 2u);
+
+        for (const auto& item : items)
+        {
+            const auto reading = readTypedParameterText (*parameter, item, "");
+            EXPECT_TRUE (reading.isValue) << item << ": " << reading.reason;
+        }
+    }
 }
 
 TEST (TypedValue, EveryTextAParameterShowsReadsBackAsItsValue)

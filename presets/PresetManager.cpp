@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string_view>
 
 namespace
@@ -639,34 +640,62 @@ struct StarChange
     FavouritesText::Pair pair;
     bool favourite;
 };
-
-/** The stored text with what an instance changed: the deleted presets' lines removed first (a
-    preset saved since under the same name shows its own star), the stars set or cleared; the
-    listed presets' lines in list order, as one instance alone writes them, then the lines of
-    presets it does not list, which others may. */
-juce::String applyFavouriteChanges (const juce::String& stored, size_t maximumLines,
-                                    const std::vector<std::pair<std::string, std::string>>& removals,
-                                    const std::vector<StarChange>& stars, const std::vector<FavouritesText::Pair>& listed)
-{
-    FavouritesText text (stored, maximumLines);
-
-    for (const auto& [pack, name] : removals)
-        text.set (pack, name, false);
-
-    for (const auto& star : stars)
-        text.set (star.pair.first, star.pair.second, star.favourite);
-
-    return text.toText (listed);
-}
 } // namespace
 
-juce::String PresetManager::editFavourites (const juce::String& stored) const
+/** The changes as views into the presets' names, taken without copying them; an edit that outlives
+    the presets keeps copies of its own (keepNames). */
+struct PresetManager::FavouriteChanges
+{
+    std::vector<std::pair<std::string, std::string>> removals;
+    std::vector<StarChange> stars;
+    std::vector<FavouritesText::Pair> listed;
+    size_t maximumLines = 0;
+    std::deque<std::string> keptNames;
+
+    /** Points the pairs at copies of the names they view. */
+    void keepNames()
+    {
+        const auto keep = [this] (std::string_view& view) { view = keptNames.emplace_back (view); };
+
+        for (auto& star : stars)
+        {
+            keep (star.pair.first);
+            keep (star.pair.second);
+        }
+
+        for (auto& pair : listed)
+        {
+            keep (pair.first);
+            keep (pair.second);
+        }
+    }
+
+    /** The stored text with the changes: the deleted presets' lines removed first (a preset saved
+        since under the same name shows its own star), the stars set or cleared; the listed
+        presets' lines in list order, as one instance alone writes them, then the lines of presets
+        it does not list, which others may. */
+    juce::String applyTo (const juce::String& stored) const
+    {
+        FavouritesText text (stored, maximumLines);
+
+        for (const auto& [pack, name] : removals)
+            text.set (pack, name, false);
+
+        for (const auto& star : stars)
+            text.set (star.pair.first, star.pair.second, star.favourite);
+
+        return text.toText (listed);
+    }
+};
+
+PresetManager::FavouriteChanges PresetManager::takeFavouriteChanges() const
 {
     const juce::ScopedLock lock (listLock);
 
-    std::vector<StarChange> stars;
-    std::vector<FavouritesText::Pair> listed;
-    listed.reserve (presets.size());
+    FavouriteChanges changes;
+    changes.removals = favouriteRemovals;
+    changes.maximumLines = maximumFavouriteLines();
+    changes.listed.reserve (presets.size());
 
     for (const auto& preset : presets)
     {
@@ -674,12 +703,18 @@ juce::String PresetManager::editFavourites (const juce::String& stored) const
                                           utf8Of (preset->name) };
 
         if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
-            stars.push_back ({ pair, favourite });
+            changes.stars.push_back ({ pair, favourite });
 
-        listed.push_back (pair);
+        changes.listed.push_back (pair);
     }
 
-    return applyFavouriteChanges (stored, maximumFavouriteLines(), favouriteRemovals, stars, listed);
+    return changes;
+}
+
+juce::String PresetManager::editFavourites (const juce::String& stored) const
+{
+    const juce::ScopedLock lock (listLock);
+    return takeFavouriteChanges().applyTo (stored);
 }
 
 std::function<juce::String (const juce::String&)> PresetManager::getPendingFavouritesEdit() const
@@ -689,43 +724,10 @@ std::function<juce::String (const juce::String&)> PresetManager::getPendingFavou
     if (! favouritesPending)
         return {};
 
-    // Copies of the names: the edit outlives the presets.
-    struct Changes
-    {
-        std::vector<std::pair<std::string, std::string>> removals, listed;
-        std::vector<std::pair<std::pair<std::string, std::string>, bool>> stars;
-        size_t maximumLines = 0;
-    };
-
-    auto changes = std::make_shared<Changes>();
-    changes->removals = favouriteRemovals;
-    changes->maximumLines = maximumFavouriteLines();
-    changes->listed.reserve (presets.size());
-
-    for (const auto& preset : presets)
-    {
-        std::pair<std::string, std::string> pair { preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view(),
-                                                   utf8Of (preset->name) };
-
-        if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
-            changes->stars.push_back ({ pair, favourite });
-
-        changes->listed.push_back (std::move (pair));
-    }
-
-    return [changes] (const juce::String& stored)
-    {
-        std::vector<StarChange> stars;
-        std::vector<FavouritesText::Pair> listed;
-
-        for (const auto& [pair, favourite] : changes->stars)
-            stars.push_back ({ { pair.first, pair.second }, favourite });
-
-        for (const auto& [pack, name] : changes->listed)
-            listed.emplace_back (pack, name);
-
-        return applyFavouriteChanges (stored, changes->maximumLines, changes->removals, stars, listed);
-    };
+    // The edit outlives the presets: it keeps the names.
+    auto changes = std::make_shared<FavouriteChanges> (takeFavouriteChanges());
+    changes->keepNames();
+    return [changes] (const juce::String& stored) { return changes->applyTo (stored); };
 }
 
 void PresetManager::setFavourites (juce::String text)

@@ -306,6 +306,11 @@ private:
         maximumFavouriteLines lines. */
     juce::String editFavourites (const juce::String& stored) const;
 
+    /** What this instance changed in the favourites and the pairs it lists, taken together: what
+        editFavourites and getPendingFavouritesEdit apply to a stored text. */
+    struct FavouriteChanges;
+    FavouriteChanges takeFavouriteChanges() const;
+
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */
     mutable juce::CriticalSection listLock;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -222,8 +223,10 @@ public:
     /** The names of DEFAULT and the factory presets, which no user preset may take. */
     juce::StringArray readOnlyPresetNames() const;
 
-    /** Removes the preset files of that name directly in the product folder. */
-    void deleteRootLevelPreset (const juce::String& presetName);
+    /** Removes the file directly in the product folder that is named as the given preset file
+        (its name's bytes and case, the extension aside) with ".kvtpx"; never another that
+        merely lists alike. */
+    void deleteRootLevelPreset (std::string_view presetFileName);
 
     //==============================================================================
     /** Stores what this instance changed in the favourites since it last read or wrote them (a

@@ -1,0 +1,97 @@
+// The real bundle in the command-line test host's editor, with real X clicks: saving over a preset
+// of the product folder and deleting a user preset remove only the file of its own name, never one
+// that merely lists alike.
+//
+// Where the editor is clicked (790 x 330): the browser (394,16); in it the USER pack (147,77),
+// the preset rows (485,51, then 26 px a row), SAVE (112,311), DELETE (492,311), DONE (682,311) and
+// a question's answer (318,196); TUNE on the page (94,90).
+
+#include "HostCommandSupport.h"
+#include "HostTestSupport.h"
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace hosttest;
+
+juce::String picture (const char* name)
+{
+    return juce::File (KESTROVE_HOST_ARTEFACT_DIR).getChildFile (name).getFullPathName();
+}
+
+/** The editor command on the bundle with these options, in the home; its output. */
+std::string runEditor (const HomeWithPresets& home, const char* pictureName, const juce::StringArray& options)
+{
+    juce::StringArray arguments { "editor", hosttest::bundle().getFullPathName(), picture (pictureName) };
+    arguments.addArray (options);
+
+    std::string output;
+    EXPECT_EQ (runCommand (home.command (arguments, true), output), 0) << output;
+    expectNoReports (output);
+    return output;
+}
+
+size_t filesIn (const fs::path& folder)
+{
+    size_t count = 0;
+
+    for (const auto& entry : fs::directory_iterator (folder))
+        count += entry.is_regular_file() ? 1 : 0;
+
+    return count;
+}
+} // namespace
+
+// Kick.kvtpx (KickTune 50) and KICK.kvtpx (60) directly in the product folder, nothing of the name
+// in Presets: one loaded from the USER pack, TUNE changed, SAVE confirmed. The one loaded moves
+// into Presets with the change, and the other stays in the product folder as it was.
+TEST (ProjectPresets, SavingOverAProductFolderPresetKeepsTheFileThatListsAlike)
+{
+    for (const int row : { 0, 1 })
+    {
+        SCOPED_TRACE (row);
+        const HomeWithPresets home (std::vector<std::string> {});
+        const fs::path files[] = { home.productFolder() / "Kick.kvtpx", home.productFolder() / "KICK.kvtpx" };
+        writePresetFile (files[0], 50);
+        writePresetFile (files[1], 60);
+        const std::string before[] = { readBytes (files[0]), readBytes (files[1]) };
+        const auto state = home.getFolder().getChildFile ("loaded.bin");
+
+        runEditor (home, "host-save-over-product-folder.png",
+                   { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485," + juce::String (51 + 26 * row),
+                     "--wait", "500", "--save-state", state.getFullPathName(), "--click", "682,311", "--click", "94,90",
+                     "--click", "394,16", "--wait", "500", "--click", "112,311", "--wait", "500", "--click", "318,196" });
+
+        // Which of the two the row loaded shows in its value.
+        const auto tune = kickTuneOfSavedState (state);
+        ASSERT_TRUE (tune == 50.0 || tune == 60.0) << tune;
+        const size_t loaded = tune == 50.0 ? 0 : 1, other = 1 - loaded;
+
+        EXPECT_EQ (readBytes (files[other]), before[other]);
+        EXPECT_FALSE (fs::exists (files[loaded]));
+        const auto moved = home.presetFolder() / files[loaded].filename();
+        EXPECT_TRUE (fs::exists (moved));
+        EXPECT_EQ (filesIn (home.presetFolder()), 1u);
+    }
+}
+
+// Presets/Kick.kvtpx hides Kick.kvtpx and KICK.kvtpx of the product folder. Deleting it (the USER
+// pack's only row, DELETE confirmed) takes its namesake Kick.kvtpx along; KICK.kvtpx stays.
+TEST (ProjectPresets, DeletingAUserPresetKeepsTheProductFolderFileThatListsAlike)
+{
+    const HomeWithPresets home ({ "Kick" }, 40);
+    writePresetFile (home.productFolder() / "Kick.kvtpx", 50);
+    writePresetFile (home.productFolder() / "KICK.kvtpx", 60);
+    const auto upperBefore = readBytes (home.productFolder() / "KICK.kvtpx");
+
+    runEditor (home, "host-delete-with-product-folder-twins.png",
+               { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                 "--click", "492,311", "--wait", "500", "--click", "318,196" });
+
+    EXPECT_FALSE (fs::exists (home.presetFolder() / "Kick.kvtpx"));
+    EXPECT_FALSE (fs::exists (home.productFolder() / "Kick.kvtpx"));
+    EXPECT_EQ (readBytes (home.productFolder() / "KICK.kvtpx"), upperBefore);
+}

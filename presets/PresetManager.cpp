@@ -456,22 +456,36 @@ bool PresetManager::selectUserPresetFile (const juce::String& presetFile, const 
     if (path.empty())
         return false;
 
+    const bool listedJustNow = ! userPresetsListed;
     ensureUserPresetsListed();
-    const auto wanted = upperCasePresetName (presetName);
+    auto* preset = findUserPresetOfFile (path, presetName);
 
-    for (const auto& preset : presets)
+    // The file may have come since the list was made (saved by another instance, or copied in).
+    if (preset == nullptr && ! listedJustNow)
     {
-        // By the paths' bytes: two names that are not UTF-8 can read alike as JUCE compares them.
-        if (preset->type == presetTypeUser && utf8Of (preset->filePath) == path && preset->name == wanted)
-        {
-            readCategoriesIfNeeded (*preset);
-            loadedPreset = preset.get();
-            selectedPreset = preset.get();
-            return true;
-        }
+        rescanUserPresets();
+        preset = findUserPresetOfFile (path, presetName);
     }
 
-    return false;
+    if (preset == nullptr)
+        return false;
+
+    readCategoriesIfNeeded (*preset);
+    loadedPreset = preset;
+    selectedPreset = preset;
+    return true;
+}
+
+Preset* PresetManager::findUserPresetOfFile (std::string_view path, const juce::String& presetName) const
+{
+    const auto wanted = upperCasePresetName (presetName);
+
+    // By the paths' bytes: two names that are not UTF-8 can read alike as JUCE compares them.
+    for (const auto& preset : presets)
+        if (preset->type == presetTypeUser && utf8Of (preset->filePath) == path && preset->name == wanted)
+            return preset.get();
+
+    return nullptr;
 }
 
 PresetManager::StateToSave PresetManager::copyStateWithPresetName() const

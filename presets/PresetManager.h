@@ -147,8 +147,9 @@ public:
     /** Applies a restored plug-in state: runs replaceParameterState (which replaces the parameter
         tree), then keeps the stored preset name, sets the modified flag and selects that preset
         without loading it, with no load or save coming between. The stored file (a
-        presetFileReference) picks the user preset of that name whose file it is; without one, or
-        when no listed preset of the name has that file, the first preset of the name. */
+        presetFileReference) picks the user preset of that name whose file it is, the folders
+        listed again when the list does not hold it; without one, or when no preset of the name
+        has that file, the first preset of the name. */
     void applyRestoredState (const std::function<void()>& replaceParameterState, const juce::String& presetName,
                              const juce::String& presetFile, bool modified);
 
@@ -295,6 +296,7 @@ private:
     std::unique_ptr<juce::XmlElement> readArchiveDocument (juce::ZipFile& archive, int entryIndex) const;
     bool isListed (const Preset* preset) const;
     bool selectUserPresetFile (const juce::String& presetFile, const juce::String& presetName);
+    Preset* findUserPresetOfFile (std::string_view path, const juce::String& presetName) const;
     Preset* findUserPresetToSaveOver (const juce::String& presetName) const;
     PresetSaveResult resolveSaveTarget (const juce::String& presetName, juce::File& target) const;
     void retire (std::unique_ptr<Preset> preset);

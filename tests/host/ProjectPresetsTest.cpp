@@ -1,6 +1,7 @@
-// The real bundle in the command-line test host's editor, with real X clicks: saving over a preset
-// of the product folder and deleting a user preset remove only the file of its own name, never one
-// that merely lists alike.
+// The real bundle in the command-line test host's editor, with real X clicks: a project the host
+// restores into a running instance goes on with the file it names; saving over a preset of the
+// product folder and deleting a user preset remove only the file of its own name, never one that
+// merely lists alike.
 //
 // Where the editor is clicked (790 x 330): the browser (394,16); in it the USER pack (147,77),
 // the preset rows (485,51, then 26 px a row), SAVE (112,311), DELETE (492,311), DONE (682,311) and
@@ -8,6 +9,9 @@
 
 #include "HostCommandSupport.h"
 #include "HostTestSupport.h"
+#include "PluginState.h"
+
+#include "support/StateBytes.h"
 
 #include <filesystem>
 #include <string>
@@ -16,6 +20,20 @@ namespace
 {
 namespace fs = std::filesystem;
 using namespace hosttest;
+
+/** A host's state (as --save-state writes it) whose plug-in state names a preset, its file when
+    given, and holds a "KickTune". */
+juce::File hostStateFile (const juce::File& folder, const std::string& presetName, const std::string& presetFile, int kickTune)
+{
+    const auto bytes = stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"" + presetName
+                                      + "\" HasPresetBeenModified=\"0\""
+                                      + (presetFile.empty() ? std::string() : " PresetFile=\"" + presetFile + "\"")
+                                      + "><PARAM id=\"KickTune\" value=\"" + std::to_string (kickTune) + "\"/></Parameters>");
+    const auto hostState = testhost::state::hostStateWithComponentState (bytes.getData(), bytes.getSize());
+    const auto file = folder.getNonexistentChildFile ("host-state", ".bin", false);
+    file.replaceWithData (hostState.getData(), hostState.getSize());
+    return file;
+}
 
 juce::String picture (const char* name)
 {
@@ -44,6 +62,44 @@ size_t filesIn (const fs::path& folder)
     return count;
 }
 } // namespace
+
+// The instance lists a folder that holds Kick.kvtpx alone; KICK.kvtpx comes after, and the host
+// restores a project saved on it. A change on TUNE, then SAVE (or DELETE) confirmed: KICK.kvtpx
+// takes it (or goes), and Kick.kvtpx, which lists alike, stays as it was.
+TEST (ProjectPresets, AProjectsFileThatCameAfterTheListIsTheOneSavedOverOrDeleted)
+{
+    const struct
+    {
+        const char* label;
+        const char* button;
+        bool newerStays;
+    } actions[] = { { "SAVE", "112,311", true }, { "DELETE", "492,311", false } };
+
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.label);
+        const HomeWithPresets home ({ "Kick" }, 40);
+        const auto older = home.presetFolder() / "Kick.kvtpx";
+        const auto olderBefore = readBytes (older);
+        const auto source = home.getFolder().getChildFile ("came-later.kvtpx");
+        writePresetFile (source.getFullPathName().toStdString(), 60);
+        const auto project = hostStateFile (home.getFolder(), "KICK", "Presets/KICK.kvtpx", 60);
+
+        runEditor (home, "host-project-file-came-later.png",
+                   { "--add-preset", source.getFullPathName(), "KICK.kvtpx", "--set-state", project.getFullPathName(),
+                     "--wait", "300", "--click", "94,90", "--click", "394,16", "--wait", "500", "--click", action.button,
+                     "--wait", "500", "--click", "318,196" });
+
+        const auto newer = home.presetFolder() / "KICK.kvtpx";
+        EXPECT_EQ (readBytes (older), olderBefore);
+        EXPECT_EQ (fs::exists (newer), action.newerStays);
+
+        if (action.newerStays)
+        {
+            EXPECT_NE (readBytes (newer), readBytes (source.getFullPathName().toStdString()));
+        }
+    }
+}
 
 // Kick.kvtpx (KickTune 50) and KICK.kvtpx (60) directly in the product folder, nothing of the name
 // in Presets: one loaded from the USER pack, TUNE changed, SAVE confirmed. The one loaded moves

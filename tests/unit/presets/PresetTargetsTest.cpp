@@ -1,16 +1,34 @@
-// Restores, saves and deletes reach the preset they name and no other: of the files directly in
-// the product folder only the one of the exact name goes.
+// Restores, saves and deletes reach the preset they name and no other: a project's file that came
+// after the list was made is found, and of the files directly in the product folder only the one
+// of the exact name goes.
 
 #include "PresetTestSupport.h"
 
+#include "support/StateBytes.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 using namespace presettest;
 
 namespace
 {
+/** The plug-in's bytes of a state that names a preset (and its file, when given), with KickTune. */
+juce::MemoryBlock stateNaming (const juce::String& presetName, const juce::String& presetFile, bool modified, int kickTune)
+{
+    return stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"" + presetName
+                          + "\" HasPresetBeenModified=\"" + (modified ? "1" : "0") + "\""
+                          + (presetFile.isEmpty() ? juce::String() : " PresetFile=\"" + presetFile + "\"")
+                          + "><PARAM id=\"KickTune\" value=\"" + juce::String (kickTune) + "\"/></Parameters>");
+}
+
+void restore (PluginProcessor& processor, const juce::MemoryBlock& state)
+{
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+}
+
 juce::File presetFileWithTune (const juce::File& file, int kickTune)
 {
     return writeFile (file, presetDocument ({ { "KickTune", juce::String (kickTune) } }));
@@ -25,6 +43,55 @@ Preset* presetOfFile (PresetManager& manager, const juce::File& file)
     return nullptr;
 }
 } // namespace
+
+// The list was made when the folder held Kick.kvtpx alone; KICK.kvtpx came after (another
+// instance, a copy). A project saved on KICK.kvtpx goes on with that file: saving over writes it
+// and deleting removes it, and Kick.kvtpx, which lists alike, stays as it was.
+TEST (PresetTargets, AProjectsFileThatCameAfterTheListIsFound)
+{
+    const auto older = userPresetFolder().getChildFile ("Kick.kvtpx");
+    const auto newer = userPresetFolder().getChildFile ("KICK.kvtpx");
+
+    const struct
+    {
+        const char* label;
+        std::function<bool (PresetManager&)> act;
+        bool newerStays;
+    } actions[] = {
+        { "saving over", [] (PresetManager& manager) { return manager.savePreset ("KICK", {}) == PresetSaveResult::saved; }, true },
+        { "deleting", [] (PresetManager& manager) { return manager.deletePreset (manager.getLoadedPreset()); }, false },
+    };
+
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.label);
+        userPresetFolder().deleteRecursively();
+        presetFileWithTune (older, 40);
+        const auto olderBefore = older.loadFileAsString();
+
+        FixtureProcessor processor (factoryNamesArchive());
+        auto& manager = *processor.presetManager;
+        ASSERT_NE (findPreset (manager, "KICK", presetTypeUser), nullptr);
+
+        presetFileWithTune (newer, 60);
+        const auto newerBefore = newer.loadFileAsString();
+        restore (processor, stateNaming ("KICK", "Presets/KICK.kvtpx", false, 60));
+
+        ASSERT_NE (manager.getLoadedPreset(), nullptr);
+        EXPECT_EQ (manager.getLoadedPreset()->filePath, newer.getFullPathName());
+
+        setValue (processor, "KickTune", 70.0f);
+        ASSERT_TRUE (action.act (manager));
+
+        EXPECT_EQ (older.loadFileAsString(), olderBefore);
+        EXPECT_EQ (newer.existsAsFile(), action.newerStays);
+
+        if (action.newerStays)
+        {
+            EXPECT_NE (newer.loadFileAsString(), newerBefore);
+        }
+    }
+}
 
 // Two files directly in the product folder that list alike, Kick.kvtpx and KICK.kvtpx: saving over
 // the one that is loaded moves that one into the presets folder, and the other stays; deleting a

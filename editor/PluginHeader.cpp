@@ -176,12 +176,11 @@ void PluginHeader::setPresetList (std::vector<Preset*> presets)
 
 void PluginHeader::setCurrentPreset (Preset* preset)
 {
-    if (preset != nullptr)
-        presetBrowser->setCurrentPreset (preset);
+    presetBrowser->setCurrentPreset (preset);
 
     if (presetManager != nullptr)
-        if (auto* loaded = presetManager->getLoadedPreset())
-            updatePresetName (loaded->name);
+        if (const auto name = presetManager->getPresetNameInEffect(); name.isNotEmpty())
+            updatePresetName (name);
 }
 
 void PluginHeader::updatePresetName (juce::String name)

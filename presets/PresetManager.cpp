@@ -241,6 +241,8 @@ bool PresetManager::loadListedPreset (Preset* preset, bool evenIfLoaded)
     onPresetLoaded (preset, parsed);
 
     loadedPreset = preset;
+    unlistedPresetName = {};
+    unlistedPresetFile = {};
     return true;
 }
 
@@ -273,6 +275,8 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
             readCategoriesIfNeeded (*preset);
             loadedPreset = preset;
             selectedPreset = preset;
+            unlistedPresetName = {};
+            unlistedPresetFile = {};
         }
 
         return true;
@@ -369,6 +373,12 @@ juce::String PresetManager::getLoadedPresetName() const
     return loadedPreset != nullptr ? loadedPreset->name : juce::String();
 }
 
+juce::String PresetManager::getPresetNameInEffect() const
+{
+    const juce::ScopedLock lock (listLock);
+    return loadedPreset != nullptr ? loadedPreset->name : unlistedPresetName;
+}
+
 juce::String PresetManager::getCurrentPresetName() const
 {
     const juce::ScopedLock lock (listLock);
@@ -442,11 +452,22 @@ void PresetManager::applyRestoredState (const std::function<void()>& replacePara
     // After the replacement, whose listeners marked the preset modified.
     presetModified = modified;
     presetNameChanged = true;
+    // The browser shows the preset the project goes on with, or none.
+    presetListChanged = true;
 
     // Files whose names differ on disk (in case, or in bytes that are not UTF-8) can list under
     // one name: the project goes on with the one it was saved with, so that saving over writes it.
-    if (! selectUserPresetFile (presetFile, currentPresetName))
-        selectPresetByName (currentPresetName, false);
+    if (selectUserPresetFile (presetFile, currentPresetName) || selectPresetByName (currentPresetName, false))
+        return;
+
+    // A preset this machine does not have (a shared project, one deleted since): none is loaded,
+    // so that nothing saves the project's values over another preset or deletes one. The state
+    // goes on naming the project's own.
+    loadedPreset = nullptr;
+    selectedPreset = nullptr;
+    unlistedPresetName = currentPresetName;
+    const auto reference = textFromOutside (presetFile);
+    unlistedPresetFile = presetPathOfReference (reference).empty() ? juce::String() : reference;
 }
 
 bool PresetManager::selectUserPresetFile (const juce::String& presetFile, const juce::String& presetName)
@@ -473,6 +494,8 @@ bool PresetManager::selectUserPresetFile (const juce::String& presetFile, const 
     readCategoriesIfNeeded (*preset);
     loadedPreset = preset;
     selectedPreset = preset;
+    unlistedPresetName = {};
+    unlistedPresetFile = {};
     return true;
 }
 
@@ -501,6 +524,11 @@ PresetManager::StateToSave PresetManager::copyStateWithPresetName() const
 
         if (loadedPreset->type == presetTypeUser)
             saved.presetFile = presetFileReference (loadedPreset->filePath);
+    }
+    else
+    {
+        saved.presetName = unlistedPresetName;
+        saved.presetFile = unlistedPresetFile;
     }
 
     return saved;

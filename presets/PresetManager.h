@@ -120,6 +120,11 @@ public:
     /** The loaded preset's name; empty when none is loaded. */
     juce::String getLoadedPresetName() const;
 
+    /** The name of the preset whose state is in effect, as a saved state names it and the header
+        shows it: the loaded preset's, or the one a restored state named that no preset here has;
+        empty when neither. */
+    juce::String getPresetNameInEffect() const;
+
     /** The preset name of the last restored state. */
     juce::String getCurrentPresetName() const;
 
@@ -149,7 +154,9 @@ public:
         without loading it, with no load or save coming between. The stored file (a
         presetFileReference) picks the user preset of that name whose file it is, the folders
         listed again when the list does not hold it; without one, or when no preset of the name
-        has that file, the first preset of the name. */
+        has that file, the first preset of the name. When no preset here has the name, none is
+        loaded or selected, and the state keeps the restored name and file until another preset
+        is loaded. */
     void applyRestoredState (const std::function<void()>& replaceParameterState, const juce::String& presetName,
                              const juce::String& presetFile, bool modified);
 
@@ -336,6 +343,9 @@ private:
     Preset* loadedPreset = nullptr;
     /** The preset last asked for, or none. */
     Preset* selectedPreset = nullptr;
+    /** The preset name and file reference of a restored state when no preset here has the name:
+        what the state keeps while no preset is loaded since; empty otherwise. */
+    juce::String unlistedPresetName, unlistedPresetFile;
     /** Name of the pack chosen in the browser; empty means "ALL". */
     juce::String selectedPackName;
     /** The processor side; not owned. */

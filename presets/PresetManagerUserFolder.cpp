@@ -440,6 +440,8 @@ bool PresetManager::deletePreset (Preset* preset)
 
     loadedPreset = nullptr;
     selectedPreset = nullptr;
+    unlistedPresetName = {};
+    unlistedPresetFile = {};
 
     // Its line goes from the stored favourites (whoever starred it), unless a preset of that pack
     // and name is still listed; it is kept until it is stored.

@@ -59,8 +59,8 @@ const Run runs[] = {
     // The browser opened with a real click on the preset name, so that its rows are drawn too.
     { "Editor", { "editor", "<bundle>", "<picture>", "--click", "394,16", "--wait", "500" }, {}, true,
       { "preset: DEFAULT, modified: no" } },
-    // A name no preset has: the user presets are listed to look for it.
-    { "RestoreOfAnotherName", { "restore", "<bundle>", "<state>" }, "MY OWN KICK", false, { "PresetName=\"DEFAULT\"" } },
+    // A name no preset has: the user presets are listed to look for it, and the state keeps it.
+    { "RestoreOfAnotherName", { "restore", "<bundle>", "<state>" }, "MY OWN KICK", false, { "PresetName=\"MY OWN KICK\"" } },
     // An overlong form, which JUCE lets through in a state, finds the file of the same bytes.
     { "RestoreOfAnOverlongName", { "restore", "<bundle>", "<state>" }, "\xc0\xaf", false, { "PresetName=\"&#192;&#175;\"" } },
     // A Latin-1 name, which JUCE does not let through: the state is read by the one rule, its

@@ -1,7 +1,7 @@
 // The real bundle in the command-line test host's editor, with real X clicks: a project the host
-// restores into a running instance goes on with the file it names; saving over a preset of the
-// product folder and deleting a user preset remove only the file of its own name, never one that
-// merely lists alike.
+// restores into a running instance goes on with the preset it names, or with none, never with
+// another; saving over a preset of the product folder and deleting a user preset remove only the
+// file of its own name, never one that merely lists alike.
 //
 // Where the editor is clicked (790 x 330): the browser (394,16); in it the USER pack (147,77),
 // the preset rows (485,51, then 26 px a row), SAVE (112,311), DELETE (492,311), DONE (682,311) and
@@ -62,6 +62,30 @@ size_t filesIn (const fs::path& folder)
     return count;
 }
 } // namespace
+
+// VICTIM is loaded from the browser; the host then restores a project on FRIEND, which this
+// machine does not have. SAVE and DELETE, each confirmed, then touch nothing: VICTIM's file stays
+// as it was, and the state goes on naming FRIEND with the project's values.
+TEST (ProjectPresets, ARestoredProjectWhosePresetIsNotHereTouchesNoOtherPreset)
+{
+    const HomeWithPresets home ({ "Victim" }, 84);
+    const auto victim = home.presetFolder() / "Victim.kvtpx";
+    const auto victimBefore = readBytes (victim);
+    const auto friendProject = hostStateFile (home.getFolder(), "FRIEND", {}, 36);
+    const auto saved = home.getFolder().getChildFile ("saved.bin");
+
+    const auto output = runEditor (home, "host-restore-not-here.png",
+                                   { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                                     "--set-state", friendProject.getFullPathName(), "--wait", "500",
+                                     "--click", "112,311", "--wait", "500", "--click", "318,196", "--wait", "500",
+                                     "--click", "492,311", "--wait", "500", "--click", "318,196", "--wait", "500",
+                                     "--save-state", saved.getFullPathName() });
+
+    EXPECT_NE (output.find ("preset: FRIEND, modified: no\n"), std::string::npos) << output;
+    EXPECT_EQ (readBytes (victim), victimBefore);
+    EXPECT_EQ (filesIn (home.presetFolder()), 1u);
+    EXPECT_EQ (kickTuneOfSavedState (saved), 36.0);
+}
 
 // The instance lists a folder that holds Kick.kvtpx alone; KICK.kvtpx comes after, and the host
 // restores a project saved on it. A change on TUNE, then SAVE (or DELETE) confirmed: KICK.kvtpx

@@ -1,6 +1,6 @@
-// Restores, saves and deletes reach the preset they name and no other: a project's file that came
-// after the list was made is found, and of the files directly in the product folder only the one
-// of the exact name goes.
+// Restores, saves and deletes reach the preset they name and no other: a restored project whose
+// preset is not here loads none, a project's file that came after the list was made is found, and
+// of the files directly in the product folder only the one of the exact name goes.
 
 #include "PresetTestSupport.h"
 
@@ -43,6 +43,59 @@ Preset* presetOfFile (PresetManager& manager, const juce::File& file)
     return nullptr;
 }
 } // namespace
+
+// The host restores a project whose preset this machine does not have (a shared project, an undo
+// past a delete): no preset is loaded, so a later save has nothing to write over; the state keeps
+// the project's name, file and flag; the preset that was loaded before is not touched.
+TEST (PresetTargets, ARestoredProjectWhosePresetIsNotHereLoadsNone)
+{
+    const auto victim = presetFileWithTune (userPresetFolder().getChildFile ("Victim.kvtpx"), 84);
+    const auto victimBefore = victim.loadFileAsString();
+
+    FixtureProcessor processor (factoryNamesArchive());
+    auto& manager = *processor.presetManager;
+
+    const struct
+    {
+        const char* label;
+        juce::String file;
+        bool modified;
+    } cases[] = {
+        { "its name alone", {}, false },
+        { "its own file, modified", "Presets/Friend.kvtpx", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (manager.selectPresetByName ("DEFAULT", true));
+        ASSERT_TRUE (manager.loadPreset (findPreset (manager, "VICTIM", presetTypeUser)));
+
+        restore (processor, stateNaming ("FRIEND", c.file, c.modified, 36));
+
+        EXPECT_EQ (manager.getLoadedPreset(), nullptr);
+        EXPECT_EQ (manager.getSelectedPreset(), nullptr);
+        EXPECT_EQ (manager.presetModified.load(), c.modified);
+        EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 36.0f);
+
+        const auto saved = savedState (processor);
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getStringAttribute ("PresetName"), "FRIEND");
+        EXPECT_EQ (saved->getBoolAttribute ("HasPresetBeenModified"), c.modified);
+        EXPECT_EQ (saved->getStringAttribute ("PresetFile"), c.file);
+
+        // Nothing to delete, and nothing was written.
+        EXPECT_FALSE (manager.deletePreset (manager.getLoadedPreset()));
+        EXPECT_EQ (victim.loadFileAsString(), victimBefore);
+        EXPECT_EQ (userPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
+
+    // A preset loaded afterwards is what the state names again.
+    ASSERT_TRUE (manager.selectPresetByName ("DEEP", true));
+    const auto saved = savedState (processor);
+    EXPECT_EQ (saved->getStringAttribute ("PresetName"), "DEEP");
+    EXPECT_FALSE (saved->hasAttribute ("PresetFile"));
+}
 
 // The list was made when the folder held Kick.kvtpx alone; KICK.kvtpx came after (another
 // instance, a copy). A project saved on KICK.kvtpx goes on with that file: saving over writes it

@@ -643,8 +643,8 @@ void Editor::deletePreset (Preset* preset)
 {
     if (presetManager->deletePreset (preset))
     {
-        getHeader().setPresetList (presetManager->getFilteredPresets());
-        getHeader().getPresetBrowser().refreshLists();
+        // No preset is loaded now, and none is current.
+        refreshPresetLists();
         return;
     }
 

@@ -347,10 +347,10 @@ void PluginHeader::saveCurrentPreset()
     if (delegate == nullptr || presetManager == nullptr)
         return;
 
+    // Without a loaded preset (after a delete, or a restore of a preset that is not here) there is
+    // nothing to write over: the name shown may be that of a file that is gone, or another's.
     if (auto* loaded = presetManager->getLoadedPreset())
         delegate->savePreset (loaded);
-    else
-        delegate->savePresetAs (shownPresetName, presetManager->getSelectedCategories());
 }
 
 void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> categories)
@@ -361,7 +361,7 @@ void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> ca
     if (delegate != nullptr)
         delegate->savePresetAs (name, std::move (categories));
 
-    // A save that did not happen leaves the name the header showed (a later SAVE falls back to it).
+    // A save that did not happen leaves the name the header showed.
     if (presetManager != nullptr && presetManager->getLoadedPresetName() != upperCasePresetName (name))
         shownPresetName = shownBefore;
 }

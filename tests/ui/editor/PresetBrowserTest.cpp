@@ -928,6 +928,56 @@ TEST (PresetBrowser, ADeleteThatCannotHappenSaysSoAndTheListFollowsTheFolder)
     EXPECT_EQ (s.rowOf ("KEPT"), -1);
 }
 
+// After a delete no preset is loaded: SAVE is off, as with DEFAULT, and an overwrite question
+// that is answered anyway writes nothing. The header keeps the deleted preset's name. Deleted here,
+// or by another instance first (the notice).
+TEST (PresetBrowser, AfterADeleteSaveHasNothingToWriteOver)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& confirm = browser.getConfirmDialog();
+    const auto file = userPresetFolder().getChildFile ("R1.kvtpx");
+
+    for (const bool deletedElsewhere : { false, true })
+    {
+        SCOPED_TRACE (deletedElsewhere ? "already deleted" : "deleted here");
+        s.press (browser.getSaveAsButton());
+        BrowserSession::type (browser.getSaveAsDialog().getNameField(), "R1");
+        s.press (browser.getSaveAsDialog().getSaveButton());
+        ASSERT_EQ (s.selectedName(), "R1");
+        ASSERT_TRUE (browser.getSaveButton().isEnabled());
+
+        if (deletedElsewhere)
+        {
+            ASSERT_TRUE (file.deleteFile());
+        }
+
+        s.press (browser.getDeleteButton());
+        s.press (confirm.getConfirmButton());
+
+        if (deletedElsewhere)
+        {
+            ASSERT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+            s.press (confirm.getConfirmButton());
+        }
+
+        ASSERT_FALSE (confirm.isVisible());
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
+        EXPECT_FALSE (browser.getSaveButton().isEnabled());
+        EXPECT_FALSE (browser.getDeleteButton().isEnabled());
+        EXPECT_EQ (browser.getPresetList().getSelectedRow(), -1);
+
+        s.press (browser.getSaveButton());
+        EXPECT_FALSE (confirm.isVisible());
+        browser.confirmed (1);
+        s.h.tick();
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
+        EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "R1");
+    }
+}
+
 // The host restores a project whose preset is not here while the browser shows a user preset:
 // the header shows the project's preset name, with "*" as the project stored it; no preset is
 // current, so SAVE and DELETE are off and an overwrite question answered anyway writes nothing.

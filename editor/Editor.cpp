@@ -406,8 +406,8 @@ void Editor::timerCallback()
     tellUnstoredFavourites();
 
     if (presetManager->presetNameChanged.exchange (false))
-        if (auto* loaded = presetManager->getLoadedPreset())
-            getHeader().updatePresetName (loaded->name);
+        if (const auto name = presetManager->getPresetNameInEffect(); name.isNotEmpty())
+            getHeader().updatePresetName (name);
 
     getHeader().getUndoButton().setEnabled (pluginProcessor.undoManager.canUndo());
     getHeader().getRedoButton().setEnabled (pluginProcessor.undoManager.canRedo());
@@ -523,9 +523,8 @@ void Editor::applySwitchRule (SwitchRule& rule)
 void Editor::refreshPresetLists()
 {
     getHeader().setPresetList (presetManager->getFilteredPresets());
-
-    if (auto* selected = presetManager->getSelectedPreset())
-        getHeader().setCurrentPreset (selected);
+    // None selected (after a delete, or a restore of a preset that is not here): none is current.
+    getHeader().setCurrentPreset (presetManager->getSelectedPreset());
 }
 
 //==============================================================================
@@ -644,8 +643,8 @@ void Editor::deletePreset (Preset* preset)
 {
     if (presetManager->deletePreset (preset))
     {
-        getHeader().setPresetList (presetManager->getFilteredPresets());
-        getHeader().getPresetBrowser().refreshLists();
+        // No preset is loaded now, and none is current.
+        refreshPresetLists();
         return;
     }
 

@@ -185,12 +185,11 @@ void PluginHeader::setPresetList (std::vector<Preset*> presets)
 
 void PluginHeader::setCurrentPreset (Preset* preset)
 {
-    if (preset != nullptr)
-        presetBrowser->setCurrentPreset (preset);
+    presetBrowser->setCurrentPreset (preset);
 
     if (presetManager != nullptr)
-        if (auto* loaded = presetManager->getLoadedPreset())
-            updatePresetName (loaded->name);
+        if (const auto name = presetManager->getPresetNameInEffect(); name.isNotEmpty())
+            updatePresetName (name);
 }
 
 void PluginHeader::updatePresetName (juce::String name)
@@ -357,10 +356,10 @@ void PluginHeader::saveCurrentPreset()
     if (delegate == nullptr || presetManager == nullptr)
         return;
 
+    // Without a loaded preset (after a delete, or a restore of a preset that is not here) there is
+    // nothing to write over: the name shown may be that of a file that is gone, or another's.
     if (auto* loaded = presetManager->getLoadedPreset())
         delegate->savePreset (loaded);
-    else
-        delegate->savePresetAs (shownPresetName, presetManager->getSelectedCategories());
 }
 
 void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> categories)
@@ -371,7 +370,7 @@ void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> ca
     if (delegate != nullptr)
         delegate->savePresetAs (name, std::move (categories));
 
-    // A save that did not happen leaves the name the header showed (a later SAVE falls back to it).
+    // A save that did not happen leaves the name the header showed.
     if (presetManager != nullptr && presetManager->getLoadedPresetName() != upperCasePresetName (name))
         shownPresetName = shownBefore;
 }

@@ -32,7 +32,7 @@ public:
 
     /** The presets that previous and next step through (the browser's list). */
     void setPresetList (std::vector<Preset*> presets);
-    /** Shows the preset that the preset manager selected. */
+    /** Shows the preset that the preset manager selected; null: none is current. */
     void setCurrentPreset (Preset* preset);
     /** The name on the preset button, with "*" in front while the preset is modified. */
     void updatePresetName (juce::String name);

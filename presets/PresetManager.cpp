@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string_view>
 
 namespace
@@ -240,6 +241,8 @@ bool PresetManager::loadListedPreset (Preset* preset, bool evenIfLoaded)
     onPresetLoaded (preset, parsed);
 
     loadedPreset = preset;
+    unlistedPresetName = {};
+    unlistedPresetFile = {};
     return true;
 }
 
@@ -272,6 +275,8 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
             readCategoriesIfNeeded (*preset);
             loadedPreset = preset;
             selectedPreset = preset;
+            unlistedPresetName = {};
+            unlistedPresetFile = {};
         }
 
         return true;
@@ -368,6 +373,12 @@ juce::String PresetManager::getLoadedPresetName() const
     return loadedPreset != nullptr ? loadedPreset->name : juce::String();
 }
 
+juce::String PresetManager::getPresetNameInEffect() const
+{
+    const juce::ScopedLock lock (listLock);
+    return loadedPreset != nullptr ? loadedPreset->name : unlistedPresetName;
+}
+
 juce::String PresetManager::getCurrentPresetName() const
 {
     const juce::ScopedLock lock (listLock);
@@ -441,11 +452,22 @@ void PresetManager::applyRestoredState (const std::function<void()>& replacePara
     // After the replacement, whose listeners marked the preset modified.
     presetModified = modified;
     presetNameChanged = true;
+    // The browser shows the preset the project goes on with, or none.
+    presetListChanged = true;
 
     // Files whose names differ on disk (in case, or in bytes that are not UTF-8) can list under
     // one name: the project goes on with the one it was saved with, so that saving over writes it.
-    if (! selectUserPresetFile (presetFile, currentPresetName))
-        selectPresetByName (currentPresetName, false);
+    if (selectUserPresetFile (presetFile, currentPresetName) || selectPresetByName (currentPresetName, false))
+        return;
+
+    // A preset this machine does not have (a shared project, one deleted since): none is loaded,
+    // so that nothing saves the project's values over another preset or deletes one. The state
+    // goes on naming the project's own.
+    loadedPreset = nullptr;
+    selectedPreset = nullptr;
+    unlistedPresetName = currentPresetName;
+    const auto reference = textFromOutside (presetFile);
+    unlistedPresetFile = presetPathOfReference (reference).empty() ? juce::String() : reference;
 }
 
 bool PresetManager::selectUserPresetFile (const juce::String& presetFile, const juce::String& presetName)
@@ -455,22 +477,38 @@ bool PresetManager::selectUserPresetFile (const juce::String& presetFile, const 
     if (path.empty())
         return false;
 
+    const bool listedJustNow = ! userPresetsListed;
     ensureUserPresetsListed();
-    const auto wanted = upperCasePresetName (presetName);
+    auto* preset = findUserPresetOfFile (path, presetName);
 
-    for (const auto& preset : presets)
+    // The file may have come since the list was made (saved by another instance, or copied in).
+    if (preset == nullptr && ! listedJustNow)
     {
-        // By the paths' bytes: two names that are not UTF-8 can read alike as JUCE compares them.
-        if (preset->type == presetTypeUser && utf8Of (preset->filePath) == path && preset->name == wanted)
-        {
-            readCategoriesIfNeeded (*preset);
-            loadedPreset = preset.get();
-            selectedPreset = preset.get();
-            return true;
-        }
+        rescanUserPresets();
+        preset = findUserPresetOfFile (path, presetName);
     }
 
-    return false;
+    if (preset == nullptr)
+        return false;
+
+    readCategoriesIfNeeded (*preset);
+    loadedPreset = preset;
+    selectedPreset = preset;
+    unlistedPresetName = {};
+    unlistedPresetFile = {};
+    return true;
+}
+
+Preset* PresetManager::findUserPresetOfFile (std::string_view path, const juce::String& presetName) const
+{
+    const auto wanted = upperCasePresetName (presetName);
+
+    // By the paths' bytes: two names that are not UTF-8 can read alike as JUCE compares them.
+    for (const auto& preset : presets)
+        if (preset->type == presetTypeUser && utf8Of (preset->filePath) == path && preset->name == wanted)
+            return preset.get();
+
+    return nullptr;
 }
 
 PresetManager::StateToSave PresetManager::copyStateWithPresetName() const
@@ -486,6 +524,11 @@ PresetManager::StateToSave PresetManager::copyStateWithPresetName() const
 
         if (loadedPreset->type == presetTypeUser)
             saved.presetFile = presetFileReference (loadedPreset->filePath);
+    }
+    else
+    {
+        saved.presetName = unlistedPresetName;
+        saved.presetFile = unlistedPresetFile;
     }
 
     return saved;
@@ -639,34 +682,62 @@ struct StarChange
     FavouritesText::Pair pair;
     bool favourite;
 };
-
-/** The stored text with what an instance changed: the deleted presets' lines removed first (a
-    preset saved since under the same name shows its own star), the stars set or cleared; the
-    listed presets' lines in list order, as one instance alone writes them, then the lines of
-    presets it does not list, which others may. */
-juce::String applyFavouriteChanges (const juce::String& stored, size_t maximumLines,
-                                    const std::vector<std::pair<std::string, std::string>>& removals,
-                                    const std::vector<StarChange>& stars, const std::vector<FavouritesText::Pair>& listed)
-{
-    FavouritesText text (stored, maximumLines);
-
-    for (const auto& [pack, name] : removals)
-        text.set (pack, name, false);
-
-    for (const auto& star : stars)
-        text.set (star.pair.first, star.pair.second, star.favourite);
-
-    return text.toText (listed);
-}
 } // namespace
 
-juce::String PresetManager::editFavourites (const juce::String& stored) const
+/** The changes as views into the presets' names, taken without copying them; an edit that outlives
+    the presets keeps copies of its own (keepNames). */
+struct PresetManager::FavouriteChanges
+{
+    std::vector<std::pair<std::string, std::string>> removals;
+    std::vector<StarChange> stars;
+    std::vector<FavouritesText::Pair> listed;
+    size_t maximumLines = 0;
+    std::deque<std::string> keptNames;
+
+    /** Points the pairs at copies of the names they view. */
+    void keepNames()
+    {
+        const auto keep = [this] (std::string_view& view) { view = keptNames.emplace_back (view); };
+
+        for (auto& star : stars)
+        {
+            keep (star.pair.first);
+            keep (star.pair.second);
+        }
+
+        for (auto& pair : listed)
+        {
+            keep (pair.first);
+            keep (pair.second);
+        }
+    }
+
+    /** The stored text with the changes: the deleted presets' lines removed first (a preset saved
+        since under the same name shows its own star), the stars set or cleared; the listed
+        presets' lines in list order, as one instance alone writes them, then the lines of presets
+        it does not list, which others may. */
+    juce::String applyTo (const juce::String& stored) const
+    {
+        FavouritesText text (stored, maximumLines);
+
+        for (const auto& [pack, name] : removals)
+            text.set (pack, name, false);
+
+        for (const auto& star : stars)
+            text.set (star.pair.first, star.pair.second, star.favourite);
+
+        return text.toText (listed);
+    }
+};
+
+PresetManager::FavouriteChanges PresetManager::takeFavouriteChanges() const
 {
     const juce::ScopedLock lock (listLock);
 
-    std::vector<StarChange> stars;
-    std::vector<FavouritesText::Pair> listed;
-    listed.reserve (presets.size());
+    FavouriteChanges changes;
+    changes.removals = favouriteRemovals;
+    changes.maximumLines = maximumFavouriteLines();
+    changes.listed.reserve (presets.size());
 
     for (const auto& preset : presets)
     {
@@ -674,12 +745,18 @@ juce::String PresetManager::editFavourites (const juce::String& stored) const
                                           utf8Of (preset->name) };
 
         if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
-            stars.push_back ({ pair, favourite });
+            changes.stars.push_back ({ pair, favourite });
 
-        listed.push_back (pair);
+        changes.listed.push_back (pair);
     }
 
-    return applyFavouriteChanges (stored, maximumFavouriteLines(), favouriteRemovals, stars, listed);
+    return changes;
+}
+
+juce::String PresetManager::editFavourites (const juce::String& stored) const
+{
+    const juce::ScopedLock lock (listLock);
+    return takeFavouriteChanges().applyTo (stored);
 }
 
 std::function<juce::String (const juce::String&)> PresetManager::getPendingFavouritesEdit() const
@@ -689,43 +766,10 @@ std::function<juce::String (const juce::String&)> PresetManager::getPendingFavou
     if (! favouritesPending)
         return {};
 
-    // Copies of the names: the edit outlives the presets.
-    struct Changes
-    {
-        std::vector<std::pair<std::string, std::string>> removals, listed;
-        std::vector<std::pair<std::pair<std::string, std::string>, bool>> stars;
-        size_t maximumLines = 0;
-    };
-
-    auto changes = std::make_shared<Changes>();
-    changes->removals = favouriteRemovals;
-    changes->maximumLines = maximumFavouriteLines();
-    changes->listed.reserve (presets.size());
-
-    for (const auto& preset : presets)
-    {
-        std::pair<std::string, std::string> pair { preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view(),
-                                                   utf8Of (preset->name) };
-
-        if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
-            changes->stars.push_back ({ pair, favourite });
-
-        changes->listed.push_back (std::move (pair));
-    }
-
-    return [changes] (const juce::String& stored)
-    {
-        std::vector<StarChange> stars;
-        std::vector<FavouritesText::Pair> listed;
-
-        for (const auto& [pair, favourite] : changes->stars)
-            stars.push_back ({ { pair.first, pair.second }, favourite });
-
-        for (const auto& [pack, name] : changes->listed)
-            listed.emplace_back (pack, name);
-
-        return applyFavouriteChanges (stored, changes->maximumLines, changes->removals, stars, listed);
-    };
+    // The edit outlives the presets: it keeps the names.
+    auto changes = std::make_shared<FavouriteChanges> (takeFavouriteChanges());
+    changes->keepNames();
+    return [changes] (const juce::String& stored) { return changes->applyTo (stored); };
 }
 
 void PresetManager::setFavourites (juce::String text)

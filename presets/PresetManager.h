@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,11 @@ public:
     /** The loaded preset's name; empty when none is loaded. */
     juce::String getLoadedPresetName() const;
 
+    /** The name of the preset whose state is in effect, as a saved state names it and the header
+        shows it: the loaded preset's, or the one a restored state named that no preset here has;
+        empty when neither. */
+    juce::String getPresetNameInEffect() const;
+
     /** The preset name of the last restored state. */
     juce::String getCurrentPresetName() const;
 
@@ -146,8 +152,11 @@ public:
     /** Applies a restored plug-in state: runs replaceParameterState (which replaces the parameter
         tree), then keeps the stored preset name, sets the modified flag and selects that preset
         without loading it, with no load or save coming between. The stored file (a
-        presetFileReference) picks the user preset of that name whose file it is; without one, or
-        when no listed preset of the name has that file, the first preset of the name. */
+        presetFileReference) picks the user preset of that name whose file it is, the folders
+        listed again when the list does not hold it; without one, or when no preset of the name
+        has that file, the first preset of the name. When no preset here has the name, none is
+        loaded or selected, and the state keeps the restored name and file until another preset
+        is loaded. */
     void applyRestoredState (const std::function<void()>& replaceParameterState, const juce::String& presetName,
                              const juce::String& presetFile, bool modified);
 
@@ -222,8 +231,10 @@ public:
     /** The names of DEFAULT and the factory presets, which no user preset may take. */
     juce::StringArray readOnlyPresetNames() const;
 
-    /** Removes the preset files of that name directly in the product folder. */
-    void deleteRootLevelPreset (const juce::String& presetName);
+    /** Removes the file directly in the product folder that is named as the given preset file
+        (its name's bytes and case, the extension aside) with ".kvtpx"; never another that
+        merely lists alike. */
+    void deleteRootLevelPreset (std::string_view presetFileName);
 
     //==============================================================================
     /** Stores what this instance changed in the favourites since it last read or wrote them (a
@@ -292,6 +303,7 @@ private:
     std::unique_ptr<juce::XmlElement> readArchiveDocument (juce::ZipFile& archive, int entryIndex) const;
     bool isListed (const Preset* preset) const;
     bool selectUserPresetFile (const juce::String& presetFile, const juce::String& presetName);
+    Preset* findUserPresetOfFile (std::string_view path, const juce::String& presetName) const;
     Preset* findUserPresetToSaveOver (const juce::String& presetName) const;
     PresetSaveResult resolveSaveTarget (const juce::String& presetName, juce::File& target) const;
     void retire (std::unique_ptr<Preset> preset);
@@ -305,6 +317,11 @@ private:
         of listed presets first and in list order, then the others as they were stored; at most
         maximumFavouriteLines lines. */
     juce::String editFavourites (const juce::String& stored) const;
+
+    /** What this instance changed in the favourites and the pairs it lists, taken together: what
+        editFavourites and getPendingFavouritesEdit apply to a stored text. */
+    struct FavouriteChanges;
+    FavouriteChanges takeFavouriteChanges() const;
 
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */
@@ -326,6 +343,9 @@ private:
     Preset* loadedPreset = nullptr;
     /** The preset last asked for, or none. */
     Preset* selectedPreset = nullptr;
+    /** The preset name and file reference of a restored state when no preset here has the name:
+        what the state keeps while no preset is loaded since; empty otherwise. */
+    juce::String unlistedPresetName, unlistedPresetFile;
     /** Name of the pack chosen in the browser; empty means "ALL". */
     juce::String selectedPackName;
     /** The processor side; not owned. */

@@ -285,8 +285,10 @@ Preset* PresetManager::findUserPresetToSaveOver (const juce::String& presetName)
 
     // The loaded preset first: files whose names differ on disk (in case, or in bytes that are not
     // UTF-8) can list under one name, and saving over writes the file the user has loaded.
-    if (loadedPreset != nullptr && loadedPreset->type == presetTypeUser && loadedPreset->name == upperName
-        && isDirectlyIn (loadedPreset->filePath, presetsFolder))
+    const bool loadedHasTheName = loadedPreset != nullptr && loadedPreset->type == presetTypeUser
+                                  && loadedPreset->name == upperName;
+
+    if (loadedHasTheName && isDirectlyIn (loadedPreset->filePath, presetsFolder))
         return loadedPreset;
 
     for (const auto& preset : presets)
@@ -302,7 +304,8 @@ Preset* PresetManager::findUserPresetToSaveOver (const juce::String& presetName)
             found = preset.get();
     }
 
-    return found;
+    // Else one of the product folder, again the loaded one first.
+    return loadedHasTheName ? loadedPreset : found;
 }
 
 PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName, juce::File& target) const
@@ -329,8 +332,11 @@ PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName
 
     if (existing != nullptr && isDirectlyIn (existing->filePath, presetsFolder))
         target = existingFile;
+    else if (existing != nullptr && validName)
+        // A preset of the product folder moves into the presets folder under its own file's name,
+        // so that the product folder loses that file and no other that lists alike.
+        target = presetFileAt (pathIn (presetsFolder.getFullPathName(), std::string (fileNameBytes (existingFile))));
     else if (validName)
-        // A new file, or one in the presets folder for a preset of the product folder.
         target = presetsFolder.getChildFile (presetName + "." + juce::String (fileExtension));
     else
         // A product-folder preset whose name cannot be a new file's: its own file.
@@ -385,7 +391,7 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
         return PresetSaveResult::cannotWrite;
 
     if (inPresetsFolder)
-        deleteRootLevelPreset (textFromOutside (presetName));
+        deleteRootLevelPreset (fileNameBytes (file));
 
     rescanUserPresets();
 
@@ -428,13 +434,14 @@ bool PresetManager::deletePreset (Preset* preset)
     if (! file.deleteFile() || file.exists())
         return false;
 
-    const auto presetName = preset->name;
     const auto pair = favouritePairOf (*preset);
-    deleteRootLevelPreset (presetName);
+    deleteRootLevelPreset (fileNameBytes (file));
     rescanUserPresets();
 
     loadedPreset = nullptr;
     selectedPreset = nullptr;
+    unlistedPresetName = {};
+    unlistedPresetFile = {};
 
     // Its line goes from the stored favourites (whoever starred it), unless a preset of that pack
     // and name is still listed; it is kept until it is stored.
@@ -457,12 +464,18 @@ juce::StringArray PresetManager::readOnlyPresetNames() const
     return names;
 }
 
-void PresetManager::deleteRootLevelPreset (const juce::String& presetName)
+void PresetManager::deleteRootLevelPreset (std::string_view presetFileName)
 {
-    const auto upperName = upperCasePresetName (presetName);
+    // By the name's bytes and case: files that list alike are other presets.
+    const auto lastDot = presetFileName.rfind ('.');
+    const auto stem = lastDot != std::string_view::npos && lastDot > 0 ? presetFileName.substr (0, lastDot) : presetFileName;
     const auto rootFolder = getUserPresetFolder ({});
 
-    for (const auto& fileName : presetFileNamesIn (rootFolder, fileExtension))
-        if (presetNameOfFileName (fileName) == upperName)
-            presetFileAt (pathIn (rootFolder.getFullPathName(), fileName)).deleteFile();
+    if (stem.empty() || rootFolder == juce::File())
+        return;
+
+    const auto file = presetFileAt (pathIn (rootFolder.getFullPathName(), std::string (stem) + "." + fileExtension));
+
+    if (file.existsAsFile())
+        file.deleteFile();
 }

@@ -188,7 +188,14 @@ void PresetBrowser::presetNotLoaded (Preset* preset, Preset* current)
 void PresetBrowser::setCurrentPreset (Preset* preset)
 {
     if (preset == nullptr)
+    {
+        // Nothing to write over or delete.
+        const juce::ScopedValueSetter<bool> byCode (selectingByCode, true);
+        presetList.deselectAllRows();
+        saveButton.setEnabled (false);
+        deleteButton.setEnabled (false);
         return;
+    }
 
     const int row = presetListModel.indexOf (preset);
 

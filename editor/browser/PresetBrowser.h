@@ -36,7 +36,8 @@ public:
     /** The presets of the preset list. */
     void setPresets (std::vector<Preset*> presets);
     /** Shows a preset as the current one: its row, SAVE and DELETE, its categories and pack.
-        Showing never loads: only a user's click or key on a row does. */
+        Showing never loads: only a user's click or key on a row does. Null: no preset is
+        current, no row is selected, and SAVE and DELETE are off, as for DEFAULT. */
     void setCurrentPreset (Preset* preset);
     /** Both lists update their content (nothing is loaded or chosen by it). */
     void refreshLists();

@@ -3,22 +3,21 @@
 // user presets, and restores a project naming a user preset, each in a process of its own that
 // must end well. And files that list under one name, saved over after the project is reopened.
 
+#include "HostCommandSupport.h"
 #include "HostTestSupport.h"
 #include "PluginState.h"
 
 #include "support/InvalidUtf8.h"
 #include "support/StateBytes.h"
 
-#include <filesystem>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <limits>
+#include <filesystem>
 #include <string>
 
 namespace
 {
 namespace fs = std::filesystem;
+using namespace hosttest;
 
 /** The names of every case of the table. */
 std::vector<std::string> invalidNames()
@@ -29,89 +28,6 @@ std::vector<std::string> invalidNames()
         names.push_back (c.bytes);
 
     return names;
-}
-
-/** A home folder of its own for runs of the command-line host, deleted afterwards, holding a user
-    preset file for each name (their bytes as they are), each with its own "KickTune": 30, 31, ...
-    unless told. */
-class HomeWithPresets
-{
-public:
-    explicit HomeWithPresets (const std::vector<std::string>& names, int firstTune = 30, int tuneStep = 1)
-        : folder (hosttest::temporaryHome().getNonexistentChildFile ("invalid-names-home", {}, false))
-    {
-        fs::create_directories (presetFolder());
-        int tune = firstTune;
-
-        for (const auto& name : names)
-        {
-            std::ofstream out (presetFolder() / (name + ".kvtpx"), std::ios::binary);
-            out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                << "\t<key>KickTune</key>\n\t<real>" << tune << "</real>\n</dict>\n</plist>\n";
-            tune += tuneStep;
-        }
-    }
-
-    ~HomeWithPresets() { folder.deleteRecursively(); }
-
-    juce::File getFolder() const { return folder; }
-
-    fs::path presetFolder() const
-    {
-        return fs::path (folder.getFullPathName().toStdString()) / "Documents" / "TAMREL" / "TAMREL Kestrove" / "Presets";
-    }
-
-    /** The command line that runs the test host with this home, on a display of its own when asked. */
-    juce::StringArray command (const juce::StringArray& hostArguments, bool withDisplay) const
-    {
-        const auto home = folder.getFullPathName();
-        juce::StringArray command { "/usr/bin/env", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                                    "XDG_DATA_HOME=" + home + "/.local/share", "XDG_CACHE_HOME=" + home + "/.cache",
-                                    "KESTROVE_WEBSITE=" };
-
-        if (withDisplay)
-            command.add (KESTROVE_WITH_DISPLAY);
-
-        command.addArray ({ KESTROVE_HOST_CLI, "--real-home" });
-
-        if (withDisplay)
-            command.add ("--keep-display");
-
-        command.addArray (hostArguments);
-        return command;
-    }
-
-private:
-    juce::File folder;
-};
-
-/** Runs a command, keeping what it writes as bytes; the exit code, or -1 when it did not end. */
-int run (const juce::StringArray& command, std::string& output)
-{
-    juce::ChildProcess child;
-
-    if (! child.start (command))
-        return -1;
-
-    char buffer[4096];
-
-    for (;;)
-    {
-        const auto read = child.readProcessOutput (buffer, (int) sizeof (buffer));
-
-        if (read <= 0)
-            break;
-
-        output.append (buffer, (size_t) read);
-    }
-
-    return child.waitForProcessToFinish (240000) ? (int) child.getExitCode() : -1;
-}
-
-void expectNoReports (const std::string& output)
-{
-    for (const auto* report : { "JUCE Assertion failure", "AddressSanitizer", "runtime error:", "LeakSanitizer" })
-        EXPECT_EQ (output.find (report), std::string::npos) << output;
 }
 
 /** A plug-in state that names a preset, with the body given (no parameter by default). */
@@ -143,8 +59,8 @@ const Run runs[] = {
     // The browser opened with a real click on the preset name, so that its rows are drawn too.
     { "Editor", { "editor", "<bundle>", "<picture>", "--click", "394,16", "--wait", "500" }, {}, true,
       { "preset: DEFAULT, modified: no" } },
-    // A name no preset has: the user presets are listed to look for it.
-    { "RestoreOfAnotherName", { "restore", "<bundle>", "<state>" }, "MY OWN KICK", false, { "PresetName=\"DEFAULT\"" } },
+    // A name no preset has: the user presets are listed to look for it, and the state keeps it.
+    { "RestoreOfAnotherName", { "restore", "<bundle>", "<state>" }, "MY OWN KICK", false, { "PresetName=\"MY OWN KICK\"" } },
     // An overlong form, which JUCE lets through in a state, finds the file of the same bytes.
     { "RestoreOfAnOverlongName", { "restore", "<bundle>", "<state>" }, "\xc0\xaf", false, { "PresetName=\"&#192;&#175;\"" } },
     // A Latin-1 name, which JUCE does not let through: the state is read by the one rule, its
@@ -189,7 +105,7 @@ TEST_P (InvalidUserPresetNames, TheHostLoadsTheBundleAndEndsWell)
     }
 
     std::string output;
-    const auto exitCode = run (home.command (arguments, r.editor), output);
+    const auto exitCode = runCommand (home.command (arguments, r.editor), output);
 
     EXPECT_EQ (exitCode, 0) << output;
 
@@ -231,25 +147,6 @@ void PrintTo (const Family& family, std::ostream* out)
 {
     *out << family.name;
 }
-
-std::string readBytes (const fs::path& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-}
-
-/** "KickTune" of the state a host saved (as --save-state writes it); NaN when there is none. */
-double kickTuneOfSavedState (const juce::File& file)
-{
-    juce::MemoryBlock hostState;
-
-    if (file.loadFileAsData (hostState))
-        if (const auto xml = testhost::state::xmlFromProcessorBytes (testhost::state::processorBytesFromHostState (hostState)))
-            if (const auto* param = xml->getChildByAttribute ("id", "KickTune"))
-                return param->getDoubleAttribute ("value");
-
-    return std::numeric_limits<double>::quiet_NaN();
-}
 } // namespace
 
 // A user preset loaded from the browser, the project saved with it, then reopened in a new instance:
@@ -277,7 +174,7 @@ TEST_P (FilesThatListAlike, AReopenedProjectSavesOverTheFileItWasSavedWith)
 
         std::string output;
         const auto rowY = juce::String (51 + 26 * (int) row);
-        ASSERT_EQ (run (home.command ({ "editor", bundle, picture, "--click", "394,16", "--wait", "500", "--click", "147,77",
+        ASSERT_EQ (runCommand (home.command ({ "editor", bundle, picture, "--click", "394,16", "--wait", "500", "--click", "147,77",
                                         "--click", "485," + rowY, "--wait", "500", "--save-state", state.getFullPathName() },
                                       true),
                         output),
@@ -290,7 +187,7 @@ TEST_P (FilesThatListAlike, AReopenedProjectSavesOverTheFileItWasSavedWith)
         ASSERT_LT (loaded, family.files.size()) << tune << "\n" << output;
 
         output.clear();
-        ASSERT_EQ (run (home.command ({ "editor", bundle, picture, "--restore-state", state.getFullPathName(), "--click", "94,90",
+        ASSERT_EQ (runCommand (home.command ({ "editor", bundle, picture, "--restore-state", state.getFullPathName(), "--click", "94,90",
                                         "--click", "394,16", "--wait", "500", "--click", "112,311", "--wait", "500",
                                         "--click", "318,196" },
                                       true),

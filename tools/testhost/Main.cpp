@@ -43,6 +43,8 @@ void printUsage()
         "      --user-preset FILE NAME  FILE copied into the user presets as NAME before the plug-in starts\n"
         "      --restore-state FILE     the state in FILE (as --save-state wrote it) restored before the editor opens\n"
         "      --save-state FILE        write the state a DAW would save with its project now into FILE\n"
+        "      --set-state FILE         the state in FILE (as --save-state wrote it) restored now\n"
+        "      --add-preset FILE NAME   FILE copied into the user presets as NAME now\n"
         "      --read-only-presets      the user preset folder read-only from then on\n"
         "      --wait MS                let the editor run for MS milliseconds\n"
         "      --probe X,Y,W,H RRGGBB   print how many pixels of the area are near the colour now\n"

@@ -1,5 +1,6 @@
 #include "support/EditorHarness.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/StateBytes.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/browser/PresetBrowser.h"
@@ -925,6 +926,91 @@ TEST (PresetBrowser, ADeleteThatCannotHappenSaysSoAndTheListFollowsTheFolder)
     EXPECT_FALSE (confirm.isVisible());
     EXPECT_FALSE (kept.exists());
     EXPECT_EQ (s.rowOf ("KEPT"), -1);
+}
+
+// After a delete no preset is loaded: SAVE is off, as with DEFAULT, and an overwrite question
+// that is answered anyway writes nothing. The header keeps the deleted preset's name. Deleted here,
+// or by another instance first (the notice).
+TEST (PresetBrowser, AfterADeleteSaveHasNothingToWriteOver)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& confirm = browser.getConfirmDialog();
+    const auto file = userPresetFolder().getChildFile ("R1.kvtpx");
+
+    for (const bool deletedElsewhere : { false, true })
+    {
+        SCOPED_TRACE (deletedElsewhere ? "already deleted" : "deleted here");
+        s.press (browser.getSaveAsButton());
+        BrowserSession::type (browser.getSaveAsDialog().getNameField(), "R1");
+        s.press (browser.getSaveAsDialog().getSaveButton());
+        ASSERT_EQ (s.selectedName(), "R1");
+        ASSERT_TRUE (browser.getSaveButton().isEnabled());
+
+        if (deletedElsewhere)
+        {
+            ASSERT_TRUE (file.deleteFile());
+        }
+
+        s.press (browser.getDeleteButton());
+        s.press (confirm.getConfirmButton());
+
+        if (deletedElsewhere)
+        {
+            ASSERT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+            s.press (confirm.getConfirmButton());
+        }
+
+        ASSERT_FALSE (confirm.isVisible());
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
+        EXPECT_FALSE (browser.getSaveButton().isEnabled());
+        EXPECT_FALSE (browser.getDeleteButton().isEnabled());
+        EXPECT_EQ (browser.getPresetList().getSelectedRow(), -1);
+
+        s.press (browser.getSaveButton());
+        EXPECT_FALSE (confirm.isVisible());
+        browser.confirmed (1);
+        s.h.tick();
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
+        EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "R1");
+    }
+}
+
+// The host restores a project whose preset is not here while the browser shows a user preset:
+// the header shows the project's preset name, with "*" as the project stored it; no preset is
+// current, so SAVE and DELETE are off and an overwrite question answered anyway writes nothing.
+TEST (PresetBrowser, ARestoredProjectWhosePresetIsNotHereShowsItsNameAndOverwritesNothing)
+{
+    const auto victim = userPresetFolder().getChildFile ("Victim.kvtpx");
+    victim.getParentDirectory().createDirectory();
+    ASSERT_TRUE (victim.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                         "<key>KickTune</key><real>84</real></dict></plist>\n"));
+    const auto victimBefore = victim.loadFileAsString();
+
+    BrowserSession s;
+    auto& browser = s.browser();
+    s.clickRow (browser.getPresetList(), s.rowOf ("VICTIM"));
+    ASSERT_EQ (s.manager().getLoadedPresetName(), "VICTIM");
+    ASSERT_TRUE (browser.getSaveButton().isEnabled());
+
+    const auto state = stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"FRIEND\" "
+                                      "HasPresetBeenModified=\"1\"><PARAM id=\"KickTune\" value=\"36\"/></Parameters>");
+    s.h.processor.setStateInformation (state.getData(), (int) state.getSize());
+    s.h.tick();
+
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*FRIEND");
+    EXPECT_FALSE (browser.getSaveButton().isEnabled());
+    EXPECT_FALSE (browser.getDeleteButton().isEnabled());
+    EXPECT_EQ (browser.getPresetList().getSelectedRow(), -1);
+
+    browser.confirmed (1);
+    browser.confirmed (0);
+    s.h.tick();
+    EXPECT_EQ (victim.loadFileAsString(), victimBefore);
+    EXPECT_EQ (userPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*FRIEND");
 }
 
 /** Every host parameter's plain value, by ID. */

@@ -198,7 +198,7 @@ TEST (NamesFromOutside, ARestoredStateFindsTheUserPresetOfItsName)
         const char* stored;
         const char* loaded;
     } cases[] = {
-        { "MY OWN KICK", "DEFAULT" },                         // no such preset: the current one stays
+        { "MY OWN KICK", nullptr },                           // no such preset: none is loaded
         { "\xc0\xaf", "\xc3\x80\xc2\xaf" },
         { "\xed\xa0\x80", "\xc3\x8d\xc2\xa0\xc2\x80" },
     };
@@ -210,6 +210,13 @@ TEST (NamesFromOutside, ARestoredStateFindsTheUserPresetOfItsName)
         processor.setStateInformation (state.getData(), (int) state.getSize());
 
         EXPECT_EQ (manager.getCurrentPresetName(), textFromOutside (c.stored, std::strlen (c.stored)));
+
+        if (c.loaded == nullptr)
+        {
+            EXPECT_EQ (manager.getLoadedPreset(), nullptr);
+            continue;
+        }
+
         ASSERT_NE (manager.getLoadedPreset(), nullptr);
         EXPECT_EQ (manager.getLoadedPreset()->name, juce::String (juce::CharPointer_UTF8 (c.loaded)));
     }

@@ -355,9 +355,12 @@ TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasANamesake)
     EXPECT_EQ (findPreset (manager, "OLD", presetTypeUser)->filePath,
                userPresetFolder().getChildFile ("Old.kvtpx").getFullPathName());
 
-    // Deleting TWIN removes its product-folder namesake as well.
+    // Deleting TWIN (twin.kvtpx) leaves Twin.kvtpx of the product folder, which lists alike but is
+    // another file, and is listed now.
     EXPECT_TRUE (manager.deletePreset (findPreset (manager, "TWIN", presetTypeUser)));
-    EXPECT_FALSE (productFolder().getChildFile ("Twin.kvtpx").exists());
+    EXPECT_TRUE (productFolder().getChildFile ("Twin.kvtpx").existsAsFile());
+    ASSERT_NE (findPreset (manager, "TWIN", presetTypeUser), nullptr);
+    EXPECT_EQ (findPreset (manager, "TWIN", presetTypeUser)->filePath, productFolder().getChildFile ("Twin.kvtpx").getFullPathName());
     EXPECT_TRUE (productFolder().getChildFile ("notes.txt").exists());
 }
 

@@ -446,6 +446,35 @@ int runEditor (const juce::StringArray& args)
         {
             ++i; // done before the editor opened
         }
+        else if (option == "--add-preset" && i + 2 < args.size())
+        {
+            // Now, with the editor open: as another program or instance puts a file there.
+            const auto source = argumentFile (args[i + 1]);
+            const auto target = presetFolder.getChildFile (args[i + 2]);
+
+            if (! target.getParentDirectory().createDirectory() || ! source.copyFileTo (target))
+            {
+                reportError ("cannot copy " + source.getFullPathName() + " into the user presets");
+                return exitFailure;
+            }
+
+            i += 2;
+        }
+        else if (option == "--set-state" && i + 1 < args.size())
+        {
+            // Now, with the editor open: as a DAW restores a state into a running instance (an
+            // undo, another snapshot of the project).
+            juce::MemoryBlock hostState;
+
+            if (! argumentFile (args[i + 1]).loadFileAsData (hostState))
+            {
+                reportError ("cannot read " + args[i + 1]);
+                return exitFailure;
+            }
+
+            current->plugin.setState (hostState);
+            ++i;
+        }
         else if (option == "--save-state" && i + 1 < args.size())
         {
             // The state a DAW would save with its project now.

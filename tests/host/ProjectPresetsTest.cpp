@@ -1,0 +1,177 @@
+// The real bundle in the command-line test host's editor, with real X clicks: a project the host
+// restores into a running instance goes on with the preset it names, or with none, never with
+// another; saving over a preset of the product folder and deleting a user preset remove only the
+// file of its own name, never one that merely lists alike.
+//
+// Where the editor is clicked (790 x 330): the browser (394,16); in it the USER pack (147,77),
+// the preset rows (485,51, then 26 px a row), SAVE (112,311), DELETE (492,311), DONE (682,311) and
+// a question's answer (318,196); TUNE on the page (94,90).
+
+#include "HostCommandSupport.h"
+#include "HostTestSupport.h"
+#include "PluginState.h"
+
+#include "support/StateBytes.h"
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace hosttest;
+
+/** A host's state (as --save-state writes it) whose plug-in state names a preset, its file when
+    given, and holds a "KickTune". */
+juce::File hostStateFile (const juce::File& folder, const std::string& presetName, const std::string& presetFile, int kickTune)
+{
+    const auto bytes = stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"" + presetName
+                                      + "\" HasPresetBeenModified=\"0\""
+                                      + (presetFile.empty() ? std::string() : " PresetFile=\"" + presetFile + "\"")
+                                      + "><PARAM id=\"KickTune\" value=\"" + std::to_string (kickTune) + "\"/></Parameters>");
+    const auto hostState = testhost::state::hostStateWithComponentState (bytes.getData(), bytes.getSize());
+    const auto file = folder.getNonexistentChildFile ("host-state", ".bin", false);
+    file.replaceWithData (hostState.getData(), hostState.getSize());
+    return file;
+}
+
+juce::String picture (const char* name)
+{
+    return juce::File (KESTROVE_HOST_ARTEFACT_DIR).getChildFile (name).getFullPathName();
+}
+
+/** The editor command on the bundle with these options, in the home; its output. */
+std::string runEditor (const HomeWithPresets& home, const char* pictureName, const juce::StringArray& options)
+{
+    juce::StringArray arguments { "editor", hosttest::bundle().getFullPathName(), picture (pictureName) };
+    arguments.addArray (options);
+
+    std::string output;
+    EXPECT_EQ (runCommand (home.command (arguments, true), output), 0) << output;
+    expectNoReports (output);
+    return output;
+}
+
+size_t filesIn (const fs::path& folder)
+{
+    size_t count = 0;
+
+    for (const auto& entry : fs::directory_iterator (folder))
+        count += entry.is_regular_file() ? 1 : 0;
+
+    return count;
+}
+} // namespace
+
+// VICTIM is loaded from the browser; the host then restores a project on FRIEND, which this
+// machine does not have. SAVE and DELETE, each confirmed, then touch nothing: VICTIM's file stays
+// as it was, and the state goes on naming FRIEND with the project's values.
+TEST (ProjectPresets, ARestoredProjectWhosePresetIsNotHereTouchesNoOtherPreset)
+{
+    const HomeWithPresets home ({ "Victim" }, 84);
+    const auto victim = home.presetFolder() / "Victim.kvtpx";
+    const auto victimBefore = readBytes (victim);
+    const auto friendProject = hostStateFile (home.getFolder(), "FRIEND", {}, 36);
+    const auto saved = home.getFolder().getChildFile ("saved.bin");
+
+    const auto output = runEditor (home, "host-restore-not-here.png",
+                                   { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                                     "--set-state", friendProject.getFullPathName(), "--wait", "500",
+                                     "--click", "112,311", "--wait", "500", "--click", "318,196", "--wait", "500",
+                                     "--click", "492,311", "--wait", "500", "--click", "318,196", "--wait", "500",
+                                     "--save-state", saved.getFullPathName() });
+
+    EXPECT_NE (output.find ("preset: FRIEND, modified: no\n"), std::string::npos) << output;
+    EXPECT_EQ (readBytes (victim), victimBefore);
+    EXPECT_EQ (filesIn (home.presetFolder()), 1u);
+    EXPECT_EQ (kickTuneOfSavedState (saved), 36.0);
+}
+
+// The instance lists a folder that holds Kick.kvtpx alone; KICK.kvtpx comes after, and the host
+// restores a project saved on it. A change on TUNE, then SAVE (or DELETE) confirmed: KICK.kvtpx
+// takes it (or goes), and Kick.kvtpx, which lists alike, stays as it was.
+TEST (ProjectPresets, AProjectsFileThatCameAfterTheListIsTheOneSavedOverOrDeleted)
+{
+    const struct
+    {
+        const char* label;
+        const char* button;
+        bool newerStays;
+    } actions[] = { { "SAVE", "112,311", true }, { "DELETE", "492,311", false } };
+
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.label);
+        const HomeWithPresets home ({ "Kick" }, 40);
+        const auto older = home.presetFolder() / "Kick.kvtpx";
+        const auto olderBefore = readBytes (older);
+        const auto source = home.getFolder().getChildFile ("came-later.kvtpx");
+        writePresetFile (source.getFullPathName().toStdString(), 60);
+        const auto project = hostStateFile (home.getFolder(), "KICK", "Presets/KICK.kvtpx", 60);
+
+        runEditor (home, "host-project-file-came-later.png",
+                   { "--add-preset", source.getFullPathName(), "KICK.kvtpx", "--set-state", project.getFullPathName(),
+                     "--wait", "300", "--click", "94,90", "--click", "394,16", "--wait", "500", "--click", action.button,
+                     "--wait", "500", "--click", "318,196" });
+
+        const auto newer = home.presetFolder() / "KICK.kvtpx";
+        EXPECT_EQ (readBytes (older), olderBefore);
+        EXPECT_EQ (fs::exists (newer), action.newerStays);
+
+        if (action.newerStays)
+        {
+            EXPECT_NE (readBytes (newer), readBytes (source.getFullPathName().toStdString()));
+        }
+    }
+}
+
+// Kick.kvtpx (KickTune 50) and KICK.kvtpx (60) directly in the product folder, nothing of the name
+// in Presets: one loaded from the USER pack, TUNE changed, SAVE confirmed. The one loaded moves
+// into Presets with the change, and the other stays in the product folder as it was.
+TEST (ProjectPresets, SavingOverAProductFolderPresetKeepsTheFileThatListsAlike)
+{
+    for (const int row : { 0, 1 })
+    {
+        SCOPED_TRACE (row);
+        const HomeWithPresets home (std::vector<std::string> {});
+        const fs::path files[] = { home.productFolder() / "Kick.kvtpx", home.productFolder() / "KICK.kvtpx" };
+        writePresetFile (files[0], 50);
+        writePresetFile (files[1], 60);
+        const std::string before[] = { readBytes (files[0]), readBytes (files[1]) };
+        const auto state = home.getFolder().getChildFile ("loaded.bin");
+
+        runEditor (home, "host-save-over-product-folder.png",
+                   { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485," + juce::String (51 + 26 * row),
+                     "--wait", "500", "--save-state", state.getFullPathName(), "--click", "682,311", "--click", "94,90",
+                     "--click", "394,16", "--wait", "500", "--click", "112,311", "--wait", "500", "--click", "318,196" });
+
+        // Which of the two the row loaded shows in its value.
+        const auto tune = kickTuneOfSavedState (state);
+        ASSERT_TRUE (tune == 50.0 || tune == 60.0) << tune;
+        const size_t loaded = tune == 50.0 ? 0 : 1, other = 1 - loaded;
+
+        EXPECT_EQ (readBytes (files[other]), before[other]);
+        EXPECT_FALSE (fs::exists (files[loaded]));
+        const auto moved = home.presetFolder() / files[loaded].filename();
+        EXPECT_TRUE (fs::exists (moved));
+        EXPECT_EQ (filesIn (home.presetFolder()), 1u);
+    }
+}
+
+// Presets/Kick.kvtpx hides Kick.kvtpx and KICK.kvtpx of the product folder. Deleting it (the USER
+// pack's only row, DELETE confirmed) takes its namesake Kick.kvtpx along; KICK.kvtpx stays.
+TEST (ProjectPresets, DeletingAUserPresetKeepsTheProductFolderFileThatListsAlike)
+{
+    const HomeWithPresets home ({ "Kick" }, 40);
+    writePresetFile (home.productFolder() / "Kick.kvtpx", 50);
+    writePresetFile (home.productFolder() / "KICK.kvtpx", 60);
+    const auto upperBefore = readBytes (home.productFolder() / "KICK.kvtpx");
+
+    runEditor (home, "host-delete-with-product-folder-twins.png",
+               { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                 "--click", "492,311", "--wait", "500", "--click", "318,196" });
+
+    EXPECT_FALSE (fs::exists (home.presetFolder() / "Kick.kvtpx"));
+    EXPECT_FALSE (fs::exists (home.productFolder() / "Kick.kvtpx"));
+    EXPECT_EQ (readBytes (home.productFolder() / "KICK.kvtpx"), upperBefore);
+}

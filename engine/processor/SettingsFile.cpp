@@ -32,71 +32,158 @@ bool startsWith (const char* data, size_t size, int magic)
     return size >= 4 && (int) juce::ByteOrder::littleEndianInt (data) == magic;
 }
 
-/** A text of the binary form: up to its zero byte or the end of the data; pos moves past it. */
-juce::String readText (const char* data, size_t size, size_t& pos)
+/** A text of the binary form: up to its zero byte, which must be within the data; pos moves past
+    it. Nothing when the data ends first. */
+std::optional<juce::String> readText (const char* data, size_t size, size_t& pos)
 {
     const auto* start = data + pos;
     const auto* zero = static_cast<const char*> (std::memchr (start, 0, size - pos));
-    const auto length = zero != nullptr ? (size_t) (zero - start) : size - pos;
-    pos = zero != nullptr ? pos + length + 1 : size;
+
+    if (zero == nullptr)
+        return std::nullopt;
+
+    const auto length = (size_t) (zero - start);
+    pos += length + 1;
     return textFromOutside (start, length);
 }
 
-/** The binary form after its magic number: a 32-bit count, then each key and value as a text
-    ending in a zero byte. Read as JUCE reads it (no more entries than the data holds, empty keys
-    skipped), with the count bounded. */
+/** The binary form after its magic number, whole as JUCE writes it: a 32-bit count, then each key
+    and value as a text ending in a zero byte, and nothing after the last. Empty keys are skipped,
+    as JUCE skips them. Fewer bytes than that (a file cut short) or more (a count damaged) are not
+    read as something else. */
 std::optional<Properties> decodeBinary (const char* data, size_t size)
 {
-    Properties properties;
-
-    // Too short to hold a count: JUCE reads no entry from it.
     if (size < 4)
-        return properties;
+        return std::nullopt;
 
     const auto count = (juce::int32) juce::ByteOrder::littleEndianInt (data);
 
     if (count < 0 || count > maximumEntries)
         return std::nullopt;
 
+    Properties properties;
     size_t pos = 4;
 
-    for (juce::int32 i = 0; i < count && pos < size; ++i)
+    for (juce::int32 i = 0; i < count; ++i)
     {
         const auto key = readText (data, size, pos);
-        const auto value = readText (data, size, pos);
+        const auto value = key.has_value() ? readText (data, size, pos) : std::nullopt;
 
-        if (key.isNotEmpty())
-            properties.setValue (key, value);
+        if (! value.has_value())
+            return std::nullopt;
+
+        if (key->isNotEmpty())
+            properties.setValue (*key, *value);
     }
+
+    if (pos != size)
+        return std::nullopt;
 
     return properties;
 }
 
-std::optional<Properties> decodeCompressed (const char* data, size_t size)
+/** The compressed bytes handed to JUCE's inflater as it asks for them: all but the last at first.
+    It asks for the last only when the stream goes on to it, and for more only when the stream
+    goes on beyond the data, so a stream that ends exactly with the data takes the last byte and
+    asks for nothing after it. */
+class CompressedBytes final : public juce::InputStream
 {
-    juce::MemoryInputStream compressed (data + 4, size - 4, false);
-    juce::GZIPDecompressorInputStream expanded (compressed);
-    juce::MemoryOutputStream content;
+public:
+    CompressedBytes (const char* bytes, size_t count) : data (bytes), size (count) {}
 
-    // One byte more than the bound shows a file beyond it.
-    const auto limit = maximumContentBytes + 1;
-    char buffer[16384];
+    juce::int64 getTotalLength() override { return (juce::int64) size; }
+    bool isExhausted() override { return position >= size; }
+    juce::int64 getPosition() override { return (juce::int64) position; }
+    bool setPosition (juce::int64) override { return false; }
 
-    while ((juce::int64) content.getDataSize() < limit)
+    int read (void* destination, int wanted) override
     {
-        const auto wanted = (int) std::min ((juce::int64) sizeof (buffer), limit - (juce::int64) content.getDataSize());
-        const auto got = expanded.read (buffer, wanted);
+        if (position >= size)
+        {
+            askedBeyondTheEnd = true;
+            return 0;
+        }
 
-        if (got <= 0)
-            break;
-
-        content.write (buffer, (size_t) got);
+        const auto available = (position + 1 < size ? size - 1 : size) - position;
+        const auto count = std::min ((size_t) std::max (wanted, 0), available);
+        std::memcpy (destination, data + position, count);
+        position += count;
+        return (int) count;
     }
 
-    if ((juce::int64) content.getDataSize() > maximumContentBytes)
+    bool streamEndedWithTheData() const noexcept { return position == size && ! askedBeyondTheEnd; }
+
+private:
+    const char* data;
+    size_t size;
+    size_t position = 0;
+    bool askedBeyondTheEnd = false;
+};
+
+/** The Adler-32 checksum that ends a zlib stream. */
+juce::uint32 adler32 (const char* data, size_t size)
+{
+    juce::uint32 a = 1, b = 0;
+
+    while (size > 0)
+    {
+        // The most bytes before the sums could overflow.
+        const auto run = std::min (size, (size_t) 5552);
+
+        for (size_t i = 0; i < run; ++i)
+        {
+            a += (juce::uint8) data[i];
+            b += a;
+        }
+
+        a %= 65521;
+        b %= 65521;
+        data += run;
+        size -= run;
+    }
+
+    return (b << 16) | a;
+}
+
+/** The zlib stream after the magic number: inflated whole, to the end of the bytes, and checked by
+    its checksum, which JUCE's inflater checks but does not report. */
+std::optional<Properties> decodeCompressed (const char* data, size_t size)
+{
+    // A header, a block and the checksum at least.
+    if (size < 7)
         return std::nullopt;
 
-    return decodeBinary (static_cast<const char*> (content.getData()), content.getDataSize());
+    CompressedBytes compressed (data, size);
+    juce::MemoryOutputStream content;
+
+    {
+        juce::GZIPDecompressorInputStream expanded (compressed);
+
+        // One byte more than the bound shows a file beyond it.
+        const auto limit = maximumContentBytes + 1;
+        char buffer[16384];
+
+        while ((juce::int64) content.getDataSize() < limit)
+        {
+            const auto wanted = (int) std::min ((juce::int64) sizeof (buffer), limit - (juce::int64) content.getDataSize());
+            const auto got = expanded.read (buffer, wanted);
+
+            if (got <= 0)
+                break;
+
+            content.write (buffer, (size_t) got);
+        }
+    }
+
+    if ((juce::int64) content.getDataSize() > maximumContentBytes || ! compressed.streamEndedWithTheData())
+        return std::nullopt;
+
+    const auto* expanded = static_cast<const char*> (content.getData());
+
+    if (adler32 (expanded, content.getDataSize()) != juce::ByteOrder::bigEndianInt (data + size - 4))
+        return std::nullopt;
+
+    return decodeBinary (expanded, content.getDataSize());
 }
 
 std::optional<Properties> decodeXml (const char* data, size_t size)
@@ -308,7 +395,7 @@ std::optional<Properties> decode (const void* data, size_t size)
         return Properties();
 
     if (startsWith (bytes, size, compressedMagic))
-        return decodeCompressed (bytes, size);
+        return decodeCompressed (bytes + 4, size - 4);
 
     if (startsWith (bytes, size, binaryMagic))
         return decodeBinary (bytes + 4, size - 4);

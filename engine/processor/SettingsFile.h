@@ -80,7 +80,7 @@ enum class Verdict
     absent,
     /** Read. */
     readable,
-    /** Not to be read: not a regular file, beyond a bound, or not in one of the three forms. */
+    /** Not to be read: not a regular file, beyond a bound, or not whole in one of the three forms. */
     refused
 };
 
@@ -95,14 +95,16 @@ struct Reading
 };
 
 /** Reads what is at the path: a regular file (a link to one too) of at most maximumFileBytes,
-    opened once and never blocking. Refused: anything else; a compressed file expanding beyond
-    maximumContentBytes; a binary one whose count of entries is negative or beyond maximumEntries;
-    XML beyond xmlsafety's bounds, not well-formed UTF-8, with a DOCTYPE, not a document
-    "PROPERTIES", or with more than maximumEntries "VALUE" elements. An empty file is read as one
-    without entries. */
+    opened once and never blocking, that decodes whole. Refused: anything else (see decode). An
+    empty file is read as one without entries. */
 Reading read (const juce::File& file);
 
-/** The properties of a file's bytes in any of the three forms, or nothing when read refuses them. */
+/** The properties of a file's bytes in any of the three forms, or nothing when they are not whole:
+    a compressed file must inflate to the end of its bytes without error (and within
+    maximumContentBytes); the binary form, compressed or not, must hold its count (0 to
+    maximumEntries) of keys and values, each ending in a zero byte within the bytes, and nothing
+    after the last; XML must be within xmlsafety's bounds, well-formed UTF-8, without a DOCTYPE, a
+    document "PROPERTIES" with at most maximumEntries "VALUE" elements. */
 std::optional<Properties> decode (const void* data, size_t size);
 
 /** The compressed binary form of the properties, byte for byte as JUCE's PropertiesFile writes it. */

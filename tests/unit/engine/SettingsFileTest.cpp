@@ -25,6 +25,7 @@
 
 namespace
 {
+using settingsfiles::damagedBinaryFiles;
 using settingsfiles::manyKeys;
 using settingsfiles::writeBinary;
 using settingsfiles::writeXmlWithACommentThatIsNotUtf8;
@@ -157,7 +158,10 @@ TEST (SettingsFile, WhatMayBeReadAndWhatIsRefused)
         { "binary with one entry more",
           [&] { writeBinary (file, false, settingsfile::maximumEntries + 1, manyKeys (settingsfile::maximumEntries + 1)); },
           Verdict::refused },
-        { "binary claiming fewer entries than it holds", [&] { writeBinary (file, false, 2, manyKeys (50000)); }, Verdict::readable },
+        { "binary claiming fewer entries than it holds", [&] { writeBinary (file, false, 2, manyKeys (50000)); }, Verdict::refused },
+        { "binary without entries", [&] { writeBinary (file, false, 0, {}); }, Verdict::readable },
+        { "compressed without entries, as JUCE writes it", [&] { writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, {}); },
+          Verdict::readable },
         { "binary with a negative count", [&] { writeBinary (file, false, -1, manyKeys (2)); }, Verdict::refused },
         { "compressed with 100,000 keys", [&] { writeBinary (file, true, 100000, manyKeys (100000)); }, Verdict::refused },
         { "neither", [&] { writeBytes (file, "favorites=FACTORY/TECHNO"); }, Verdict::refused },
@@ -190,6 +194,13 @@ TEST (SettingsFile, WhatMayBeReadAndWhatIsRefused)
         c.make();
         EXPECT_EQ (settingsfile::read (file).verdict, c.verdict);
     }
+
+    // Not whole: JUCE read each as a file without entries.
+    for (const auto& [name, bytes] : damagedBinaryFiles())
+    {
+        SCOPED_TRACE (name);
+        EXPECT_FALSE (settingsfile::decode (bytes.data(), bytes.size()).has_value());
+    }
 }
 
 TEST (SettingsFile, SetAsideKeepsEverythingAndReplacesNothing)
@@ -210,18 +221,20 @@ TEST (SettingsFile, SetAsideKeepsEverythingAndReplacesNothing)
     EXPECT_EQ (settingsfile::setAside (file), juce::File());
 }
 
-// An instance meets a settings file it must not read at construction, or later when another
-// instance's write turned out so: it keeps the file under another name, starts as with none, and
-// writes a new one as it starts.
+// An instance meets a settings file it must not read at construction (one it cannot read, beyond
+// a bound, or damaged), or later when another instance's write turned out so: it keeps the file
+// under another name, starts as with none, and writes a new one as it starts.
 TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
 {
     const auto file = settingsLocation();
 
-    const struct
+    struct Case
     {
         const char* name;
         std::function<void()> make;
-    } cases[] = {
+    };
+
+    std::vector<Case> cases {
         { "a FIFO", [&] { file.getParentDirectory().createDirectory(); ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); } },
         { "a folder", [&] { file.getChildFile ("inside").createDirectory(); } },
         { "a compressed file expanding beyond the bound",
@@ -231,6 +244,10 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
         // JUCE's reading looked each key up through all those before it: seconds, then minutes.
         { "100,000 keys", [&] { writeBinary (file, true, 100000, manyKeys (100000)); } },
     };
+
+    // Damaged in a binary form: JUCE read each as empty, and the instance wrote over it.
+    for (const auto& [name, bytes] : damagedBinaryFiles())
+        cases.push_back ({ name, [&file, bytes = bytes] { settingsfiles::writeBytes (file, bytes); } });
 
     for (const auto& c : cases)
     {
@@ -367,7 +384,7 @@ TEST (SettingsFile, ReadsEachFormAsJuceDoesAndWritesAsJuceDoes)
 }
 
 // The binary forms' texts are bytes that may be anything: they are read by the one rule for text
-// from outside, also where a text's lead byte is the file's last.
+// from outside, also where a text's lead byte is its last.
 TEST (SettingsFile, TextsOfTheBinaryFormsThatAreNotUtf8AreReadByTheOneRule)
 {
     const auto file = settingsLocation();
@@ -384,12 +401,16 @@ TEST (SettingsFile, TextsOfTheBinaryFormsThatAreNotUtf8AreReadByTheOneRule)
         }
     }
 
-    // Cut short: no zero byte after the last text, whose last byte leads a sequence.
-    const std::string bytes ("PROP\x01\x00\x00\x00" "favorites\0USER/A\xc3", 26);
+    // The last text's last byte leads a sequence that its zero byte, the file's last, cuts short;
+    // without that zero byte the file is not whole, and refused.
+    const std::string bytes ("PROP\x01\x00\x00\x00" "favorites\0USER/A\xc3\0", 26);
     file.replaceWithData (bytes.data(), bytes.size());
     const auto reading = settingsfile::read (file);
     ASSERT_EQ (reading.verdict, settingsfile::Verdict::readable);
     EXPECT_EQ (reading.properties.getValue ("favorites"), juce::String (juce::CharPointer_UTF8 ("USER/A\xc3\x83")));
+
+    file.replaceWithData (bytes.data(), bytes.size() - 1);
+    EXPECT_EQ (settingsfile::read (file).verdict, settingsfile::Verdict::refused);
 }
 
 // A settings file that is a link (a dotfile manager keeps it so) is written through the link: the

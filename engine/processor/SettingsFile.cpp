@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #if JUCE_WINDOWS
  #include <filesystem>
  #include <io.h>
 #else
  #include <cerrno>
+ #include <climits>
+ #include <cstdlib>
  #include <fcntl.h>
  #include <sys/file.h>
  #include <sys/stat.h>
@@ -281,30 +284,67 @@ Renamed renameWithoutReplacing (const juce::File& from, const juce::File& to)
 }
 
 #if ! JUCE_WINDOWS
-/** The file a path names at the end of its links (at most 40 of them, as the system follows);
-    the path itself when it is no link, or names nothing yet. */
+/** The real folder of a path: its parent folder with every link on the way resolved on disk;
+    nothing when that folder is not there. */
+std::optional<std::string> realFolderOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ('/');
+    const auto folder = slash == std::string::npos ? std::string (".") : slash == 0 ? std::string ("/") : path.substr (0, slash);
+    std::unique_ptr<char, decltype (&std::free)> real (::realpath (folder.c_str(), nullptr), &std::free);
+
+    if (real == nullptr)
+        return std::nullopt;
+
+    return std::string (real.get());
+}
+
+std::string fileNameOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ('/');
+    return slash == std::string::npos ? path : path.substr (slash + 1);
+}
+
+/** The file a path names at the end of its links (at most 40 of them, as the system follows), in
+    its real folder: each relative target is taken from the folder its link really is in, as the
+    system takes it, since ".." climbs from there and not from the path as written. The path itself
+    when it is no link, or names nothing yet. */
 juce::File followLinks (const juce::File& file)
 {
-    auto path = file;
+    std::string path (file.getFullPathName().toRawUTF8());
 
     for (int hop = 0; hop < 40; ++hop)
     {
         struct stat info {};
 
-        if (::lstat (path.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
-            return path;
+        if (::lstat (path.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            break;
 
-        char target[4096];
-        const auto length = ::readlink (path.getFullPathName().toRawUTF8(), target, sizeof (target) - 1);
+        char target[PATH_MAX];
+        const auto length = ::readlink (path.c_str(), target, sizeof (target));
 
-        if (length <= 0)
-            return path;
+        if (length <= 0 || (size_t) length >= sizeof (target))
+            break;
 
-        // getChildFile takes an absolute path as it is and resolves "." and ".." in a relative one.
-        path = path.getParentDirectory().getChildFile (juce::String::fromUTF8 (target, (int) length));
+        if (target[0] == '/')
+        {
+            path.assign (target, (size_t) length);
+            continue;
+        }
+
+        const auto folder = realFolderOf (path);
+
+        if (! folder.has_value())
+            break;
+
+        path = *folder + (folder->back() == '/' ? "" : "/") + std::string (target, (size_t) length);
     }
 
-    return path;
+    // A folder that is not there yet is made as the path names it; the write then finds out
+    // whether the path leads to what it wrote.
+    if (const auto folder = realFolderOf (path))
+        path = *folder + (folder->back() == '/' ? "" : "/") + fileNameOf (path);
+
+    return juce::File (juce::String::fromUTF8 (path.c_str()));
 }
 
 bool writeAll (int descriptor, const void* data, size_t size)
@@ -328,6 +368,74 @@ bool writeAll (int descriptor, const void* data, size_t size)
     return true;
 }
 #endif
+
+/** A new file beside the given one ("<name>.tmp-<hex>") holding the bytes whole, with the
+    permissions of the file it is to replace when that is a regular file; the empty path when it
+    cannot be written. */
+juce::File writeTemporary (const juce::File& beside, const juce::MemoryBlock& bytes)
+{
+   #if JUCE_WINDOWS
+    const auto temporary = beside.getSiblingFile (beside.getFileName() + ".tmp-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+
+    {
+        juce::FileOutputStream out (temporary);
+
+        if (out.openedOk() && out.write (bytes.getData(), bytes.getSize()))
+            return temporary;
+    }
+
+    temporary.deleteFile();
+    return {};
+   #else
+    // A file of the user's keeps its permissions.
+    struct stat existing {};
+    const bool replacesAFile = ::stat (beside.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+    const auto mode = replacesAFile ? (mode_t) (existing.st_mode & 07777) : (mode_t) 0644;
+
+    juce::File temporary;
+    int descriptor = -1;
+
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
+    {
+        temporary = beside.getSiblingFile (beside.getFileName() + ".tmp-"
+                                           + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+        descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+
+        if (descriptor < 0 && errno != EEXIST)
+            return {};
+    }
+
+    if (descriptor < 0)
+        return {};
+
+    // The mode asked for at creation is narrowed by the umask: the replaced file's is set as it was.
+    if (replacesAFile)
+        (void) ::fchmod (descriptor, mode);
+
+    const bool written = writeAll (descriptor, bytes.getData(), bytes.getSize());
+
+    if (::close (descriptor) == 0 && written)
+        return temporary;
+
+    ::unlink (temporary.getFullPathName().toRawUTF8());
+    return {};
+   #endif
+}
+
+/** The encoded properties, or nothing for properties that read would refuse (too many entries,
+    beyond a bound). */
+std::optional<juce::MemoryBlock> encodeWithinBounds (const Properties& properties)
+{
+    if (properties.size() > maximumEntries || contentBytes (properties) > maximumContentBytes)
+        return std::nullopt;
+
+    auto bytes = encode (properties);
+
+    if ((juce::int64) bytes.getSize() > maximumFileBytes)
+        return std::nullopt;
+
+    return bytes;
+}
 } // namespace
 
 //==============================================================================
@@ -454,12 +562,9 @@ juce::MemoryBlock encode (const Properties& properties)
 bool write (const juce::File& file, const Properties& properties)
 {
     // Nothing that read would set aside.
-    if (properties.size() > maximumEntries || contentBytes (properties) > maximumContentBytes)
-        return false;
+    const auto bytes = encodeWithinBounds (properties);
 
-    const auto bytes = encode (properties);
-
-    if ((juce::int64) bytes.getSize() > maximumFileBytes)
+    if (! bytes.has_value())
         return false;
 
    #if JUCE_WINDOWS
@@ -475,17 +580,10 @@ bool write (const juce::File& file, const Properties& properties)
     if (! target.getParentDirectory().createDirectory())
         return false;
 
-    const auto temporary = target.getSiblingFile (target.getFileName() + ".tmp-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    const auto temporary = writeTemporary (target, *bytes);
 
-    {
-        juce::FileOutputStream out (temporary);
-
-        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
-        {
-            temporary.deleteFile();
-            return false;
-        }
-    }
+    if (temporary == juce::File())
+        return false;
 
     // Replaces the target in one step.
     fs::rename (fs::path (temporary.getFullPathName().toWideCharPointer()), targetPath, error);
@@ -497,45 +595,38 @@ bool write (const juce::File& file, const Properties& properties)
    #else
     // The new file goes beside the file the links end at, so that the rename replaces that one.
     const auto target = followLinks (file);
+    const auto* targetPath = target.getFullPathName().toRawUTF8();
 
     if (! target.getParentDirectory().createDirectory())
         return false;
 
-    // A file of the user's keeps its permissions.
-    struct stat existing {};
-    const bool replacesAFile = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
-    const auto mode = replacesAFile ? (mode_t) (existing.st_mode & 07777) : (mode_t) 0644;
+    struct stat before {};
+    const bool replacesSomething = ::lstat (targetPath, &before) == 0;
+    const auto temporary = writeTemporary (target, *bytes);
+    struct stat written {};
 
-    juce::File temporary;
-    int descriptor = -1;
-
-    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
-    {
-        temporary = target.getSiblingFile (target.getFileName() + ".tmp-"
-                                           + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-        descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-
-        if (descriptor < 0 && errno != EEXIST)
-            return false;
-    }
-
-    if (descriptor < 0)
+    if (temporary == juce::File())
         return false;
 
-    // The mode asked for at creation is narrowed by the umask: the replaced file's is set as it was.
-    if (replacesAFile)
-        (void) ::fchmod (descriptor, mode);
-
-    const bool written = writeAll (descriptor, bytes.getData(), bytes.getSize());
-    const bool closed = ::close (descriptor) == 0;
-
-    if (! written || ! closed || ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (::lstat (temporary.getFullPathName().toRawUTF8(), &written) != 0 || ::rename (temporary.getFullPathName().toRawUTF8(), targetPath) != 0)
     {
         ::unlink (temporary.getFullPathName().toRawUTF8());
         return false;
     }
 
-    return true;
+    // Whatever the links did on the way (one changed meanwhile, one that leads where no file can
+    // be), the write reached the settings file only when its path now names the file written. A
+    // new file that went elsewhere goes again; one that replaced something stays, as the other
+    // file is gone.
+    struct stat named {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &named) == 0 && named.st_dev == written.st_dev && named.st_ino == written.st_ino)
+        return true;
+
+    if (! replacesSomething)
+        ::unlink (targetPath);
+
+    return false;
    #endif
 }
 

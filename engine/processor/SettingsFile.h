@@ -111,10 +111,11 @@ std::optional<Properties> decode (const void* data, size_t size);
 juce::MemoryBlock encode (const Properties& properties);
 
 /** Writes the properties in the compressed binary form to a new file in the folder of the file
-    that the path names, through any links, then renames it over that file: the link stays a link
-    and its target gets the new content, and a reader sees the whole old file or the whole new
-    one. A file that read would refuse (too many entries, beyond a bound) is not written. False
-    when nothing was written. */
+    that the path names, each link followed on disk from the folder it really is in, then renames
+    it over that file: a link stays a link and its target gets the new content, and a reader sees
+    the whole old file or the whole new one. A file that read would refuse (too many entries,
+    beyond a bound) is not written. False when nothing was written, or when the path does not name
+    the written file afterwards (a new file that went elsewhere is removed again). */
 bool write (const juce::File& file, const Properties& properties);
 
 /** Moves whatever is at the path (a file, a folder, a FIFO, a link) to a name of its own in the

@@ -99,6 +99,26 @@ juce::String storedValue (const juce::String& key)
     juce::PropertiesFile settings (settingsLocation(), options);
     return settings.getValue (key);
 }
+
+Preset* presetNamed (PresetManager& manager, const juce::String& name)
+{
+    for (auto* preset : manager.getPresets())
+        if (preset->name == name)
+            return preset;
+
+    return nullptr;
+}
+
+juce::StringArray starred (PresetManager& manager)
+{
+    juce::StringArray names;
+
+    for (auto* preset : manager.getPresets())
+        if (preset->favourite)
+            names.add (preset->name);
+
+    return names;
+}
 } // namespace
 
 // What JUCE's PropertiesFile may read: the check never blocks and never opens anything but a
@@ -413,52 +433,137 @@ TEST (SettingsFile, TextsOfTheBinaryFormsThatAreNotUtf8AreReadByTheOneRule)
     EXPECT_EQ (settingsfile::read (file).verdict, settingsfile::Verdict::refused);
 }
 
-// A settings file that is a link (a dotfile manager keeps it so) is written through the link: the
-// link stays, the file at its end gets the new text, in one step and with its own permissions.
+// A settings file that is a link (a dotfile manager keeps it so, or links the whole settings folder
+// and the file within it by a relative path) is written through its links, from the first start's
+// "appName" on: each relative link is followed from the folder it really is in, the links stay,
+// the file at their end gets the new text, in one step and with its own permissions, and nothing
+// is written anywhere else.
 TEST (SettingsFile, AStarIsWrittenThroughLinksThatStayLinks)
 {
     const auto file = settingsLocation();
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto target = home.getChildFile ("dotfiles/kestrove.settings");
-    const auto hop = home.getChildFile ("links/kestrove");
+    const auto settingsFolder = file.getParentDirectory();
 
-    writeSettings (target, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
-    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
-    ASSERT_TRUE (hop.getParentDirectory().createDirectory());
+    const struct
+    {
+        const char* name;
+        juce::File target;
+        /** Makes the links; the target exists. */
+        std::function<std::vector<juce::File>()> link;
+        /** Where a write that followed a link from the path as written would land. */
+        juce::File stray;
+    } layouts[] = {
+        { "the file links to a hop by its full path, the hop to the file by a relative one",
+          home.getChildFile ("dotfiles/kestrove.settings"),
+          [&]
+          {
+              const auto hop = home.getChildFile ("links/kestrove");
+              EXPECT_TRUE (hop.getParentDirectory().createDirectory());
+              EXPECT_TRUE (settingsFolder.createDirectory());
+              EXPECT_EQ (::symlink ("../dotfiles/kestrove.settings", hop.getFullPathName().toRawUTF8()), 0);
+              EXPECT_EQ (::symlink (hop.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+              return std::vector<juce::File> { file, hop };
+          },
+          {} },
+        { "the settings folder links elsewhere, the file in it to a sibling folder by \"..\"",
+          home.getChildFile ("data/real/shared/" JucePlugin_Name ".settings"),
+          [&]
+          {
+              const auto real = home.getChildFile ("data/real/sub");
+              EXPECT_TRUE (real.createDirectory());
+              EXPECT_TRUE (settingsFolder.getParentDirectory().createDirectory());
+              EXPECT_EQ (::symlink (real.getFullPathName().toRawUTF8(), settingsFolder.getFullPathName().toRawUTF8()), 0);
+              EXPECT_EQ (::symlink ("../shared/" JucePlugin_Name ".settings", file.getFullPathName().toRawUTF8()), 0);
+              return std::vector<juce::File> { settingsFolder, file };
+          },
+          settingsFolder.getSiblingFile ("shared") },
+    };
+
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE (layout.name);
+
+        for (const auto& folder : { settingsFolder.getParentDirectory(), home.getChildFile ("dotfiles"), home.getChildFile ("links"),
+                                    home.getChildFile ("data") })
+            folder.deleteRecursively();
+
+        // Stored by another instance, or an earlier version, without "appName".
+        juce::StringPairArray values;
+        values.set ("favorites", "FACTORY/TECHNO\n");
+        writeSettings (layout.target, juce::PropertiesFile::storeAsCompressedBinary, values);
+        ASSERT_EQ (::chmod (layout.target.getFullPathName().toRawUTF8(), 0600), 0);
+        const auto links = layout.link();
+
+        {
+            KestroveProcessor processor;
+            processor.prepareToPlay (44100.0, 64);
+            auto& manager = *processor.presetManager;
+            EXPECT_EQ (juce::PropertiesFile (layout.target, {}).getValue ("appName"), JucePlugin_Name);
+            EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
+
+            presetNamed (manager, "ZAP")->setFavourite (true);
+            EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+        }
+
+        struct stat info {};
+
+        for (const auto& link : links)
+        {
+            ASSERT_EQ (::lstat (link.getFullPathName().toRawUTF8(), &info), 0);
+            EXPECT_TRUE (S_ISLNK (info.st_mode)) << link.getFullPathName();
+        }
+
+        ASSERT_EQ (::lstat (layout.target.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISREG (info.st_mode));
+        EXPECT_EQ (info.st_mode & 0777, 0600u);
+
+        EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
+        juce::PropertiesFile::Options options;
+        options.millisecondsBeforeSaving = -1;
+        const juce::PropertiesFile target (layout.target, options);
+        EXPECT_EQ (target.getValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
+        EXPECT_EQ (target.getValue ("appName"), JucePlugin_Name);
+
+        // Nothing written elsewhere, nothing left beside either.
+        EXPECT_FALSE (layout.stray.exists());
+
+        for (const auto& folder : { layout.target.getParentDirectory(), settingsFolder })
+            EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.tmp-*").isEmpty());
+    }
+}
+
+// A write that does not reach the file the settings path names is no write: here the path is a
+// link to an open file's own link (/proc/self/fd), whose file has been removed from its folder.
+// The path still names that file, and a write can only go to a new file of the removed one's name:
+// it is removed again, and the star goes off and is told, as any star that cannot be stored.
+TEST (SettingsFile, AWriteThatDoesNotReachTheFileThePathNamesIsNotStored)
+{
+    const auto file = settingsLocation();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto removed = home.getChildFile ("removed.settings");
+    writeSettings (removed, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+    const int descriptor = ::open (removed.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (descriptor, 0);
+    ASSERT_TRUE (removed.deleteFile());
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    // The settings file links to the hop by its full path, the hop to the file by a relative one.
-    ASSERT_EQ (::symlink ("../dotfiles/kestrove.settings", hop.getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (::symlink (hop.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    const auto fdLink = "/proc/self/fd/" + std::to_string (descriptor);
+    ASSERT_EQ (::symlink (fdLink.c_str(), file.getFullPathName().toRawUTF8()), 0);
 
     {
         KestroveProcessor processor;
         processor.prepareToPlay (44100.0, 64);
         auto& manager = *processor.presetManager;
+        ASSERT_EQ (starred (manager), juce::StringArray ("TECHNO"));
 
-        for (auto* preset : manager.getPresets())
-            if (preset->name == "ZAP")
-                preset->setFavourite (true);
-
-        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
+        EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
     }
 
-    struct stat info {};
-    ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_TRUE (S_ISLNK (info.st_mode));
-    ASSERT_EQ (::lstat (hop.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_TRUE (S_ISLNK (info.st_mode));
-    ASSERT_EQ (::lstat (target.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_TRUE (S_ISREG (info.st_mode));
-    EXPECT_EQ (info.st_mode & 0777, 0600u);
-
-    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
-    juce::PropertiesFile::Options options;
-    options.millisecondsBeforeSaving = -1;
-    EXPECT_EQ (juce::PropertiesFile (target, options).getValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
-
-    // Nothing left beside either.
-    for (const auto& folder : { target.getParentDirectory(), file.getParentDirectory() })
-        EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.tmp-*").isEmpty());
+    ::close (descriptor);
+    EXPECT_TRUE (home.findChildFiles (juce::File::findFilesAndDirectories, false, "removed.settings*").isEmpty());
 }
 
 // An instance reads the file from one opening: JUCE's PropertiesFile opened it again (twice for
@@ -628,26 +733,6 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
     return bytes;
-}
-
-Preset* presetNamed (PresetManager& manager, const juce::String& name)
-{
-    for (auto* preset : manager.getPresets())
-        if (preset->name == name)
-            return preset;
-
-    return nullptr;
-}
-
-juce::StringArray starred (PresetManager& manager)
-{
-    juce::StringArray names;
-
-    for (auto* preset : manager.getPresets())
-        if (preset->favourite)
-            names.add (preset->name);
-
-    return names;
 }
 } // namespace
 

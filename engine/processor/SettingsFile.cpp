@@ -2,11 +2,13 @@
 
 #include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
+#include "presets/FavouritesText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #if JUCE_WINDOWS
  #include <filesystem>
@@ -268,12 +270,18 @@ Renamed renameWithoutReplacing (const juce::File& from, const juce::File& to)
     if (errno == EEXIST)
         return Renamed::targetTaken;
 
-    // A file system that cannot rename so: the test, then the rename (the caller holds the lock
-    // that every instance takes before it touches the settings folder).
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return Renamed::failed;
    #endif
 
+    // A file system that cannot rename so: a second name for a file never replaces anything...
+    if (::link (source, target) == 0)
+        return ::unlink (source) == 0 ? Renamed::moved : Renamed::failed;
+
+    if (errno == EEXIST)
+        return Renamed::targetTaken;
+
+    // ... and for a folder or one without such names, the test, then the rename.
     struct stat info {};
 
     if (::lstat (target, &info) == 0 || errno != ENOENT)
@@ -436,6 +444,202 @@ std::optional<juce::MemoryBlock> encodeWithinBounds (const Properties& propertie
 
     return bytes;
 }
+
+//==============================================================================
+/** Taken by an instance that changes the settings file: a mutex orders the instances of this
+    process, a lock of the file's name with ".lock" beside it those of other processes. Neither is
+    waited for: when either is held, isHeld is false. Where the lock file cannot be had at all (a
+    folder without write access) the instance goes without it. */
+class TryLock
+{
+public:
+    explicit TryLock (const juce::File& settingsFile);
+    ~TryLock();
+
+    TryLock (const TryLock&) = delete;
+    TryLock& operator= (const TryLock&) = delete;
+
+    bool isHeld() const noexcept { return held; }
+
+private:
+    std::unique_lock<std::mutex> inProcess;
+   #if JUCE_WINDOWS
+    std::unique_ptr<juce::InterProcessLock> betweenProcesses;
+   #else
+    int lockDescriptor = -1;
+   #endif
+    bool held = false;
+};
+
+TryLock::TryLock (const juce::File& settingsFile)
+{
+    // The lock below belongs to a file description of this instance's own, so the instances of
+    // one process exclude each other too; but where the system emulates it with POSIX record
+    // locks (NFS), which belong to the process, they would not: this mutex orders the instances
+    // that share the module.
+    static std::mutex instancesOfThisModule;
+    inProcess = std::unique_lock<std::mutex> (instancesOfThisModule, std::try_to_lock);
+
+    if (! inProcess.owns_lock())
+        return;
+
+    const auto lockFile = settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
+    settingsFile.getParentDirectory().createDirectory();
+
+   #if JUCE_WINDOWS
+    betweenProcesses = std::make_unique<juce::InterProcessLock> (
+        "TAMREL-settings-" + juce::String::toHexString (lockFile.getFullPathName().toLowerCase().hashCode64()));
+
+    held = betweenProcesses->enter (0);
+
+    if (! held)
+        betweenProcesses.reset();
+   #else
+    lockDescriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat info {};
+
+    if (lockDescriptor >= 0 && (::fstat (lockDescriptor, &info) != 0 || ! S_ISREG (info.st_mode)))
+    {
+        ::close (lockDescriptor);
+        lockDescriptor = -1;
+    }
+
+    // No lock file to be had: this process's instances are still kept apart.
+    if (lockDescriptor < 0)
+    {
+        held = true;
+        return;
+    }
+
+    for (;;)
+    {
+        if (::flock (lockDescriptor, LOCK_EX | LOCK_NB) == 0)
+        {
+            held = true;
+            return;
+        }
+
+        if (errno != EINTR)
+            break;
+    }
+
+    // A file system without such locks is gone without, as a folder without a lock file is.
+    held = errno != EWOULDBLOCK;
+    ::close (lockDescriptor);
+    lockDescriptor = -1;
+
+    if (held)
+        return;
+   #endif
+
+    inProcess.unlock();
+}
+
+TryLock::~TryLock()
+{
+   #if JUCE_WINDOWS
+    if (betweenProcesses != nullptr)
+        betweenProcesses->exit();
+   #else
+    // Closing the only description of the file releases its lock.
+    if (lockDescriptor >= 0)
+        ::close (lockDescriptor);
+   #endif
+}
+
+//==============================================================================
+// A change that finds the lock held waits beside the file as "<name>.pending-<n>", in the form
+// of a settings file: the favourites lines it adds and those it removes. The numbers give their
+// order: a new one takes the next after the highest there.
+const juce::String addedKey ("favoritesAdded");
+const juce::String removedKey ("favoritesRemoved");
+
+/** The most lines a favourites text may take within maximumContentBytes: none is cut. */
+constexpr size_t favouriteLines = (size_t) maximumContentBytes / 4;
+
+struct PendingChange
+{
+    juce::File file;
+    juce::int64 number = 0;
+};
+
+/** Every pending change beside the file, in their order. */
+std::vector<PendingChange> listPending (const juce::File& file)
+{
+    const auto prefix = file.getFileName() + ".pending-";
+    std::vector<PendingChange> found;
+
+    for (const auto& entry : file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+    {
+        const auto name = entry.getFileName();
+        const auto digits = name.substring (prefix.length());
+
+        if (name.startsWith (prefix) && digits.isNotEmpty() && digits.length() <= 15 && digits.containsOnly ("0123456789"))
+            found.push_back ({ entry, digits.getLargeIntValue() });
+    }
+
+    std::sort (found.begin(), found.end(), [] (const auto& a, const auto& b) { return a.number < b.number; });
+    return found;
+}
+
+/** The pending changes a reading or a change applies: the first ones, up to the bound. */
+std::vector<PendingChange> pendingToApply (const juce::File& file)
+{
+    auto pending = listPending (file);
+
+    if (pending.size() > (size_t) maximumPendingChanges)
+        pending.resize ((size_t) maximumPendingChanges);
+
+    return pending;
+}
+
+/** Applies a pending change's lines to the favourites; false (nothing changed) when that would
+    take the file beyond its bounds. */
+bool applyPending (Properties& properties, const Properties& pending)
+{
+    const FavouritesText added (pending.getValue (addedKey), favouriteLines);
+    const FavouritesText removed (pending.getValue (removedKey), favouriteLines);
+    const auto addedPairs = added.getPairs();
+    const auto removedPairs = removed.getPairs();
+
+    if (addedPairs.empty() && removedPairs.empty())
+        return true;
+
+    FavouritesText favourites (properties.getValue ("favorites"), favouriteLines);
+
+    for (const auto& [pack, name] : removedPairs)
+        favourites.set (pack, name, false);
+
+    for (const auto& [pack, name] : addedPairs)
+        favourites.set (pack, name, true);
+
+    auto changed = properties;
+    changed.setValue ("favorites", favourites.toText());
+
+    if (contentBytes (changed) > maximumContentBytes)
+        return false;
+
+    properties = std::move (changed);
+    return true;
+}
+
+/** The edit (null for none) and "appName", which every write stores. */
+void applyChange (Properties& properties, const FavouritesEdit* edit)
+{
+    const auto stored = properties.getValue ("favorites");
+    const auto edited = edit != nullptr && *edit != nullptr ? (*edit) (stored) : stored;
+
+    if (edited == stored && properties.getValue ("appName") == JucePlugin_Name)
+        return;
+
+    properties.setValue ("appName", JucePlugin_Name);
+
+    if (edited != stored)
+        properties.setValue ("favorites", edited);
+
+    // A file full of other keys makes room for the product's.
+    properties.keepAtMost (maximumEntries, { "appName", "favorites" });
+}
 } // namespace
 
 //==============================================================================
@@ -473,24 +677,6 @@ void Properties::keepAtMost (int count, const juce::StringArray& keysToKeep)
     for (auto i = (int) entries.size() - 1; i >= 0 && (int) entries.size() > count; --i)
         if (! keysToKeep.contains (entries[(size_t) i].first))
             entries.erase (entries.begin() + i);
-}
-
-bool applyChange (Properties& properties, const FavouritesEdit* edit, juce::String& stored, juce::String& edited)
-{
-    stored = properties.getValue ("favorites");
-    edited = edit != nullptr && *edit != nullptr ? (*edit) (stored) : stored;
-
-    if (edited == stored && properties.getValue ("appName") == JucePlugin_Name)
-        return false;
-
-    properties.setValue ("appName", JucePlugin_Name);
-
-    if (edited != stored)
-        properties.setValue ("favorites", edited);
-
-    // A file full of other keys makes room for the product's.
-    properties.keepAtMost (maximumEntries, { "appName", "favorites" });
-    return true;
 }
 
 //==============================================================================
@@ -648,80 +834,196 @@ juce::File setAside (const juce::File& file)
     return {};
 }
 
-//==============================================================================
-TryLock::TryLock (const juce::File& settingsFile)
+Reading readInEffect (const juce::File& file)
 {
-    // The lock below belongs to a file description of this instance's own, so the instances of
-    // one process exclude each other too; but where the system emulates it with POSIX record
-    // locks (NFS), which belong to the process, they would not: this mutex orders the instances
-    // that share the module.
-    static std::mutex instancesOfThisModule;
-    inProcess = std::unique_lock<std::mutex> (instancesOfThisModule, std::try_to_lock);
-
-    if (! inProcess.owns_lock())
-        return;
-
-    const auto lockFile = settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
-    settingsFile.getParentDirectory().createDirectory();
-
-   #if JUCE_WINDOWS
-    betweenProcesses = std::make_unique<juce::InterProcessLock> (
-        "TAMREL-settings-" + juce::String::toHexString (lockFile.getFullPathName().toLowerCase().hashCode64()));
-
-    held = betweenProcesses->enter (0);
-
-    if (! held)
-        betweenProcesses.reset();
-   #else
-    lockDescriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    struct stat info {};
-
-    if (lockDescriptor >= 0 && (::fstat (lockDescriptor, &info) != 0 || ! S_ISREG (info.st_mode)))
+    // A change that folds the pending changes in writes the file before it removes them: a
+    // reading that finds the file changed after it read the pending changes reads again, so that
+    // it does not miss one that went into the file meanwhile.
+    for (int attempt = 0;; ++attempt)
     {
-        ::close (lockDescriptor);
-        lockDescriptor = -1;
-    }
+        auto reading = read (file);
 
-    // No lock file to be had: this process's instances are still kept apart.
-    if (lockDescriptor < 0)
-    {
-        held = true;
-        return;
-    }
+        if (reading.verdict == Verdict::refused)
+            return reading;
 
-    for (;;)
-    {
-        if (::flock (lockDescriptor, LOCK_EX | LOCK_NB) == 0)
+        for (const auto& pending : pendingToApply (file))
         {
-            held = true;
-            return;
+            reading.pending.push_back (filebytes::identityOf (pending.file));
+            const auto change = read (pending.file);
+
+            if (change.verdict == Verdict::readable)
+                applyPending (reading.properties, change.properties);
         }
 
-        if (errno != EINTR)
-            break;
+        if (attempt == 2 || filebytes::identityOf (file) == reading.identity)
+            return reading;
     }
-
-    // A file system without such locks is gone without, as a folder without a lock file is.
-    held = errno != EWOULDBLOCK;
-    ::close (lockDescriptor);
-    lockDescriptor = -1;
-
-    if (held)
-        return;
-   #endif
-
-    inProcess.unlock();
 }
 
-TryLock::~TryLock()
+bool isCurrent (const juce::File& file, const Reading& reading)
 {
-   #if JUCE_WINDOWS
-    if (betweenProcesses != nullptr)
-        betweenProcesses->exit();
-   #else
-    // Closing the only description of the file releases its lock.
-    if (lockDescriptor >= 0)
-        ::close (lockDescriptor);
-   #endif
+    if (filebytes::identityOf (file) != reading.identity)
+        return false;
+
+    const auto pending = pendingToApply (file);
+
+    if (pending.size() != reading.pending.size())
+        return false;
+
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (filebytes::identityOf (pending[i].file) != reading.pending[i])
+            return false;
+
+    return true;
+}
+
+Change change (const juce::File& file, const FavouritesEdit* edit)
+{
+    Change result;
+    const TryLock lock (file);
+
+    if (! lock.isHeld())
+        return result;
+
+    result.outcome = Outcome::failed;
+    auto reading = read (file);
+
+    if (reading.verdict == Verdict::refused)
+    {
+        // Kept under another name, and the change goes into a new file; one that cannot be moved
+        // is neither read nor written over.
+        if (setAside (file) == juce::File())
+        {
+            result.reading.verdict = Verdict::refused;
+            return result;
+        }
+
+        reading = {};
+    }
+
+    auto inEffect = reading;
+    std::vector<juce::File> applied;
+
+    for (const auto& pending : pendingToApply (file))
+    {
+        const auto identity = filebytes::identityOf (pending.file);
+        const auto change = read (pending.file);
+
+        if (change.verdict == Verdict::readable && applyPending (inEffect.properties, change.properties))
+        {
+            inEffect.pending.push_back (identity);
+            applied.push_back (pending.file);
+        }
+        else if (change.verdict != Verdict::absent)
+        {
+            // Kept for a person to look at; nothing reads it again.
+            setAside (pending.file);
+        }
+    }
+
+    auto properties = inEffect.properties;
+    applyChange (properties, edit);
+
+    if (! (properties == reading.properties))
+    {
+        if (! write (file, properties))
+        {
+            result.reading = std::move (inEffect);
+            return result;
+        }
+
+        inEffect.properties = std::move (properties);
+        inEffect.identity = filebytes::identityOf (file);
+        inEffect.verdict = Verdict::readable;
+    }
+
+    // In the file now: the pending changes go, after it was written.
+    for (const auto& pending : applied)
+        pending.deleteFile();
+
+    inEffect.pending.clear();
+    result.outcome = Outcome::written;
+    result.reading = std::move (inEffect);
+    return result;
+}
+
+Change keepPending (const juce::File& file, const FavouritesEdit& edit)
+{
+    Change result;
+    result.outcome = Outcome::failed;
+    auto reading = readInEffect (file);
+
+    // A file that must not be read waits for the instance that holds the lock to set it aside.
+    if (reading.verdict == Verdict::refused || edit == nullptr)
+    {
+        result.reading = std::move (reading);
+        return result;
+    }
+
+    const auto stored = reading.properties.getValue ("favorites");
+    const FavouritesText before (stored, favouriteLines);
+    const FavouritesText after (edit (stored), favouriteLines);
+    FavouritesText added ({}, favouriteLines), removed ({}, favouriteLines);
+
+    for (const auto& [pack, name] : after.getPairs())
+        if (! before.contains (pack, name))
+            added.set (pack, name, true);
+
+    for (const auto& [pack, name] : before.getPairs())
+        if (! after.contains (pack, name))
+            removed.set (pack, name, true);
+
+    Properties pending;
+    pending.setValue (addedKey, added.toText());
+    pending.setValue (removedKey, removed.toText());
+
+    if (pending.getValue (addedKey).isEmpty() && pending.getValue (removedKey).isEmpty())
+    {
+        result.outcome = Outcome::written;
+        result.reading = std::move (reading);
+        return result;
+    }
+
+    const auto bytes = encodeWithinBounds (pending);
+    const auto existing = listPending (file);
+
+    if (! bytes.has_value() || existing.size() >= (size_t) maximumPendingChanges || ! file.getParentDirectory().createDirectory())
+    {
+        result.reading = std::move (reading);
+        return result;
+    }
+
+    const auto temporary = writeTemporary (file, *bytes);
+
+    if (temporary == juce::File())
+    {
+        result.reading = std::move (reading);
+        return result;
+    }
+
+    // The next number after the highest: another instance may take it first.
+    auto number = existing.empty() ? (juce::int64) 1 : existing.back().number + 1;
+
+    for (int attempt = 0; attempt < 1000; ++attempt, ++number)
+    {
+        const auto named = file.getSiblingFile (file.getFileName() + ".pending-" + juce::String (number));
+        const auto renamed = renameWithoutReplacing (temporary, named);
+
+        if (renamed == Renamed::targetTaken)
+            continue;
+
+        if (renamed == Renamed::moved)
+        {
+            result.outcome = Outcome::written;
+            result.reading = readInEffect (file);
+            return result;
+        }
+
+        break;
+    }
+
+    temporary.deleteFile();
+    result.reading = std::move (reading);
+    return result;
 }
 } // namespace settingsfile

@@ -736,10 +736,23 @@ juce::MemoryBlock bytesOf (const juce::File& file)
 }
 } // namespace
 
+namespace
+{
+/** The pending changes beside the settings file (not those set aside). */
+juce::Array<juce::File> pendingChanges()
+{
+    auto found = settingsLocation().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
+                                                                         settingsLocation().getFileName() + ".pending-*");
+    found.removeIf ([] (const juce::File& f) { return ! f.getFileName().fromLastOccurrenceOf ("-", false, false).containsOnly ("0123456789")
+                                                      || f.getFileName().contains ("set-aside"); });
+    return found;
+}
+} // namespace
+
 // Another process holds the lock: an instance comes up, reads the favourites, takes a star and
-// deletes a starred preset without waiting for it and without writing anything; every reading
-// meanwhile shows the user's changes on top of what is stored, and once the lock is free they are
-// in the file.
+// deletes a starred preset without waiting for it and without writing the settings file: each
+// change is kept beside it at once, and every reading meanwhile shows them on top of what is
+// stored. Once the lock is free the instance folds them into the file.
 TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceItIsFree)
 {
     const auto file = settingsLocation();
@@ -769,9 +782,10 @@ TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceIt
     EXPECT_EQ (starred (manager), juce::StringArray ("MINE", "TECHNO"));
 
     presetNamed (manager, "ZAP")->setFavourite (true);
-    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::pending);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
     EXPECT_TRUE (manager.deletePreset (presetNamed (manager, "MINE")));
     EXPECT_EQ (bytesOf (file), before);
+    EXPECT_EQ (pendingChanges().size(), 2);
 
     // Meanwhile the other process stars JIG; an opening browser reads it, and keeps this one's.
     values.set ("favorites", "FACTORY/TECHNO\nUSER/MINE\nFACTORY/JIG\n");
@@ -783,20 +797,21 @@ TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceIt
 
     otherProcess.release();
 
-    // The message thread's retry stores them.
+    // The message thread's retry folds them in.
     for (int i = 0; i < 500 && processor.hasPendingSettings(); ++i)
         testprocess::pumpMessages (20);
 
     EXPECT_FALSE (processor.hasPendingSettings());
-    EXPECT_EQ (storedValue ("favorites"), "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+    EXPECT_TRUE (pendingChanges().isEmpty());
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/JIG\nFACTORY/ZAP\n");
     EXPECT_EQ (storedValue ("appName"), JucePlugin_Name);
     EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO", "ZAP"));
 }
 
-// An instance that goes while another process still holds the lock neither waits for it nor
-// writes without it: the module keeps its change and writes it once the lock is free. Two
-// instances going so keep both their changes, in order.
-TEST (SettingsFile, AChangeOfAnInstanceThatWentIsWrittenOnceTheLockIsFree)
+// Instances that go while another process holds the lock neither wait for it nor lose what they
+// changed: it is beside the settings file, in the order it was made. An instance made after the
+// lock came free shows it and folds it in; one made while the lock is still held shows it too.
+TEST (SettingsFile, ChangesOfInstancesThatWentAreKeptInTheirOrder)
 {
     const auto file = settingsLocation();
     writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
@@ -805,23 +820,78 @@ TEST (SettingsFile, AChangeOfAnInstanceThatWentIsWrittenOnceTheLockIsFree)
     LockHeldByAnotherProcess otherProcess;
     ASSERT_TRUE (otherProcess.held);
 
-    for (const auto* name : { "ZAP", "JIG" })
+    // ZAP starred by one instance, then cleared by the next, which also stars JIG.
+    const std::vector<std::vector<std::pair<const char*, bool>>> stars { { { "ZAP", true } }, { { "ZAP", false }, { "JIG", true } } };
+
+    for (const auto& changes : stars)
     {
         KestroveProcessor processor;
         processor.prepareToPlay (44100.0, 64);
-        presetNamed (*processor.presetManager, name)->setFavourite (true);
-        EXPECT_EQ (processor.presetManager->saveFavourites(), FavouritesSaveResult::pending);
+
+        for (const auto& [name, favourite] : changes)
+        {
+            presetNamed (*processor.presetManager, name)->setFavourite (favourite);
+            EXPECT_EQ (processor.presetManager->saveFavourites(), FavouritesSaveResult::stored);
+        }
     }
 
     testprocess::pumpMessages (500);
     EXPECT_EQ (bytesOf (file), before);
+    EXPECT_EQ (pendingChanges().size(), 3);
+
+    {
+        KestroveProcessor whileHeld;
+        whileHeld.prepareToPlay (44100.0, 64);
+        EXPECT_EQ (starred (*whileHeld.presetManager), juce::StringArray ("JIG", "TECHNO"));
+    }
 
     otherProcess.release();
 
-    for (int i = 0; i < 100 && storedValue ("favorites") != "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n"; ++i)
-        testprocess::pumpMessages (20);
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (starred (*processor.presetManager), juce::StringArray ("JIG", "TECHNO"));
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/JIG\n");
+    EXPECT_TRUE (pendingChanges().isEmpty());
+}
 
-    EXPECT_EQ (storedValue ("favorites"), "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+// Pending changes are outside input like the settings file: one that does not decode is passed
+// over by readings and set aside by the next change. And they are bounded: beyond
+// maximumPendingChanges a star cannot be kept, goes off again and is told.
+TEST (SettingsFile, PendingChangesAreReadWithinBoundsAndAreFewerThanTheirLimit)
+{
+    const auto file = settingsLocation();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+    const auto damaged = file.getSiblingFile (file.getFileName() + ".pending-1");
+    settingsfiles::writeBytes (damaged, damagedBinaryFiles().front().second);
+
+    LockHeldByAnotherProcess otherProcess;
+    ASSERT_TRUE (otherProcess.held);
+
+    {
+        KestroveProcessor processor;
+        processor.prepareToPlay (44100.0, 64);
+        auto& manager = *processor.presetManager;
+        EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
+
+        for (int i = 2; i <= settingsfile::maximumPendingChanges; ++i)
+            writeSettings (file.getSiblingFile (file.getFileName() + ".pending-" + juce::String (i)),
+                           juce::PropertiesFile::storeAsCompressedBinary, {});
+
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
+        EXPECT_EQ (pendingChanges().size(), settingsfile::maximumPendingChanges);
+    }
+
+    otherProcess.release();
+
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (starred (*processor.presetManager), juce::StringArray ("TECHNO"));
+    EXPECT_TRUE (pendingChanges().isEmpty());
+    EXPECT_TRUE (damaged.getSiblingFile (damaged.getFileName() + ".set-aside-1").existsAsFile());
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\n");
 }
 
 // A star that cannot be stored (a settings folder that cannot be written, a file that must not be

@@ -3,7 +3,6 @@
 #include "engine/dsp/ProcessBlock.h"
 #include "engine/processor/HostParameters.h"
 #include "engine/processor/SettingsFile.h"
-#include "engine/processor/SettingsKeeper.h"
 #include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 
@@ -97,18 +96,19 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
 
     productIdentifier = std::move (identifier);
 
-    // Read without any lock; "appName" is written when it is missing: at once, or once another
-    // instance lets go of the file.
-    bool needsAppName = false;
+    // Read without any lock; "appName" is written when it is missing, and pending changes are
+    // folded into the file: at once, or once another instance lets go of it.
+    bool needsWrite = false;
 
     {
         const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
-        needsAppName = readSettings (false, false) && settings.getValue ("appName") != JucePlugin_Name;
+        needsWrite = readSettings()
+                     && (settings.properties.getValue ("appName") != JucePlugin_Name || ! settings.pending.empty());
     }
 
-    if (needsAppName)
+    if (needsWrite)
     {
-        appNamePending = true;
+        settingsWriteWaiting = true;
         writePendingSettings();
     }
 }
@@ -121,16 +121,11 @@ PluginProcessor::~PluginProcessor()
     for (const auto& parameterId : hostParameterIds)
         parameterState.removeParameterListener (parameterId, this);
 
-    // The favourites are not written here: each change was written as it was made, and this
-    // instance's view would undo what others changed since. Only a change that still waits for
-    // another instance is tried once more; should the file still be held (the other instance
-    // stopped or hung), the change is left to the module to write once it comes free, and the
-    // host is not held up.
+    // The favourites are not written here: each change was written as it was made (or kept beside
+    // the file while another instance held it), and this instance's view would undo what others
+    // changed since.
     retriesAllowed = false;
     settingsRetry.stopTimer();
-
-    if (! writePendingSettings())
-        settingsfile::keepUntilWritten (settingsLocation, presetManager->getPendingFavouritesEdit());
 }
 
 void PluginProcessor::MessageThreadHold::hold()
@@ -555,85 +550,61 @@ bool PluginProcessor::hasSettingsFile() const
     return settingsUsable;
 }
 
-bool PluginProcessor::readSettings (bool evenIfUnchanged, bool lockHeld)
+bool PluginProcessor::readSettings()
 {
-    if (settingsRead && ! evenIfUnchanged && filebytes::identityOf (settingsLocation) == settingsIdentity)
+    // Read from disk again only when the file or its pending changes changed there (another
+    // instance wrote them): with thousands of favourites, reading it is the dearest part of
+    // opening the browser.
+    if (settingsRead && settingsfile::isCurrent (settingsLocation, settings))
         return settingsUsable;
 
-    auto reading = settingsfile::read (settingsLocation);
+    auto reading = settingsfile::readInEffect (settingsLocation);
 
     if (reading.verdict == settingsfile::Verdict::refused)
     {
-        // Such a file is kept under another name and the instance starts as with none; one that
-        // cannot be moved is neither read nor written over. Only under the lock: another instance
-        // may be putting a new file in its place right now. Without it, a later reading sees.
-        std::optional<settingsfile::TryLock> lock;
+        // Such a file is kept under another name and the instance starts as with none, under the
+        // lock: another instance may be putting a new file in its place right now.
+        auto changed = settingsfile::change (settingsLocation, nullptr);
 
-        if (! lockHeld)
-        {
-            lock.emplace (settingsLocation);
+        if (changed.outcome == settingsfile::Outcome::busy)
+            return settingsRead && settingsUsable;
 
-            if (! lock->isHeld())
-                return settingsRead && settingsUsable;
-
-            reading = settingsfile::read (settingsLocation);
-        }
-
-        if (reading.verdict == settingsfile::Verdict::refused)
-        {
-            if (settingsfile::setAside (settingsLocation) == juce::File())
-            {
-                settings = {};
-                settingsIdentity = {};
-                settingsRead = true;
-                settingsUsable = false;
-                return false;
-            }
-
-            reading = {};
-        }
+        reading = std::move (changed.reading);
     }
 
-    settings = std::move (reading.properties);
-    settingsIdentity = reading.identity;
-    settingsRead = true;
-    settingsUsable = true;
-    return true;
+    rememberSettings (std::move (reading));
+    return settingsUsable;
 }
 
-PluginProcessor::SettingsChange PluginProcessor::changeSettings (const FavouritesEdit* edit, juce::String& favourites)
+void PluginProcessor::rememberSettings (settingsfile::Reading reading)
 {
-    // Read, changed and written with every other instance kept out, so that each keeps the
-    // changes the others made meanwhile; never waited for.
-    const settingsfile::TryLock lock (settingsLocation);
+    settingsUsable = reading.verdict != settingsfile::Verdict::refused;
+    settings = std::move (reading);
+    settingsRead = true;
+}
 
-    if (! lock.isHeld())
-        return SettingsChange::busy;
-
+settingsfile::Outcome PluginProcessor::changeSettings (const FavouritesEdit* edit)
+{
     const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
+    auto changed = settingsfile::change (settingsLocation, edit);
 
-    // Read again whatever the file's identity says: a file system that keeps whole seconds could
-    // hide another instance's write.
-    if (! readSettings (true, true))
-        return SettingsChange::failed;
-
-    auto properties = settings;
-    juce::String edited;
-
-    if (! settingsfile::applyChange (properties, edit, favourites, edited))
+    // Kept beside the file at once, whichever instance or process takes the lock next; this one
+    // folds it in once the lock is free.
+    if (changed.outcome == settingsfile::Outcome::busy && edit != nullptr)
     {
-        appNamePending = false;
-        return SettingsChange::written;
+        changed = settingsfile::keepPending (settingsLocation, *edit);
+
+        if (changed.outcome == settingsfile::Outcome::written && ! changed.reading.pending.empty())
+        {
+            settingsWriteWaiting = true;
+            retrySettingsLater();
+        }
     }
 
-    if (! settingsfile::write (settingsLocation, properties))
-        return SettingsChange::failed;
+    if (changed.outcome != settingsfile::Outcome::busy)
+        rememberSettings (std::move (changed.reading));
 
-    settings = std::move (properties);
-    settingsIdentity = filebytes::identityOf (settingsLocation);
-    appNamePending = false;
-    favourites = edited;
-    return SettingsChange::written;
+    return changed.outcome;
 }
 
 void PluginProcessor::retrySettingsLater()
@@ -652,50 +623,46 @@ void PluginProcessor::SettingsRetry::timerCallback()
 
 bool PluginProcessor::writePendingSettings()
 {
-    if (presetManager->hasPendingFavourites())
-    {
-        // "appName" goes with them.
-        presetManager->saveFavourites();
-    }
-    else if (appNamePending)
-    {
-        juce::String favourites;
+    if (! settingsWriteWaiting)
+        return true;
 
-        switch (changeSettings (nullptr, favourites))
-        {
-            case SettingsChange::written: break;
-            case SettingsChange::busy: retrySettingsLater(); break;
-            // Nothing to wait for: it goes with the next change that can be written.
-            case SettingsChange::failed: appNamePending = false; break;
-        }
+    switch (changeSettings (nullptr))
+    {
+        case settingsfile::Outcome::busy:
+            retrySettingsLater();
+            return false;
+
+        // Nothing to wait for: "appName" goes with the next change that can be written, and the
+        // pending changes stay beside the file, in effect, for it.
+        case settingsfile::Outcome::written:
+        case settingsfile::Outcome::failed:
+            break;
     }
 
-    return ! hasPendingSettings();
+    settingsWriteWaiting = false;
+    return true;
 }
 
 bool PluginProcessor::hasPendingSettings() const
 {
-    return appNamePending || presetManager->hasPendingFavourites();
+    return settingsWriteWaiting;
 }
 
 FavouritesWrite PluginProcessor::saveFavourites (const std::function<juce::String (const juce::String&)>& edit)
 {
-    juce::String favourites;
+    const auto outcome = changeSettings (&edit);
+    std::optional<juce::String> favourites;
 
-    switch (changeSettings (&edit, favourites))
     {
-        case SettingsChange::written:
-            return { FavouritesWrite::Outcome::stored, favourites };
+        const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
 
-        case SettingsChange::busy:
-            retrySettingsLater();
-            return { FavouritesWrite::Outcome::pending, std::nullopt };
-
-        case SettingsChange::failed:
-            break;
+        if (settingsRead && settingsUsable)
+            favourites = settings.properties.getValue ("favorites");
     }
 
-    return { FavouritesWrite::Outcome::failed, hasSettingsFile() ? std::optional<juce::String> (favourites) : std::nullopt };
+    // A change with an edit is never busy (it is kept beside the file instead).
+    return { outcome == settingsfile::Outcome::written ? FavouritesWrite::Outcome::stored : FavouritesWrite::Outcome::failed,
+             favourites };
 }
 
 void PluginProcessor::loadFavourites()
@@ -705,10 +672,8 @@ void PluginProcessor::loadFavourites()
     {
         const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
 
-        // Read from disk again only when the file changed there (another instance wrote it): with
-        // thousands of favourites, reading it is the dearest part of opening the browser.
-        if (readSettings (false, false))
-            favourites = settings.getValue ("favorites");
+        if (readSettings())
+            favourites = settings.properties.getValue ("favorites");
     }
 
     if (favourites.has_value())

@@ -108,12 +108,12 @@ public:
         favourites are then neither read nor stored. */
     bool hasSettingsFile() const;
 
-    /** Tries once more to store what waits for another instance to let go of the settings file
-        (the message thread's retry does this while something waits); true when nothing waits
-        any more. */
+    /** Tries once more to write what waits for another instance to let go of the settings file
+        ("appName", or pending changes to fold in; the message thread's retry does this while
+        something waits); true when nothing waits any more. */
     bool writePendingSettings();
 
-    /** True while a change to the settings file waits for another instance. */
+    /** True while a write to the settings file waits for another instance. */
     bool hasPendingSettings() const;
 
     //==============================================================================
@@ -152,26 +152,22 @@ public:
     double midiTimeOrigin = 0.0;
 
 private:
-    enum class SettingsChange
-    {
-        written,
-        busy,
-        failed
-    };
-
     using FavouritesEdit = settingsfile::FavouritesEdit;
 
     /** With settingsCacheLock held: brings what this instance knows of the settings file in line
-        with the disk, reading it again only when it changed there (or always, when asked to).
-        Takes no lock to read. What must not be read is set aside, under the settings lock (taken
-        here, without waiting, unless lockHeld): should another instance hold it, the file waits
-        for a later reading. False while the settings cannot be used. */
-    bool readSettings (bool evenIfUnchanged, bool lockHeld);
+        with the disk, reading it again only when it (or a pending change beside it) changed
+        there. Takes no lock to read; what must not be read is set aside by the one change (which
+        then also writes "appName"): should another instance hold the lock, a later reading sees.
+        False while the settings cannot be used. */
+    bool readSettings();
 
-    /** Reads the settings file, applies the favourites' edit (when given) and "appName", and
-        writes it when that changed anything; all under the settings lock, taken without waiting.
-        favourites gets the text stored afterwards (after a failure, the one read). */
-    SettingsChange changeSettings (const FavouritesEdit* edit, juce::String& favourites);
+    /** With settingsCacheLock held: keeps what a reading or a change found. */
+    void rememberSettings (settingsfile::Reading reading);
+
+    /** Changes the settings file (settingsfile::change) with the favourites' edit (when given) and
+        "appName". A change with an edit that finds another instance holding the file is kept
+        beside it as a pending change, so only a change without one is ever busy. */
+    settingsfile::Outcome changeSettings (const FavouritesEdit* edit);
 
     /** Has the message thread try again while a change waits. */
     void retrySettingsLater();
@@ -186,14 +182,12 @@ private:
     /** Guards what this instance knows of the settings file; held while it is read or written, and
         never while waiting for anything. */
     mutable std::mutex settingsCacheLock;
-    /** The settings file as last read or written. */
-    settingsfile::Properties settings;
-    /** The file that was read or written (invalid: there was none). */
-    filebytes::Identity settingsIdentity;
+    /** The settings file in effect as last read or written. */
+    settingsfile::Reading settings;
     bool settingsRead = false;
     bool settingsUsable = false;
-    /** "appName" is missing from the file and waits for the lock. */
-    std::atomic<bool> appNamePending { false };
+    /** A write waits for the lock: "appName", or pending changes to fold into the file. */
+    std::atomic<bool> settingsWriteWaiting { false };
     /** Cleared as the processor goes: no retry may start then. */
     std::atomic<bool> retriesAllowed { true };
 

@@ -2,16 +2,21 @@
 
 #include "engine/xml/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
+#include "presets/FavouritesText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #if JUCE_WINDOWS
  #include <filesystem>
  #include <io.h>
 #else
  #include <cerrno>
+ #include <climits>
+ #include <cstdlib>
  #include <fcntl.h>
  #include <sys/file.h>
  #include <sys/stat.h>
@@ -32,71 +37,158 @@ bool startsWith (const char* data, size_t size, int magic)
     return size >= 4 && (int) juce::ByteOrder::littleEndianInt (data) == magic;
 }
 
-/** A text of the binary form: up to its zero byte or the end of the data; pos moves past it. */
-juce::String readText (const char* data, size_t size, size_t& pos)
+/** A text of the binary form: up to its zero byte, which must be within the data; pos moves past
+    it. Nothing when the data ends first. */
+std::optional<juce::String> readText (const char* data, size_t size, size_t& pos)
 {
     const auto* start = data + pos;
     const auto* zero = static_cast<const char*> (std::memchr (start, 0, size - pos));
-    const auto length = zero != nullptr ? (size_t) (zero - start) : size - pos;
-    pos = zero != nullptr ? pos + length + 1 : size;
+
+    if (zero == nullptr)
+        return std::nullopt;
+
+    const auto length = (size_t) (zero - start);
+    pos += length + 1;
     return textFromOutside (start, length);
 }
 
-/** The binary form after its magic number: a 32-bit count, then each key and value as a text
-    ending in a zero byte. Read as JUCE reads it (no more entries than the data holds, empty keys
-    skipped), with the count bounded. */
+/** The binary form after its magic number, whole as JUCE writes it: a 32-bit count, then each key
+    and value as a text ending in a zero byte, and nothing after the last. Empty keys are skipped,
+    as JUCE skips them. Fewer bytes than that (a file cut short) or more (a count damaged) are not
+    read as something else. */
 std::optional<Properties> decodeBinary (const char* data, size_t size)
 {
-    Properties properties;
-
-    // Too short to hold a count: JUCE reads no entry from it.
     if (size < 4)
-        return properties;
+        return std::nullopt;
 
     const auto count = (juce::int32) juce::ByteOrder::littleEndianInt (data);
 
     if (count < 0 || count > maximumEntries)
         return std::nullopt;
 
+    Properties properties;
     size_t pos = 4;
 
-    for (juce::int32 i = 0; i < count && pos < size; ++i)
+    for (juce::int32 i = 0; i < count; ++i)
     {
         const auto key = readText (data, size, pos);
-        const auto value = readText (data, size, pos);
+        const auto value = key.has_value() ? readText (data, size, pos) : std::nullopt;
 
-        if (key.isNotEmpty())
-            properties.setValue (key, value);
+        if (! value.has_value())
+            return std::nullopt;
+
+        if (key->isNotEmpty())
+            properties.setValue (*key, *value);
     }
+
+    if (pos != size)
+        return std::nullopt;
 
     return properties;
 }
 
-std::optional<Properties> decodeCompressed (const char* data, size_t size)
+/** The compressed bytes handed to JUCE's inflater as it asks for them: all but the last at first.
+    It asks for the last only when the stream goes on to it, and for more only when the stream
+    goes on beyond the data, so a stream that ends exactly with the data takes the last byte and
+    asks for nothing after it. */
+class CompressedBytes final : public juce::InputStream
 {
-    juce::MemoryInputStream compressed (data + 4, size - 4, false);
-    juce::GZIPDecompressorInputStream expanded (compressed);
-    juce::MemoryOutputStream content;
+public:
+    CompressedBytes (const char* bytes, size_t count) : data (bytes), size (count) {}
 
-    // One byte more than the bound shows a file beyond it.
-    const auto limit = maximumContentBytes + 1;
-    char buffer[16384];
+    juce::int64 getTotalLength() override { return (juce::int64) size; }
+    bool isExhausted() override { return position >= size; }
+    juce::int64 getPosition() override { return (juce::int64) position; }
+    bool setPosition (juce::int64) override { return false; }
 
-    while ((juce::int64) content.getDataSize() < limit)
+    int read (void* destination, int wanted) override
     {
-        const auto wanted = (int) std::min ((juce::int64) sizeof (buffer), limit - (juce::int64) content.getDataSize());
-        const auto got = expanded.read (buffer, wanted);
+        if (position >= size)
+        {
+            askedBeyondTheEnd = true;
+            return 0;
+        }
 
-        if (got <= 0)
-            break;
-
-        content.write (buffer, (size_t) got);
+        const auto available = (position + 1 < size ? size - 1 : size) - position;
+        const auto count = std::min ((size_t) std::max (wanted, 0), available);
+        std::memcpy (destination, data + position, count);
+        position += count;
+        return (int) count;
     }
 
-    if ((juce::int64) content.getDataSize() > maximumContentBytes)
+    bool streamEndedWithTheData() const noexcept { return position == size && ! askedBeyondTheEnd; }
+
+private:
+    const char* data;
+    size_t size;
+    size_t position = 0;
+    bool askedBeyondTheEnd = false;
+};
+
+/** The Adler-32 checksum that ends a zlib stream. */
+juce::uint32 adler32 (const char* data, size_t size)
+{
+    juce::uint32 a = 1, b = 0;
+
+    while (size > 0)
+    {
+        // The most bytes before the sums could overflow.
+        const auto run = std::min (size, (size_t) 5552);
+
+        for (size_t i = 0; i < run; ++i)
+        {
+            a += (juce::uint8) data[i];
+            b += a;
+        }
+
+        a %= 65521;
+        b %= 65521;
+        data += run;
+        size -= run;
+    }
+
+    return (b << 16) | a;
+}
+
+/** The zlib stream after the magic number: inflated whole, to the end of the bytes, and checked by
+    its checksum, which JUCE's inflater checks but does not report. */
+std::optional<Properties> decodeCompressed (const char* data, size_t size)
+{
+    // A header, a block and the checksum at least.
+    if (size < 7)
         return std::nullopt;
 
-    return decodeBinary (static_cast<const char*> (content.getData()), content.getDataSize());
+    CompressedBytes compressed (data, size);
+    juce::MemoryOutputStream content;
+
+    {
+        juce::GZIPDecompressorInputStream expanded (compressed);
+
+        // One byte more than the bound shows a file beyond it.
+        const auto limit = maximumContentBytes + 1;
+        char buffer[16384];
+
+        while ((juce::int64) content.getDataSize() < limit)
+        {
+            const auto wanted = (int) std::min ((juce::int64) sizeof (buffer), limit - (juce::int64) content.getDataSize());
+            const auto got = expanded.read (buffer, wanted);
+
+            if (got <= 0)
+                break;
+
+            content.write (buffer, (size_t) got);
+        }
+    }
+
+    if ((juce::int64) content.getDataSize() > maximumContentBytes || ! compressed.streamEndedWithTheData())
+        return std::nullopt;
+
+    const auto* expanded = static_cast<const char*> (content.getData());
+
+    if (adler32 (expanded, content.getDataSize()) != juce::ByteOrder::bigEndianInt (data + size - 4))
+        return std::nullopt;
+
+    return decodeBinary (expanded, content.getDataSize());
 }
 
 std::optional<Properties> decodeXml (const char* data, size_t size)
@@ -178,12 +270,18 @@ Renamed renameWithoutReplacing (const juce::File& from, const juce::File& to)
     if (errno == EEXIST)
         return Renamed::targetTaken;
 
-    // A file system that cannot rename so: the test, then the rename (the caller holds the lock
-    // that every instance takes before it touches the settings folder).
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return Renamed::failed;
    #endif
 
+    // A file system that cannot rename so: a second name for a file never replaces anything...
+    if (::link (source, target) == 0)
+        return ::unlink (source) == 0 ? Renamed::moved : Renamed::failed;
+
+    if (errno == EEXIST)
+        return Renamed::targetTaken;
+
+    // ... and for a folder or one without such names, the test, then the rename.
     struct stat info {};
 
     if (::lstat (target, &info) == 0 || errno != ENOENT)
@@ -194,30 +292,67 @@ Renamed renameWithoutReplacing (const juce::File& from, const juce::File& to)
 }
 
 #if ! JUCE_WINDOWS
-/** The file a path names at the end of its links (at most 40 of them, as the system follows);
-    the path itself when it is no link, or names nothing yet. */
+/** The real folder of a path: its parent folder with every link on the way resolved on disk;
+    nothing when that folder is not there. */
+std::optional<std::string> realFolderOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ('/');
+    const auto folder = slash == std::string::npos ? std::string (".") : slash == 0 ? std::string ("/") : path.substr (0, slash);
+    std::unique_ptr<char, decltype (&std::free)> real (::realpath (folder.c_str(), nullptr), &std::free);
+
+    if (real == nullptr)
+        return std::nullopt;
+
+    return std::string (real.get());
+}
+
+std::string fileNameOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ('/');
+    return slash == std::string::npos ? path : path.substr (slash + 1);
+}
+
+/** The file a path names at the end of its links (at most 40 of them, as the system follows), in
+    its real folder: each relative target is taken from the folder its link really is in, as the
+    system takes it, since ".." climbs from there and not from the path as written. The path itself
+    when it is no link, or names nothing yet. */
 juce::File followLinks (const juce::File& file)
 {
-    auto path = file;
+    std::string path (file.getFullPathName().toRawUTF8());
 
     for (int hop = 0; hop < 40; ++hop)
     {
         struct stat info {};
 
-        if (::lstat (path.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
-            return path;
+        if (::lstat (path.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            break;
 
-        char target[4096];
-        const auto length = ::readlink (path.getFullPathName().toRawUTF8(), target, sizeof (target) - 1);
+        char target[PATH_MAX];
+        const auto length = ::readlink (path.c_str(), target, sizeof (target));
 
-        if (length <= 0)
-            return path;
+        if (length <= 0 || (size_t) length >= sizeof (target))
+            break;
 
-        // getChildFile takes an absolute path as it is and resolves "." and ".." in a relative one.
-        path = path.getParentDirectory().getChildFile (juce::String::fromUTF8 (target, (int) length));
+        if (target[0] == '/')
+        {
+            path.assign (target, (size_t) length);
+            continue;
+        }
+
+        const auto folder = realFolderOf (path);
+
+        if (! folder.has_value())
+            break;
+
+        path = *folder + (folder->back() == '/' ? "" : "/") + std::string (target, (size_t) length);
     }
 
-    return path;
+    // A folder that is not there yet is made as the path names it; the write then finds out
+    // whether the path leads to what it wrote.
+    if (const auto folder = realFolderOf (path))
+        path = *folder + (folder->back() == '/' ? "" : "/") + fileNameOf (path);
+
+    return juce::File (juce::String::fromUTF8 (path.c_str()));
 }
 
 bool writeAll (int descriptor, const void* data, size_t size)
@@ -241,182 +376,28 @@ bool writeAll (int descriptor, const void* data, size_t size)
     return true;
 }
 #endif
-} // namespace
 
-//==============================================================================
-juce::String Properties::getValue (const juce::String& key) const
+/** A new file beside the given one ("<name>.tmp-<hex>") holding the bytes whole, with the
+    permissions of the file it is to replace when that is a regular file; the empty path when it
+    cannot be written. */
+juce::File writeTemporary (const juce::File& beside, const juce::MemoryBlock& bytes)
 {
-    for (const auto& entry : entries)
-        if (entry.first == key)
-            return entry.second;
-
-    return {};
-}
-
-bool Properties::containsKey (const juce::String& key) const
-{
-    return std::any_of (entries.begin(), entries.end(), [&key] (const auto& entry) { return entry.first == key; });
-}
-
-void Properties::setValue (const juce::String& key, const juce::String& value)
-{
-    // A few entries at most (maximumEntries): a lookup through all of them costs nothing.
-    for (auto& entry : entries)
-    {
-        if (entry.first == key)
-        {
-            entry.second = value;
-            return;
-        }
-    }
-
-    entries.emplace_back (key, value);
-}
-
-void Properties::keepAtMost (int count, const juce::StringArray& keysToKeep)
-{
-    for (auto i = (int) entries.size() - 1; i >= 0 && (int) entries.size() > count; --i)
-        if (! keysToKeep.contains (entries[(size_t) i].first))
-            entries.erase (entries.begin() + i);
-}
-
-bool applyChange (Properties& properties, const FavouritesEdit* edit, juce::String& stored, juce::String& edited)
-{
-    stored = properties.getValue ("favorites");
-    edited = edit != nullptr && *edit != nullptr ? (*edit) (stored) : stored;
-
-    if (edited == stored && properties.getValue ("appName") == JucePlugin_Name)
-        return false;
-
-    properties.setValue ("appName", JucePlugin_Name);
-
-    if (edited != stored)
-        properties.setValue ("favorites", edited);
-
-    // A file full of other keys makes room for the product's.
-    properties.keepAtMost (maximumEntries, { "appName", "favorites" });
-    return true;
-}
-
-//==============================================================================
-std::optional<Properties> decode (const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const char*> (data);
-
-    // An empty file: JUCE reads nothing from it.
-    if (size == 0)
-        return Properties();
-
-    if (startsWith (bytes, size, compressedMagic))
-        return decodeCompressed (bytes, size);
-
-    if (startsWith (bytes, size, binaryMagic))
-        return decodeBinary (bytes + 4, size - 4);
-
-    return decodeXml (bytes, size);
-}
-
-Reading read (const juce::File& file)
-{
-    Reading reading;
-    juce::MemoryBlock bytes;
-
-    switch (filebytes::readRegularFile (file, maximumFileBytes, bytes, &reading.identity))
-    {
-        case filebytes::Outcome::absent: reading.verdict = Verdict::absent; return reading;
-        case filebytes::Outcome::refused: reading.verdict = Verdict::refused; return reading;
-        case filebytes::Outcome::read: break;
-    }
-
-    if (auto properties = decode (bytes.getData(), bytes.getSize()))
-    {
-        reading.verdict = Verdict::readable;
-        reading.properties = std::move (*properties);
-    }
-    else
-    {
-        reading.verdict = Verdict::refused;
-        reading.identity = {};
-    }
-
-    return reading;
-}
-
-juce::MemoryBlock encode (const Properties& properties)
-{
-    // The calls of PropertiesFile::saveAsBinary and writeToStream, in their order: zlib then makes
-    // the same bytes.
-    juce::MemoryOutputStream out;
-    out.writeInt (compressedMagic);
-    out.flush();
-
-    {
-        juce::GZIPCompressorOutputStream zipped (out, 9);
-        zipped.writeInt (properties.size());
-
-        for (const auto& [key, value] : properties.getEntries())
-        {
-            zipped.writeString (key);
-            zipped.writeString (value);
-        }
-    }
-
-    return out.getMemoryBlock();
-}
-
-bool write (const juce::File& file, const Properties& properties)
-{
-    // Nothing that read would set aside.
-    if (properties.size() > maximumEntries || contentBytes (properties) > maximumContentBytes)
-        return false;
-
-    const auto bytes = encode (properties);
-
-    if ((juce::int64) bytes.getSize() > maximumFileBytes)
-        return false;
-
    #if JUCE_WINDOWS
-    namespace fs = std::filesystem;
-    std::error_code error;
-    auto targetPath = fs::path (file.getFullPathName().toWideCharPointer());
-
-    if (fs::is_symlink (fs::symlink_status (targetPath, error)))
-        targetPath = fs::weakly_canonical (targetPath, error);
-
-    const juce::File target (juce::String (targetPath.wstring().c_str()));
-
-    if (! target.getParentDirectory().createDirectory())
-        return false;
-
-    const auto temporary = target.getSiblingFile (target.getFileName() + ".tmp-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    const auto temporary = beside.getSiblingFile (beside.getFileName() + ".tmp-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
 
     {
         juce::FileOutputStream out (temporary);
 
-        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
-        {
-            temporary.deleteFile();
-            return false;
-        }
+        if (out.openedOk() && out.write (bytes.getData(), bytes.getSize()))
+            return temporary;
     }
 
-    // Replaces the target in one step.
-    fs::rename (fs::path (temporary.getFullPathName().toWideCharPointer()), targetPath, error);
-
-    if (error)
-        temporary.deleteFile();
-
-    return ! error;
+    temporary.deleteFile();
+    return {};
    #else
-    // The new file goes beside the file the links end at, so that the rename replaces that one.
-    const auto target = followLinks (file);
-
-    if (! target.getParentDirectory().createDirectory())
-        return false;
-
     // A file of the user's keeps its permissions.
     struct stat existing {};
-    const bool replacesAFile = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+    const bool replacesAFile = ::stat (beside.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
     const auto mode = replacesAFile ? (mode_t) (existing.st_mode & 07777) : (mode_t) 0644;
 
     juce::File temporary;
@@ -424,53 +405,72 @@ bool write (const juce::File& file, const Properties& properties)
 
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
     {
-        temporary = target.getSiblingFile (target.getFileName() + ".tmp-"
+        temporary = beside.getSiblingFile (beside.getFileName() + ".tmp-"
                                            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
         descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 
         if (descriptor < 0 && errno != EEXIST)
-            return false;
+            return {};
     }
 
     if (descriptor < 0)
-        return false;
+        return {};
 
     // The mode asked for at creation is narrowed by the umask: the replaced file's is set as it was.
     if (replacesAFile)
         (void) ::fchmod (descriptor, mode);
 
     const bool written = writeAll (descriptor, bytes.getData(), bytes.getSize());
-    const bool closed = ::close (descriptor) == 0;
 
-    if (! written || ! closed || ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        ::unlink (temporary.getFullPathName().toRawUTF8());
-        return false;
-    }
+    if (::close (descriptor) == 0 && written)
+        return temporary;
 
-    return true;
+    ::unlink (temporary.getFullPathName().toRawUTF8());
+    return {};
    #endif
 }
 
-juce::File setAside (const juce::File& file)
+/** The encoded properties, or nothing for properties that read would refuse (too many entries,
+    beyond a bound). */
+std::optional<juce::MemoryBlock> encodeWithinBounds (const Properties& properties)
 {
-    // Far more than anyone keeps; beyond that the file stays where it is.
-    for (int number = 1; number <= 1000; ++number)
-    {
-        const auto target = file.getSiblingFile (file.getFileName() + ".set-aside-" + juce::String (number));
+    if (properties.size() > maximumEntries || contentBytes (properties) > maximumContentBytes)
+        return std::nullopt;
 
-        switch (renameWithoutReplacing (file, target))
-        {
-            case Renamed::moved: return target;
-            case Renamed::targetTaken: continue;
-            case Renamed::failed: return {};
-        }
-    }
+    auto bytes = encode (properties);
 
-    return {};
+    if ((juce::int64) bytes.getSize() > maximumFileBytes)
+        return std::nullopt;
+
+    return bytes;
 }
 
 //==============================================================================
+/** Taken by an instance that changes the settings file: a mutex orders the instances of this
+    process, a lock of the file's name with ".lock" beside it those of other processes. Neither is
+    waited for: when either is held, isHeld is false. Where the lock file cannot be had at all (a
+    folder without write access) the instance goes without it. */
+class TryLock
+{
+public:
+    explicit TryLock (const juce::File& settingsFile);
+    ~TryLock();
+
+    TryLock (const TryLock&) = delete;
+    TryLock& operator= (const TryLock&) = delete;
+
+    bool isHeld() const noexcept { return held; }
+
+private:
+    std::unique_lock<std::mutex> inProcess;
+   #if JUCE_WINDOWS
+    std::unique_ptr<juce::InterProcessLock> betweenProcesses;
+   #else
+    int lockDescriptor = -1;
+   #endif
+    bool held = false;
+};
+
 TryLock::TryLock (const juce::File& settingsFile)
 {
     // The lock below belongs to a file description of this instance's own, so the instances of
@@ -545,5 +545,485 @@ TryLock::~TryLock()
     if (lockDescriptor >= 0)
         ::close (lockDescriptor);
    #endif
+}
+
+//==============================================================================
+// A change that finds the lock held waits beside the file as "<name>.pending-<n>", in the form
+// of a settings file: the favourites lines it adds and those it removes. The numbers give their
+// order: a new one takes the next after the highest there.
+const juce::String addedKey ("favoritesAdded");
+const juce::String removedKey ("favoritesRemoved");
+
+/** The most lines a favourites text may take within maximumContentBytes: none is cut. */
+constexpr size_t favouriteLines = (size_t) maximumContentBytes / 4;
+
+struct PendingChange
+{
+    juce::File file;
+    juce::int64 number = 0;
+};
+
+/** Every pending change beside the file, in their order. */
+std::vector<PendingChange> listPending (const juce::File& file)
+{
+    const auto prefix = file.getFileName() + ".pending-";
+    std::vector<PendingChange> found;
+
+    for (const auto& entry : file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+    {
+        const auto name = entry.getFileName();
+        const auto digits = name.substring (prefix.length());
+
+        if (name.startsWith (prefix) && digits.isNotEmpty() && digits.length() <= 15 && digits.containsOnly ("0123456789"))
+            found.push_back ({ entry, digits.getLargeIntValue() });
+    }
+
+    std::sort (found.begin(), found.end(), [] (const auto& a, const auto& b) { return a.number < b.number; });
+    return found;
+}
+
+/** The pending changes a reading or a change applies: the first ones, up to the bound. */
+std::vector<PendingChange> pendingToApply (const juce::File& file)
+{
+    auto pending = listPending (file);
+
+    if (pending.size() > (size_t) maximumPendingChanges)
+        pending.resize ((size_t) maximumPendingChanges);
+
+    return pending;
+}
+
+/** Applies a pending change's lines to the favourites; false (nothing changed) when that would
+    take the file beyond its bounds. */
+bool applyPending (Properties& properties, const Properties& pending)
+{
+    const FavouritesText added (pending.getValue (addedKey), favouriteLines);
+    const FavouritesText removed (pending.getValue (removedKey), favouriteLines);
+    const auto addedPairs = added.getPairs();
+    const auto removedPairs = removed.getPairs();
+
+    if (addedPairs.empty() && removedPairs.empty())
+        return true;
+
+    FavouritesText favourites (properties.getValue ("favorites"), favouriteLines);
+
+    for (const auto& [pack, name] : removedPairs)
+        favourites.set (pack, name, false);
+
+    for (const auto& [pack, name] : addedPairs)
+        favourites.set (pack, name, true);
+
+    auto changed = properties;
+    changed.setValue ("favorites", favourites.toText());
+
+    if (contentBytes (changed) > maximumContentBytes)
+        return false;
+
+    properties = std::move (changed);
+    return true;
+}
+
+/** The edit (null for none) and "appName", which every write stores. */
+void applyChange (Properties& properties, const FavouritesEdit* edit)
+{
+    const auto stored = properties.getValue ("favorites");
+    const auto edited = edit != nullptr && *edit != nullptr ? (*edit) (stored) : stored;
+
+    if (edited == stored && properties.getValue ("appName") == JucePlugin_Name)
+        return;
+
+    properties.setValue ("appName", JucePlugin_Name);
+
+    if (edited != stored)
+        properties.setValue ("favorites", edited);
+
+    // A file full of other keys makes room for the product's.
+    properties.keepAtMost (maximumEntries, { "appName", "favorites" });
+}
+} // namespace
+
+//==============================================================================
+juce::String Properties::getValue (const juce::String& key) const
+{
+    for (const auto& entry : entries)
+        if (entry.first == key)
+            return entry.second;
+
+    return {};
+}
+
+bool Properties::containsKey (const juce::String& key) const
+{
+    return std::any_of (entries.begin(), entries.end(), [&key] (const auto& entry) { return entry.first == key; });
+}
+
+void Properties::setValue (const juce::String& key, const juce::String& value)
+{
+    // A few entries at most (maximumEntries): a lookup through all of them costs nothing.
+    for (auto& entry : entries)
+    {
+        if (entry.first == key)
+        {
+            entry.second = value;
+            return;
+        }
+    }
+
+    entries.emplace_back (key, value);
+}
+
+void Properties::keepAtMost (int count, const juce::StringArray& keysToKeep)
+{
+    for (auto i = (int) entries.size() - 1; i >= 0 && (int) entries.size() > count; --i)
+        if (! keysToKeep.contains (entries[(size_t) i].first))
+            entries.erase (entries.begin() + i);
+}
+
+//==============================================================================
+std::optional<Properties> decode (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    // An empty file: JUCE reads nothing from it.
+    if (size == 0)
+        return Properties();
+
+    if (startsWith (bytes, size, compressedMagic))
+        return decodeCompressed (bytes + 4, size - 4);
+
+    if (startsWith (bytes, size, binaryMagic))
+        return decodeBinary (bytes + 4, size - 4);
+
+    return decodeXml (bytes, size);
+}
+
+Reading read (const juce::File& file)
+{
+    Reading reading;
+    juce::MemoryBlock bytes;
+
+    switch (filebytes::readRegularFile (file, maximumFileBytes, bytes, &reading.identity))
+    {
+        case filebytes::Outcome::absent: reading.verdict = Verdict::absent; return reading;
+        case filebytes::Outcome::refused: reading.verdict = Verdict::refused; return reading;
+        case filebytes::Outcome::read: break;
+    }
+
+    if (auto properties = decode (bytes.getData(), bytes.getSize()))
+    {
+        reading.verdict = Verdict::readable;
+        reading.properties = std::move (*properties);
+    }
+    else
+    {
+        reading.verdict = Verdict::refused;
+        reading.identity = {};
+    }
+
+    return reading;
+}
+
+juce::MemoryBlock encode (const Properties& properties)
+{
+    // The calls of PropertiesFile::saveAsBinary and writeToStream, in their order: zlib then makes
+    // the same bytes.
+    juce::MemoryOutputStream out;
+    out.writeInt (compressedMagic);
+    out.flush();
+
+    {
+        juce::GZIPCompressorOutputStream zipped (out, 9);
+        zipped.writeInt (properties.size());
+
+        for (const auto& [key, value] : properties.getEntries())
+        {
+            zipped.writeString (key);
+            zipped.writeString (value);
+        }
+    }
+
+    return out.getMemoryBlock();
+}
+
+bool write (const juce::File& file, const Properties& properties)
+{
+    // Nothing that read would set aside.
+    const auto bytes = encodeWithinBounds (properties);
+
+    if (! bytes.has_value())
+        return false;
+
+   #if JUCE_WINDOWS
+    namespace fs = std::filesystem;
+    std::error_code error;
+    auto targetPath = fs::path (file.getFullPathName().toWideCharPointer());
+
+    if (fs::is_symlink (fs::symlink_status (targetPath, error)))
+        targetPath = fs::weakly_canonical (targetPath, error);
+
+    const juce::File target (juce::String (targetPath.wstring().c_str()));
+
+    if (! target.getParentDirectory().createDirectory())
+        return false;
+
+    const auto temporary = writeTemporary (target, *bytes);
+
+    if (temporary == juce::File())
+        return false;
+
+    // Replaces the target in one step.
+    fs::rename (fs::path (temporary.getFullPathName().toWideCharPointer()), targetPath, error);
+
+    if (error)
+        temporary.deleteFile();
+
+    return ! error;
+   #else
+    // The new file goes beside the file the links end at, so that the rename replaces that one.
+    const auto target = followLinks (file);
+    const auto* targetPath = target.getFullPathName().toRawUTF8();
+
+    if (! target.getParentDirectory().createDirectory())
+        return false;
+
+    struct stat before {};
+    const bool replacesSomething = ::lstat (targetPath, &before) == 0;
+    const auto temporary = writeTemporary (target, *bytes);
+    struct stat written {};
+
+    if (temporary == juce::File())
+        return false;
+
+    if (::lstat (temporary.getFullPathName().toRawUTF8(), &written) != 0 || ::rename (temporary.getFullPathName().toRawUTF8(), targetPath) != 0)
+    {
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    // Whatever the links did on the way (one changed meanwhile, one that leads where no file can
+    // be), the write reached the settings file only when its path now names the file written. A
+    // new file that went elsewhere goes again; one that replaced something stays, as the other
+    // file is gone.
+    struct stat named {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &named) == 0 && named.st_dev == written.st_dev && named.st_ino == written.st_ino)
+        return true;
+
+    if (! replacesSomething)
+        ::unlink (targetPath);
+
+    return false;
+   #endif
+}
+
+juce::File setAside (const juce::File& file)
+{
+    // Far more than anyone keeps; beyond that the file stays where it is.
+    for (int number = 1; number <= 1000; ++number)
+    {
+        const auto target = file.getSiblingFile (file.getFileName() + ".set-aside-" + juce::String (number));
+
+        switch (renameWithoutReplacing (file, target))
+        {
+            case Renamed::moved: return target;
+            case Renamed::targetTaken: continue;
+            case Renamed::failed: return {};
+        }
+    }
+
+    return {};
+}
+
+Reading readInEffect (const juce::File& file)
+{
+    // A change that folds the pending changes in writes the file before it removes them: a
+    // reading that finds the file changed after it read the pending changes reads again, so that
+    // it does not miss one that went into the file meanwhile.
+    for (int attempt = 0;; ++attempt)
+    {
+        auto reading = read (file);
+
+        if (reading.verdict == Verdict::refused)
+            return reading;
+
+        for (const auto& pending : pendingToApply (file))
+        {
+            reading.pending.push_back (filebytes::identityOf (pending.file));
+            const auto change = read (pending.file);
+
+            if (change.verdict == Verdict::readable)
+                applyPending (reading.properties, change.properties);
+        }
+
+        if (attempt == 2 || filebytes::identityOf (file) == reading.identity)
+            return reading;
+    }
+}
+
+bool isCurrent (const juce::File& file, const Reading& reading)
+{
+    if (filebytes::identityOf (file) != reading.identity)
+        return false;
+
+    const auto pending = pendingToApply (file);
+
+    if (pending.size() != reading.pending.size())
+        return false;
+
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (filebytes::identityOf (pending[i].file) != reading.pending[i])
+            return false;
+
+    return true;
+}
+
+Change change (const juce::File& file, const FavouritesEdit* edit)
+{
+    Change result;
+    const TryLock lock (file);
+
+    if (! lock.isHeld())
+        return result;
+
+    result.outcome = Outcome::failed;
+    auto reading = read (file);
+
+    if (reading.verdict == Verdict::refused)
+    {
+        // Kept under another name, and the change goes into a new file; one that cannot be moved
+        // is neither read nor written over.
+        if (setAside (file) == juce::File())
+        {
+            result.reading.verdict = Verdict::refused;
+            return result;
+        }
+
+        reading = {};
+    }
+
+    auto inEffect = reading;
+    std::vector<juce::File> applied;
+
+    for (const auto& pending : pendingToApply (file))
+    {
+        const auto identity = filebytes::identityOf (pending.file);
+        const auto change = read (pending.file);
+
+        if (change.verdict == Verdict::readable && applyPending (inEffect.properties, change.properties))
+        {
+            inEffect.pending.push_back (identity);
+            applied.push_back (pending.file);
+        }
+        else if (change.verdict != Verdict::absent)
+        {
+            // Kept for a person to look at; nothing reads it again.
+            setAside (pending.file);
+        }
+    }
+
+    auto properties = inEffect.properties;
+    applyChange (properties, edit);
+
+    if (! (properties == reading.properties))
+    {
+        if (! write (file, properties))
+        {
+            result.reading = std::move (inEffect);
+            return result;
+        }
+
+        inEffect.properties = std::move (properties);
+        inEffect.identity = filebytes::identityOf (file);
+        inEffect.verdict = Verdict::readable;
+    }
+
+    // In the file now: the pending changes go, after it was written.
+    for (const auto& pending : applied)
+        pending.deleteFile();
+
+    inEffect.pending.clear();
+    result.outcome = Outcome::written;
+    result.reading = std::move (inEffect);
+    return result;
+}
+
+Change keepPending (const juce::File& file, const FavouritesEdit& edit)
+{
+    Change result;
+    result.outcome = Outcome::failed;
+    auto reading = readInEffect (file);
+
+    // A file that must not be read waits for the instance that holds the lock to set it aside.
+    if (reading.verdict == Verdict::refused || edit == nullptr)
+    {
+        result.reading = std::move (reading);
+        return result;
+    }
+
+    const auto stored = reading.properties.getValue ("favorites");
+    const FavouritesText before (stored, favouriteLines);
+    const FavouritesText after (edit (stored), favouriteLines);
+    FavouritesText added ({}, favouriteLines), removed ({}, favouriteLines);
+
+    for (const auto& [pack, name] : after.getPairs())
+        if (! before.contains (pack, name))
+            added.set (pack, name, true);
+
+    for (const auto& [pack, name] : before.getPairs())
+        if (! after.contains (pack, name))
+            removed.set (pack, name, true);
+
+    Properties pending;
+    pending.setValue (addedKey, added.toText());
+    pending.setValue (removedKey, removed.toText());
+
+    if (pending.getValue (addedKey).isEmpty() && pending.getValue (removedKey).isEmpty())
+    {
+        result.outcome = Outcome::written;
+        result.reading = std::move (reading);
+        return result;
+    }
+
+    const auto bytes = encodeWithinBounds (pending);
+    const auto existing = listPending (file);
+
+    if (! bytes.has_value() || existing.size() >= (size_t) maximumPendingChanges || ! file.getParentDirectory().createDirectory())
+    {
+        result.reading = std::move (reading);
+        return result;
+    }
+
+    const auto temporary = writeTemporary (file, *bytes);
+
+    if (temporary == juce::File())
+    {
+        result.reading = std::move (reading);
+        return result;
+    }
+
+    // The next number after the highest: another instance may take it first.
+    auto number = existing.empty() ? (juce::int64) 1 : existing.back().number + 1;
+
+    for (int attempt = 0; attempt < 1000; ++attempt, ++number)
+    {
+        const auto named = file.getSiblingFile (file.getFileName() + ".pending-" + juce::String (number));
+        const auto renamed = renameWithoutReplacing (temporary, named);
+
+        if (renamed == Renamed::targetTaken)
+            continue;
+
+        if (renamed == Renamed::moved)
+        {
+            result.outcome = Outcome::written;
+            result.reading = readInEffect (file);
+            return result;
+        }
+
+        break;
+    }
+
+    temporary.deleteFile();
+    result.reading = std::move (reading);
+    return result;
 }
 } // namespace settingsfile

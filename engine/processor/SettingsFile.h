@@ -5,8 +5,6 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,7 +23,9 @@
     one through all of them.
 
     Readers take no lock: every write goes to a new file renamed over the old one, so a reader
-    sees one whole file or the other.
+    sees one whole file or the other. A change is made under a lock that every instance shares,
+    never waited for; a change that finds it held is kept beside the file as a pending change of
+    its own, which readers apply and the next change folds in, so no change waits in memory.
 */
 namespace settingsfile
 {
@@ -67,12 +67,6 @@ private:
 /** A change of the stored favourites text: gets the text stored now, returns the text to store. */
 using FavouritesEdit = std::function<juce::String (const juce::String& stored)>;
 
-/** Applies a change to what a settings file holds: the edit (null for none) to "favorites", and
-    "appName", the product's name, which every write stores; a file full of other keys makes room
-    for the two. stored gets the favourites text before the edit, edited the text after it. False
-    when nothing changes. */
-bool applyChange (Properties& properties, const FavouritesEdit* edit, juce::String& stored, juce::String& edited);
-
 /** What may become of the file. */
 enum class Verdict
 {
@@ -80,7 +74,7 @@ enum class Verdict
     absent,
     /** Read. */
     readable,
-    /** Not to be read: not a regular file, beyond a bound, or not in one of the three forms. */
+    /** Not to be read: not a regular file, beyond a bound, or not whole in one of the three forms. */
     refused
 };
 
@@ -88,31 +82,45 @@ enum class Verdict
 struct Reading
 {
     Verdict verdict = Verdict::absent;
-    /** What a readable file holds; empty otherwise. */
+    /** What a readable file holds (readInEffect: with the pending changes applied); empty otherwise. */
     Properties properties;
     /** The file read; invalid unless readable. */
     filebytes::Identity identity;
+    /** readInEffect: the pending changes that were beside it, in their order. */
+    std::vector<filebytes::Identity> pending;
 };
 
 /** Reads what is at the path: a regular file (a link to one too) of at most maximumFileBytes,
-    opened once and never blocking. Refused: anything else; a compressed file expanding beyond
-    maximumContentBytes; a binary one whose count of entries is negative or beyond maximumEntries;
-    XML beyond xmlsafety's bounds, not well-formed UTF-8, with a DOCTYPE, not a document
-    "PROPERTIES", or with more than maximumEntries "VALUE" elements. An empty file is read as one
-    without entries. */
+    opened once and never blocking, that decodes whole. Refused: anything else (see decode). An
+    empty file is read as one without entries. */
 Reading read (const juce::File& file);
 
-/** The properties of a file's bytes in any of the three forms, or nothing when read refuses them. */
+/** What the file holds in effect: read, then the pending changes beside it (keepPending) applied
+    in their order; one that does not decode, or would take the file beyond its bounds, is passed
+    over. Takes no lock. */
+Reading readInEffect (const juce::File& file);
+
+/** True while neither the file nor its pending changes changed since readInEffect (or change)
+    gave the reading. */
+bool isCurrent (const juce::File& file, const Reading& reading);
+
+/** The properties of a file's bytes in any of the three forms, or nothing when they are not whole:
+    a compressed file must inflate to the end of its bytes without error (and within
+    maximumContentBytes); the binary form, compressed or not, must hold its count (0 to
+    maximumEntries) of keys and values, each ending in a zero byte within the bytes, and nothing
+    after the last; XML must be within xmlsafety's bounds, well-formed UTF-8, without a DOCTYPE, a
+    document "PROPERTIES" with at most maximumEntries "VALUE" elements. */
 std::optional<Properties> decode (const void* data, size_t size);
 
 /** The compressed binary form of the properties, byte for byte as JUCE's PropertiesFile writes it. */
 juce::MemoryBlock encode (const Properties& properties);
 
 /** Writes the properties in the compressed binary form to a new file in the folder of the file
-    that the path names, through any links, then renames it over that file: the link stays a link
-    and its target gets the new content, and a reader sees the whole old file or the whole new
-    one. A file that read would refuse (too many entries, beyond a bound) is not written. False
-    when nothing was written. */
+    that the path names, each link followed on disk from the folder it really is in, then renames
+    it over that file: a link stays a link and its target gets the new content, and a reader sees
+    the whole old file or the whole new one. A file that read would refuse (too many entries,
+    beyond a bound) is not written. False when nothing was written, or when the path does not name
+    the written file afterwards (a new file that went elsewhere is removed again). */
 bool write (const juce::File& file, const Properties& properties);
 
 /** Moves whatever is at the path (a file, a folder, a FIFO, a link) to a name of its own in the
@@ -120,29 +128,44 @@ bool write (const juce::File& file, const Properties& properties);
     never replaces anything. Returns the new path, or the empty path when nothing could be moved. */
 juce::File setAside (const juce::File& file);
 
-/** Taken by an instance that changes the settings file: a mutex orders the instances of this
-    process, a lock of the file's name with ".lock" beside it those of other processes. Neither is
-    waited for: when either is held, isHeld is false and the change waits for a later attempt.
-    Where the lock file cannot be had at all (a folder without write access) the instance goes
-    without it. */
-class TryLock
+/** The most pending changes kept beside the file: beyond them keepPending fails, and a reading
+    applies only the first ones. */
+constexpr int maximumPendingChanges = 64;
+
+/** What became of a change. */
+enum class Outcome
 {
-public:
-    explicit TryLock (const juce::File& settingsFile);
-    ~TryLock();
-
-    TryLock (const TryLock&) = delete;
-    TryLock& operator= (const TryLock&) = delete;
-
-    bool isHeld() const noexcept { return held; }
-
-private:
-    std::unique_lock<std::mutex> inProcess;
-   #if JUCE_WINDOWS
-    std::unique_ptr<juce::InterProcessLock> betweenProcesses;
-   #else
-    int lockDescriptor = -1;
-   #endif
-    bool held = false;
+    /** Stored: written, kept as a pending change, or nothing needed writing. */
+    written,
+    /** Another instance holds the file: nothing was read or written. */
+    busy,
+    /** The file cannot be written, or must not be read and cannot be set aside. */
+    failed
 };
+
+/** What a change did, and what is in effect afterwards. */
+struct Change
+{
+    Outcome outcome = Outcome::busy;
+    /** Written: what the file holds in effect now. Failed: what it held in effect as it was read
+        (refused: what is at the path could not be set aside). Busy: nothing. */
+    Reading reading;
+};
+
+/** The one change of the settings file, with every other instance (of this process or another)
+    kept out, never waiting for them: takes the lock (busy when another instance holds it), reads
+    the file, sets aside one that must not be read (failed when it cannot be moved), applies the
+    pending changes beside it in their order (setting aside one that does not decode, or would
+    take the file beyond its bounds), then the edit (null for none) to "favorites", and
+    "appName", which every write stores; a file full of other keys makes room for the two. Writes
+    the file when that changed it, then removes the pending changes it applied. */
+Change change (const juce::File& file, const FavouritesEdit* edit);
+
+/** Keeps a change that found the lock held, without it: the favourites lines that the edit adds
+    to and removes from what is in effect now go at once into a pending change of its own beside
+    the file (a new file, "<name>.pending-<n>", written whole and then given its name in one step,
+    never replacing anything), which the next change applies. Written, with what is in effect
+    then; failed when it cannot be written, when maximumPendingChanges wait already, or while the
+    file must not be read. */
+Change keepPending (const juce::File& file, const FavouritesEdit& edit);
 } // namespace settingsfile

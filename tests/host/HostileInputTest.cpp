@@ -381,6 +381,13 @@ const SettingsRow settingsRows[] = {
     // Within every size bound (about 400 KB): JUCE looked each key up through all those before it.
     { "Compressed100000Keys",
       [] (const juce::File& file) { settingsfiles::writeBinary (file, true, 100000, settingsfiles::manyKeys (100000)); } },
+    // Damaged: JUCE read each as a file without entries, and the instance wrote over it.
+    { "CompressedRandomBytes",
+      [] (const juce::File& file) { settingsfiles::writeBytes (file, settingsfiles::damagedBinaryFile ("CPRP and 200 random bytes")); } },
+    { "CompressedGzipFramed",
+      [] (const juce::File& file) { settingsfiles::writeBytes (file, settingsfiles::damagedBinaryFile ("CPRP and a gzip-framed body")); } },
+    { "BinaryKeyCutShort",
+      [] (const juce::File& file) { settingsfiles::writeBytes (file, settingsfiles::damagedBinaryFile ("PROP, a count and a key cut short")); } },
 };
 
 class HostileSettingsFile : public ::testing::TestWithParam<SettingsRow>
@@ -414,8 +421,8 @@ double instantiationSeconds()
 } // namespace
 
 // A settings file that JUCE's reading would block on for ever (a FIFO), take seconds and a
-// gigabyte over (a small compressed file of hundreds of megabytes, 50 MB of XML) or cannot read (a
-// folder): the instance comes up as it does without one (times printed; a stall is the test's
+// gigabyte over (a small compressed file of hundreds of megabytes, 50 MB of XML), cannot read (a
+// folder) or would read as empty (damaged): the instance comes up as it does without one (times printed; a stall is the test's
 // time-out), the file is kept whole under another name beside it, and a new one takes its place.
 TEST_P (HostileSettingsFile, InstantiationSetsItAsideAndStartsAsWithNone)
 {

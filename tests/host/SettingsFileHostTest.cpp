@@ -1,37 +1,96 @@
-// The command-line test host, in a process of its own as a DAW is, over a home whose settings file
-// crashed every instance creation: XML whose comment holds 200,000 bytes that are not UTF-8.
+// The command-line test host, in a process of its own as a DAW is, over homes whose settings file
+// a first start met badly: XML whose comment holds 200,000 bytes that are not UTF-8 (it crashed
+// every instance creation), and a settings folder and file kept as links by a dotfile manager.
 
 #include "HostTestSupport.h"
 
 #include "support/SettingsFiles.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+/** A home of its own, removed at the end. */
+struct Home
+{
+    Home() : folder (hosttest::temporaryHome().getNonexistentChildFile ("settings-home", {}, false)) {}
+    ~Home() { folder.deleteRecursively(); }
+
+    juce::File settingsFolder() const { return folder.getChildFile (".config/" KESTROVE_COMPANY_NAME "/" KESTROVE_PLUGIN_NAME); }
+    juce::File settingsFile() const { return settingsFolder().getChildFile (KESTROVE_PLUGIN_NAME ".settings"); }
+
+    /** The host's state command on the bundle, with this home as the process's own: the first start
+        of an instance. */
+    void startAnInstance() const
+    {
+        const auto path = folder.getFullPathName();
+        juce::ChildProcess host;
+        ASSERT_TRUE (host.start (juce::StringArray { "/usr/bin/env", "HOME=" + path, "XDG_CONFIG_HOME=" + path + "/.config",
+                                                     "XDG_DATA_HOME=" + path + "/.local/share", "XDG_CACHE_HOME=" + path + "/.cache",
+                                                     KESTROVE_HOST_CLI, "--real-home", "state", hosttest::bundle().getFullPathName() }));
+        const auto output = host.readAllProcessOutput();
+        ASSERT_TRUE (host.waitForProcessToFinish (120000)) << output;
+        EXPECT_EQ (host.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("PresetName=\"DEFAULT\"")) << output;
+    }
+
+    juce::File folder;
+};
+
+juce::String valueIn (const juce::File& file, const juce::String& key)
+{
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    return juce::PropertiesFile (file, options).getValue (key);
+}
+} // namespace
 
 TEST (SettingsFileInTheHost, TheHostLoadsTheBundleOverAnXmlSettingsFileThatIsNotUtf8AndEndsWell)
 {
-    const auto home = hosttest::temporaryHome().getNonexistentChildFile ("settings-home", {}, false);
-    const struct RemoveOnExit { juce::File f; ~RemoveOnExit() { f.deleteRecursively(); } } removeOnExit { home };
-    const auto folder = home.getChildFile (".config/" KESTROVE_COMPANY_NAME "/" KESTROVE_PLUGIN_NAME);
-    const auto file = folder.getChildFile (KESTROVE_PLUGIN_NAME ".settings");
+    const Home home;
+    const auto file = home.settingsFile();
     settingsfiles::writeXmlWithACommentThatIsNotUtf8 (file);
     struct stat before {};
     ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &before), 0);
 
-    const auto path = home.getFullPathName();
-    juce::ChildProcess host;
-    ASSERT_TRUE (host.start (juce::StringArray { "/usr/bin/env", "HOME=" + path, "XDG_CONFIG_HOME=" + path + "/.config",
-                                                 "XDG_DATA_HOME=" + path + "/.local/share", "XDG_CACHE_HOME=" + path + "/.cache",
-                                                 KESTROVE_HOST_CLI, "--real-home", "state", hosttest::bundle().getFullPathName() }));
-    const auto output = host.readAllProcessOutput();
-    ASSERT_TRUE (host.waitForProcessToFinish (120000)) << output;
-    EXPECT_EQ (host.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("PresetName=\"DEFAULT\"")) << output;
+    home.startAnInstance();
 
     // Kept whole beside a new file.
     struct stat after {};
-    ASSERT_EQ (::stat (folder.getChildFile (file.getFileName() + ".set-aside-1").getFullPathName().toRawUTF8(), &after), 0);
+    ASSERT_EQ (::stat (home.settingsFolder().getChildFile (file.getFileName() + ".set-aside-1").getFullPathName().toRawUTF8(), &after), 0);
     EXPECT_EQ (after.st_ino, before.st_ino);
     EXPECT_EQ (after.st_size, before.st_size);
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_LT (file.getSize(), 1024);
+}
+
+// As dotfile managers lay them out: the settings folder is a link to ~/data/real/sub, and the
+// settings file in it a link to "../shared/<name>.settings". The first start writes "appName" into
+// the file at the links' end, ~/data/real/shared, and nowhere else: ".." is taken from the folder
+// the link really is in, not from the path as written (~/.config/TAMREL/shared).
+TEST (SettingsFileInTheHost, TheFirstStartWritesThroughALinkedSettingsFolderAndARelativeLink)
+{
+    const Home home;
+    const auto real = home.folder.getChildFile ("data/real/sub");
+    const auto target = home.folder.getChildFile ("data/real/shared/" KESTROVE_PLUGIN_NAME ".settings");
+    ASSERT_TRUE (real.createDirectory().wasOk());
+    ASSERT_TRUE (home.settingsFolder().getParentDirectory().createDirectory().wasOk());
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), home.settingsFolder().getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("../shared/" KESTROVE_PLUGIN_NAME ".settings", home.settingsFile().getFullPathName().toRawUTF8()), 0);
+
+    // Stored by an earlier version, without "appName".
+    settingsfiles::writeBinary (target, true, 1, { { "favorites", "FACTORY/TECHNO\n" } });
+
+    home.startAnInstance();
+
+    EXPECT_EQ (valueIn (target, "appName"), KESTROVE_PLUGIN_NAME);
+    EXPECT_EQ (valueIn (target, "favorites"), "FACTORY/TECHNO\n");
+    EXPECT_FALSE (home.settingsFolder().getSiblingFile ("shared").exists());
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (home.settingsFolder().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode));
+    ASSERT_EQ (::lstat (home.settingsFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode));
 }

@@ -1,8 +1,11 @@
 // Two processes, each with an instance of the plug-in, star and clear favourites at the same
 // time in the same settings file, as two DAWs of one user do: no star either sets is lost and none
-// either clears comes back (see FavouritesWriterMain.cpp, which checks each of its steps).
+// either clears comes back, whether it was written at once or kept beside the file while the
+// other held it (see FavouritesWriterMain.cpp, which checks each of its steps), and at their end
+// everything is in the file.
 
 #include "engine/processor/PluginProcessor.h"
+#include "engine/processor/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,13 @@ juce::String storedFavourites()
 {
     juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), PluginProcessor::settingsOptions());
     return settings.getValue ("favorites");
+}
+
+/** The changes kept beside the settings file that nobody folded in. */
+int pendingChanges()
+{
+    const auto file = PluginProcessor::getSettingsFileLocation();
+    return file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, file.getFileName() + ".pending-*");
 }
 } // namespace
 
@@ -70,4 +80,5 @@ TEST (FavouritesBetweenProcesses, TwoProcessesTogglingStarsAtOnceLoseNothing)
     stored.sort (false);
     expected.sort (false);
     EXPECT_EQ (stored, expected);
+    EXPECT_EQ (pendingChanges(), 0);
 }

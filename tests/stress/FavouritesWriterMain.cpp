@@ -9,16 +9,18 @@
 // and ends with 1 when there was one, else 0.
 
 #include "engine/processor/KestroveProcessor.h"
+#include "engine/processor/SettingsFile.h"
 
 #include <iostream>
 #include <map>
 
 namespace
 {
+/** What is stored in effect: the settings file with the changes kept beside it while the other
+    process held it. */
 juce::String storedFavourites()
 {
-    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), PluginProcessor::settingsOptions());
-    return settings.getValue ("favorites");
+    return settingsfile::readInEffect (PluginProcessor::getSettingsFileLocation()).properties.getValue ("favorites");
 }
 } // namespace
 
@@ -79,14 +81,19 @@ int main (int argc, char** argv)
         expected[name] = on;
         presets[name]->setFavourite (on);
 
-        // While the other process holds the file the star waits, shown, and is stored once it is
-        // free: what the message thread's retry does, here without a message loop.
-        if (manager.saveFavourites() == FavouritesSaveResult::pending)
+        // While the other process holds the file the star is kept beside it at once.
+        if (manager.saveFavourites() != FavouritesSaveResult::stored)
+        {
+            ++differences;
+            std::cout << "step " << step << ": " << name << " not stored\n";
+        }
+
+        // What the message thread's retry does, here without a message loop: one try to fold it
+        // into the file.
+        if (processor.hasPendingSettings())
         {
             ++waits;
-
-            while (! processor.writePendingSettings())
-                juce::Thread::sleep (1);
+            processor.writePendingSettings();
         }
 
         checkOwnPresets ("after its save", step);
@@ -98,6 +105,11 @@ int main (int argc, char** argv)
         }
     }
 
-    std::cout << toggles << " toggles, " << waits << " waited for the other process, " << differences << " differences\n";
+    // The kept changes go into the file once it is free.
+    while (! processor.writePendingSettings())
+        juce::Thread::sleep (1);
+
+    checkOwnPresets ("at its end", toggles);
+    std::cout << toggles << " toggles, " << waits << " kept beside the file for the other process, " << differences << " differences\n";
     return differences == 0 ? 0 : 1;
 }

@@ -38,6 +38,7 @@ void printUsage()
         "      --drag-corner WxH drag the editor's resize corner to where it would be WxH, in steps (xdotool)\n"
         "      --second-instance a second instance with its editor below the first; what follows acts on it\n"
         "      --on N            what follows acts on instance N (1 or 2)\n"
+        "      --remove-instance the only instance goes, as a DAW removes it   --new-instance  one in its place\n"
         "      --type TEXT       type TEXT (xdotool)  --key NAME   press a key by its X keysym name\n"
         "                                                          (Tab, Return, shift+Tab)\n"
         "      --user-preset FILE NAME  FILE copied into the user presets as NAME before the plug-in starts\n"

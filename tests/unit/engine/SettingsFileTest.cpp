@@ -25,6 +25,7 @@
 
 namespace
 {
+using settingsfiles::damagedBinaryFiles;
 using settingsfiles::manyKeys;
 using settingsfiles::writeBinary;
 using settingsfiles::writeXmlWithACommentThatIsNotUtf8;
@@ -98,6 +99,26 @@ juce::String storedValue (const juce::String& key)
     juce::PropertiesFile settings (settingsLocation(), options);
     return settings.getValue (key);
 }
+
+Preset* presetNamed (PresetManager& manager, const juce::String& name)
+{
+    for (auto* preset : manager.getPresets())
+        if (preset->name == name)
+            return preset;
+
+    return nullptr;
+}
+
+juce::StringArray starred (PresetManager& manager)
+{
+    juce::StringArray names;
+
+    for (auto* preset : manager.getPresets())
+        if (preset->favourite)
+            names.add (preset->name);
+
+    return names;
+}
 } // namespace
 
 // What JUCE's PropertiesFile may read: the check never blocks and never opens anything but a
@@ -157,7 +178,10 @@ TEST (SettingsFile, WhatMayBeReadAndWhatIsRefused)
         { "binary with one entry more",
           [&] { writeBinary (file, false, settingsfile::maximumEntries + 1, manyKeys (settingsfile::maximumEntries + 1)); },
           Verdict::refused },
-        { "binary claiming fewer entries than it holds", [&] { writeBinary (file, false, 2, manyKeys (50000)); }, Verdict::readable },
+        { "binary claiming fewer entries than it holds", [&] { writeBinary (file, false, 2, manyKeys (50000)); }, Verdict::refused },
+        { "binary without entries", [&] { writeBinary (file, false, 0, {}); }, Verdict::readable },
+        { "compressed without entries, as JUCE writes it", [&] { writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, {}); },
+          Verdict::readable },
         { "binary with a negative count", [&] { writeBinary (file, false, -1, manyKeys (2)); }, Verdict::refused },
         { "compressed with 100,000 keys", [&] { writeBinary (file, true, 100000, manyKeys (100000)); }, Verdict::refused },
         { "neither", [&] { writeBytes (file, "favorites=FACTORY/TECHNO"); }, Verdict::refused },
@@ -190,6 +214,13 @@ TEST (SettingsFile, WhatMayBeReadAndWhatIsRefused)
         c.make();
         EXPECT_EQ (settingsfile::read (file).verdict, c.verdict);
     }
+
+    // Not whole: JUCE read each as a file without entries.
+    for (const auto& [name, bytes] : damagedBinaryFiles())
+    {
+        SCOPED_TRACE (name);
+        EXPECT_FALSE (settingsfile::decode (bytes.data(), bytes.size()).has_value());
+    }
 }
 
 TEST (SettingsFile, SetAsideKeepsEverythingAndReplacesNothing)
@@ -210,18 +241,20 @@ TEST (SettingsFile, SetAsideKeepsEverythingAndReplacesNothing)
     EXPECT_EQ (settingsfile::setAside (file), juce::File());
 }
 
-// An instance meets a settings file it must not read at construction, or later when another
-// instance's write turned out so: it keeps the file under another name, starts as with none, and
-// writes a new one as it starts.
+// An instance meets a settings file it must not read at construction (one it cannot read, beyond
+// a bound, or damaged), or later when another instance's write turned out so: it keeps the file
+// under another name, starts as with none, and writes a new one as it starts.
 TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
 {
     const auto file = settingsLocation();
 
-    const struct
+    struct Case
     {
         const char* name;
         std::function<void()> make;
-    } cases[] = {
+    };
+
+    std::vector<Case> cases {
         { "a FIFO", [&] { file.getParentDirectory().createDirectory(); ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); } },
         { "a folder", [&] { file.getChildFile ("inside").createDirectory(); } },
         { "a compressed file expanding beyond the bound",
@@ -231,6 +264,10 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
         // JUCE's reading looked each key up through all those before it: seconds, then minutes.
         { "100,000 keys", [&] { writeBinary (file, true, 100000, manyKeys (100000)); } },
     };
+
+    // Damaged in a binary form: JUCE read each as empty, and the instance wrote over it.
+    for (const auto& [name, bytes] : damagedBinaryFiles())
+        cases.push_back ({ name, [&file, bytes = bytes] { settingsfiles::writeBytes (file, bytes); } });
 
     for (const auto& c : cases)
     {
@@ -367,7 +404,7 @@ TEST (SettingsFile, ReadsEachFormAsJuceDoesAndWritesAsJuceDoes)
 }
 
 // The binary forms' texts are bytes that may be anything: they are read by the one rule for text
-// from outside, also where a text's lead byte is the file's last.
+// from outside, also where a text's lead byte is its last.
 TEST (SettingsFile, TextsOfTheBinaryFormsThatAreNotUtf8AreReadByTheOneRule)
 {
     const auto file = settingsLocation();
@@ -384,60 +421,149 @@ TEST (SettingsFile, TextsOfTheBinaryFormsThatAreNotUtf8AreReadByTheOneRule)
         }
     }
 
-    // Cut short: no zero byte after the last text, whose last byte leads a sequence.
-    const std::string bytes ("PROP\x01\x00\x00\x00" "favorites\0USER/A\xc3", 26);
+    // The last text's last byte leads a sequence that its zero byte, the file's last, cuts short;
+    // without that zero byte the file is not whole, and refused.
+    const std::string bytes ("PROP\x01\x00\x00\x00" "favorites\0USER/A\xc3\0", 26);
     file.replaceWithData (bytes.data(), bytes.size());
     const auto reading = settingsfile::read (file);
     ASSERT_EQ (reading.verdict, settingsfile::Verdict::readable);
     EXPECT_EQ (reading.properties.getValue ("favorites"), juce::String (juce::CharPointer_UTF8 ("USER/A\xc3\x83")));
+
+    file.replaceWithData (bytes.data(), bytes.size() - 1);
+    EXPECT_EQ (settingsfile::read (file).verdict, settingsfile::Verdict::refused);
 }
 
-// A settings file that is a link (a dotfile manager keeps it so) is written through the link: the
-// link stays, the file at its end gets the new text, in one step and with its own permissions.
+// A settings file that is a link (a dotfile manager keeps it so, or links the whole settings folder
+// and the file within it by a relative path) is written through its links, from the first start's
+// "appName" on: each relative link is followed from the folder it really is in, the links stay,
+// the file at their end gets the new text, in one step and with its own permissions, and nothing
+// is written anywhere else.
 TEST (SettingsFile, AStarIsWrittenThroughLinksThatStayLinks)
 {
     const auto file = settingsLocation();
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto target = home.getChildFile ("dotfiles/kestrove.settings");
-    const auto hop = home.getChildFile ("links/kestrove");
+    const auto settingsFolder = file.getParentDirectory();
 
-    writeSettings (target, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
-    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
-    ASSERT_TRUE (hop.getParentDirectory().createDirectory());
+    const struct
+    {
+        const char* name;
+        juce::File target;
+        /** Makes the links; the target exists. */
+        std::function<std::vector<juce::File>()> link;
+        /** Where a write that followed a link from the path as written would land. */
+        juce::File stray;
+    } layouts[] = {
+        { "the file links to a hop by its full path, the hop to the file by a relative one",
+          home.getChildFile ("dotfiles/kestrove.settings"),
+          [&]
+          {
+              const auto hop = home.getChildFile ("links/kestrove");
+              EXPECT_TRUE (hop.getParentDirectory().createDirectory());
+              EXPECT_TRUE (settingsFolder.createDirectory());
+              EXPECT_EQ (::symlink ("../dotfiles/kestrove.settings", hop.getFullPathName().toRawUTF8()), 0);
+              EXPECT_EQ (::symlink (hop.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+              return std::vector<juce::File> { file, hop };
+          },
+          {} },
+        { "the settings folder links elsewhere, the file in it to a sibling folder by \"..\"",
+          home.getChildFile ("data/real/shared/" JucePlugin_Name ".settings"),
+          [&]
+          {
+              const auto real = home.getChildFile ("data/real/sub");
+              EXPECT_TRUE (real.createDirectory());
+              EXPECT_TRUE (settingsFolder.getParentDirectory().createDirectory());
+              EXPECT_EQ (::symlink (real.getFullPathName().toRawUTF8(), settingsFolder.getFullPathName().toRawUTF8()), 0);
+              EXPECT_EQ (::symlink ("../shared/" JucePlugin_Name ".settings", file.getFullPathName().toRawUTF8()), 0);
+              return std::vector<juce::File> { settingsFolder, file };
+          },
+          settingsFolder.getSiblingFile ("shared") },
+    };
+
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE (layout.name);
+
+        for (const auto& folder : { settingsFolder.getParentDirectory(), home.getChildFile ("dotfiles"), home.getChildFile ("links"),
+                                    home.getChildFile ("data") })
+            folder.deleteRecursively();
+
+        // Stored by another instance, or an earlier version, without "appName".
+        juce::StringPairArray values;
+        values.set ("favorites", "FACTORY/TECHNO\n");
+        writeSettings (layout.target, juce::PropertiesFile::storeAsCompressedBinary, values);
+        ASSERT_EQ (::chmod (layout.target.getFullPathName().toRawUTF8(), 0600), 0);
+        const auto links = layout.link();
+
+        {
+            KestroveProcessor processor;
+            processor.prepareToPlay (44100.0, 64);
+            auto& manager = *processor.presetManager;
+            EXPECT_EQ (juce::PropertiesFile (layout.target, {}).getValue ("appName"), JucePlugin_Name);
+            EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
+
+            presetNamed (manager, "ZAP")->setFavourite (true);
+            EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+        }
+
+        struct stat info {};
+
+        for (const auto& link : links)
+        {
+            ASSERT_EQ (::lstat (link.getFullPathName().toRawUTF8(), &info), 0);
+            EXPECT_TRUE (S_ISLNK (info.st_mode)) << link.getFullPathName();
+        }
+
+        ASSERT_EQ (::lstat (layout.target.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISREG (info.st_mode));
+        EXPECT_EQ (info.st_mode & 0777, 0600u);
+
+        EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
+        juce::PropertiesFile::Options options;
+        options.millisecondsBeforeSaving = -1;
+        const juce::PropertiesFile target (layout.target, options);
+        EXPECT_EQ (target.getValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
+        EXPECT_EQ (target.getValue ("appName"), JucePlugin_Name);
+
+        // Nothing written elsewhere, nothing left beside either.
+        EXPECT_FALSE (layout.stray.exists());
+
+        for (const auto& folder : { layout.target.getParentDirectory(), settingsFolder })
+            EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.tmp-*").isEmpty());
+    }
+}
+
+// A write that does not reach the file the settings path names is no write: here the path is a
+// link to an open file's own link (/proc/self/fd), whose file has been removed from its folder.
+// The path still names that file, and a write can only go to a new file of the removed one's name:
+// it is removed again, and the star goes off and is told, as any star that cannot be stored.
+TEST (SettingsFile, AWriteThatDoesNotReachTheFileThePathNamesIsNotStored)
+{
+    const auto file = settingsLocation();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto removed = home.getChildFile ("removed.settings");
+    writeSettings (removed, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+    const int descriptor = ::open (removed.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (descriptor, 0);
+    ASSERT_TRUE (removed.deleteFile());
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    // The settings file links to the hop by its full path, the hop to the file by a relative one.
-    ASSERT_EQ (::symlink ("../dotfiles/kestrove.settings", hop.getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (::symlink (hop.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    const auto fdLink = "/proc/self/fd/" + std::to_string (descriptor);
+    ASSERT_EQ (::symlink (fdLink.c_str(), file.getFullPathName().toRawUTF8()), 0);
 
     {
         KestroveProcessor processor;
         processor.prepareToPlay (44100.0, 64);
         auto& manager = *processor.presetManager;
+        ASSERT_EQ (starred (manager), juce::StringArray ("TECHNO"));
 
-        for (auto* preset : manager.getPresets())
-            if (preset->name == "ZAP")
-                preset->setFavourite (true);
-
-        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
+        EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
     }
 
-    struct stat info {};
-    ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_TRUE (S_ISLNK (info.st_mode));
-    ASSERT_EQ (::lstat (hop.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_TRUE (S_ISLNK (info.st_mode));
-    ASSERT_EQ (::lstat (target.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_TRUE (S_ISREG (info.st_mode));
-    EXPECT_EQ (info.st_mode & 0777, 0600u);
-
-    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
-    juce::PropertiesFile::Options options;
-    options.millisecondsBeforeSaving = -1;
-    EXPECT_EQ (juce::PropertiesFile (target, options).getValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
-
-    // Nothing left beside either.
-    for (const auto& folder : { target.getParentDirectory(), file.getParentDirectory() })
-        EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.tmp-*").isEmpty());
+    ::close (descriptor);
+    EXPECT_TRUE (home.findChildFiles (juce::File::findFilesAndDirectories, false, "removed.settings*").isEmpty());
 }
 
 // An instance reads the file from one opening: JUCE's PropertiesFile opened it again (twice for
@@ -608,32 +734,25 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     file.loadFileAsData (bytes);
     return bytes;
 }
+} // namespace
 
-Preset* presetNamed (PresetManager& manager, const juce::String& name)
+namespace
 {
-    for (auto* preset : manager.getPresets())
-        if (preset->name == name)
-            return preset;
-
-    return nullptr;
-}
-
-juce::StringArray starred (PresetManager& manager)
+/** The pending changes beside the settings file (not those set aside). */
+juce::Array<juce::File> pendingChanges()
 {
-    juce::StringArray names;
-
-    for (auto* preset : manager.getPresets())
-        if (preset->favourite)
-            names.add (preset->name);
-
-    return names;
+    auto found = settingsLocation().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
+                                                                         settingsLocation().getFileName() + ".pending-*");
+    found.removeIf ([] (const juce::File& f) { return ! f.getFileName().fromLastOccurrenceOf ("-", false, false).containsOnly ("0123456789")
+                                                      || f.getFileName().contains ("set-aside"); });
+    return found;
 }
 } // namespace
 
 // Another process holds the lock: an instance comes up, reads the favourites, takes a star and
-// deletes a starred preset without waiting for it and without writing anything; every reading
-// meanwhile shows the user's changes on top of what is stored, and once the lock is free they are
-// in the file.
+// deletes a starred preset without waiting for it and without writing the settings file: each
+// change is kept beside it at once, and every reading meanwhile shows them on top of what is
+// stored. Once the lock is free the instance folds them into the file.
 TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceItIsFree)
 {
     const auto file = settingsLocation();
@@ -663,9 +782,10 @@ TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceIt
     EXPECT_EQ (starred (manager), juce::StringArray ("MINE", "TECHNO"));
 
     presetNamed (manager, "ZAP")->setFavourite (true);
-    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::pending);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
     EXPECT_TRUE (manager.deletePreset (presetNamed (manager, "MINE")));
     EXPECT_EQ (bytesOf (file), before);
+    EXPECT_EQ (pendingChanges().size(), 2);
 
     // Meanwhile the other process stars JIG; an opening browser reads it, and keeps this one's.
     values.set ("favorites", "FACTORY/TECHNO\nUSER/MINE\nFACTORY/JIG\n");
@@ -677,20 +797,21 @@ TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceIt
 
     otherProcess.release();
 
-    // The message thread's retry stores them.
+    // The message thread's retry folds them in.
     for (int i = 0; i < 500 && processor.hasPendingSettings(); ++i)
         testprocess::pumpMessages (20);
 
     EXPECT_FALSE (processor.hasPendingSettings());
-    EXPECT_EQ (storedValue ("favorites"), "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+    EXPECT_TRUE (pendingChanges().isEmpty());
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/JIG\nFACTORY/ZAP\n");
     EXPECT_EQ (storedValue ("appName"), JucePlugin_Name);
     EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO", "ZAP"));
 }
 
-// An instance that goes while another process still holds the lock neither waits for it nor
-// writes without it: the module keeps its change and writes it once the lock is free. Two
-// instances going so keep both their changes, in order.
-TEST (SettingsFile, AChangeOfAnInstanceThatWentIsWrittenOnceTheLockIsFree)
+// Instances that go while another process holds the lock neither wait for it nor lose what they
+// changed: it is beside the settings file, in the order it was made. An instance made after the
+// lock came free shows it and folds it in; one made while the lock is still held shows it too.
+TEST (SettingsFile, ChangesOfInstancesThatWentAreKeptInTheirOrder)
 {
     const auto file = settingsLocation();
     writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
@@ -699,23 +820,78 @@ TEST (SettingsFile, AChangeOfAnInstanceThatWentIsWrittenOnceTheLockIsFree)
     LockHeldByAnotherProcess otherProcess;
     ASSERT_TRUE (otherProcess.held);
 
-    for (const auto* name : { "ZAP", "JIG" })
+    // ZAP starred by one instance, then cleared by the next, which also stars JIG.
+    const std::vector<std::vector<std::pair<const char*, bool>>> stars { { { "ZAP", true } }, { { "ZAP", false }, { "JIG", true } } };
+
+    for (const auto& changes : stars)
     {
         KestroveProcessor processor;
         processor.prepareToPlay (44100.0, 64);
-        presetNamed (*processor.presetManager, name)->setFavourite (true);
-        EXPECT_EQ (processor.presetManager->saveFavourites(), FavouritesSaveResult::pending);
+
+        for (const auto& [name, favourite] : changes)
+        {
+            presetNamed (*processor.presetManager, name)->setFavourite (favourite);
+            EXPECT_EQ (processor.presetManager->saveFavourites(), FavouritesSaveResult::stored);
+        }
     }
 
     testprocess::pumpMessages (500);
     EXPECT_EQ (bytesOf (file), before);
+    EXPECT_EQ (pendingChanges().size(), 3);
+
+    {
+        KestroveProcessor whileHeld;
+        whileHeld.prepareToPlay (44100.0, 64);
+        EXPECT_EQ (starred (*whileHeld.presetManager), juce::StringArray ("JIG", "TECHNO"));
+    }
 
     otherProcess.release();
 
-    for (int i = 0; i < 100 && storedValue ("favorites") != "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n"; ++i)
-        testprocess::pumpMessages (20);
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (starred (*processor.presetManager), juce::StringArray ("JIG", "TECHNO"));
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/JIG\n");
+    EXPECT_TRUE (pendingChanges().isEmpty());
+}
 
-    EXPECT_EQ (storedValue ("favorites"), "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+// Pending changes are outside input like the settings file: one that does not decode is passed
+// over by readings and set aside by the next change. And they are bounded: beyond
+// maximumPendingChanges a star cannot be kept, goes off again and is told.
+TEST (SettingsFile, PendingChangesAreReadWithinBoundsAndAreFewerThanTheirLimit)
+{
+    const auto file = settingsLocation();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+    const auto damaged = file.getSiblingFile (file.getFileName() + ".pending-1");
+    settingsfiles::writeBytes (damaged, damagedBinaryFiles().front().second);
+
+    LockHeldByAnotherProcess otherProcess;
+    ASSERT_TRUE (otherProcess.held);
+
+    {
+        KestroveProcessor processor;
+        processor.prepareToPlay (44100.0, 64);
+        auto& manager = *processor.presetManager;
+        EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
+
+        for (int i = 2; i <= settingsfile::maximumPendingChanges; ++i)
+            writeSettings (file.getSiblingFile (file.getFileName() + ".pending-" + juce::String (i)),
+                           juce::PropertiesFile::storeAsCompressedBinary, {});
+
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
+        EXPECT_EQ (pendingChanges().size(), settingsfile::maximumPendingChanges);
+    }
+
+    otherProcess.release();
+
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (starred (*processor.presetManager), juce::StringArray ("TECHNO"));
+    EXPECT_TRUE (pendingChanges().isEmpty());
+    EXPECT_TRUE (damaged.getSiblingFile (damaged.getFileName() + ".set-aside-1").existsAsFile());
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\n");
 }
 
 // A star that cannot be stored (a settings folder that cannot be written, a file that must not be

@@ -115,10 +115,20 @@ int percentUnlikeBackground (const juce::Image& image)
     return all > 0 ? (int) (100 * unlike / all) : 0;
 }
 
-/** An instance of the plug-in with its editor in a window of its own, and the gestures it sent. */
+/** An instance of the plug-in, owned, with its editor in a window of its own, and the gestures it
+    sent. */
 struct EditedInstance
 {
-    EditedInstance (HostedPlugin& p, juce::Point<int> topLeft) : plugin (p), gestures (p), position (topLeft) {}
+    EditedInstance (std::unique_ptr<HostedPlugin> p, juce::Point<int> topLeft)
+        : owned (std::move (p)), plugin (*owned), gestures (plugin), position (topLeft)
+    {
+    }
+
+    ~EditedInstance()
+    {
+        window.reset();
+        plugin.release();
+    }
 
     bool open()
     {
@@ -126,6 +136,7 @@ struct EditedInstance
         return window->isOpen();
     }
 
+    std::unique_ptr<HostedPlugin> owned;
     HostedPlugin& plugin;
     GestureCounter gestures;
     juce::Point<int> position;
@@ -392,9 +403,8 @@ int runEditor (const juce::StringArray& args)
         plugin->setState (hostState);
     }
 
-    std::unique_ptr<HostedPlugin> secondPlugin;
     std::vector<std::unique_ptr<EditedInstance>> instances;
-    instances.push_back (std::make_unique<EditedInstance> (*plugin, EditorWindow::firstPosition));
+    instances.push_back (std::make_unique<EditedInstance> (std::move (opened.plugin), EditorWindow::firstPosition));
     // The instance whose editor the options act on.
     auto* current = instances.front().get();
     std::unique_ptr<ReadOnlyPresets> readOnly;
@@ -460,7 +470,7 @@ int runEditor (const juce::StringArray& args)
 
             i += 2;
         }
-        else if (option == "--set-state" && i + 1 < args.size())
+        else if (option == "--set-state" && i + 1 < args.size() && current != nullptr)
         {
             // Now, with the editor open: as a DAW restores a state into a running instance (an
             // undo, another snapshot of the project).
@@ -475,7 +485,7 @@ int runEditor (const juce::StringArray& args)
             current->plugin.setState (hostState);
             ++i;
         }
-        else if (option == "--save-state" && i + 1 < args.size())
+        else if (option == "--save-state" && i + 1 < args.size() && current != nullptr)
         {
             // The state a DAW would save with its project now.
             const auto hostState = current->plugin.getState();
@@ -494,30 +504,51 @@ int runEditor (const juce::StringArray& args)
             pumpMessages (args[i + 1].getIntValue());
             ++i;
         }
-        else if (option == "--second-instance")
+        else if (option == "--second-instance" || option == "--new-instance")
         {
-            if (secondPlugin != nullptr)
+            const bool second = option == "--second-instance";
+
+            if (second ? instances.size() != 1 : ! instances.empty())
             {
-                reportError ("there is a second instance already");
+                reportError (second ? "--second-instance needs one instance" : "--new-instance needs none (--remove-instance)");
                 return exitUsage;
             }
 
             // From the same host in this process, as a DAW's second track: the two share the
-            // host's run loop and the plug-in's module.
-            secondPlugin = createOrReport (*opened.host);
+            // host's run loop and the plug-in's module. A new one takes the removed one's place.
+            auto created = createOrReport (*opened.host);
 
-            if (secondPlugin == nullptr)
+            if (created == nullptr)
                 return exitFailure;
 
-            secondPlugin->prepare (48000.0, 512);
-            instances.push_back (std::make_unique<EditedInstance> (*secondPlugin, EditorWindow::secondPosition));
+            created->prepare (48000.0, 512);
+            instances.push_back (std::make_unique<EditedInstance> (std::move (created),
+                                                                   second ? EditorWindow::secondPosition : EditorWindow::firstPosition));
             current = instances.back().get();
 
             if (! current->open())
             {
-                reportError ("the second instance opened no editor");
+                reportError ("the new instance opened no editor");
                 return exitFailure;
             }
+        }
+        else if (option == "--remove-instance")
+        {
+            if (instances.size() != 1)
+            {
+                reportError ("--remove-instance removes the only instance");
+                return exitUsage;
+            }
+
+            // As a DAW removes a plug-in from its track: the editor closes, the instance goes; with
+            // the module's last instance the plug-in's JUCE shuts down, while the host runs on.
+            current = nullptr;
+            instances.clear();
+        }
+        else if (current == nullptr)
+        {
+            reportError ("no instance: " + option + " needs one (--new-instance)");
+            return exitUsage;
         }
         else if (i + 1 < args.size() && option == "--on" && (args[i + 1] == "1" || args[i + 1] == "2"))
         {
@@ -698,14 +729,8 @@ int runEditor (const juce::StringArray& args)
 
     printUserPresets (presetFolder);
 
-    for (auto& instance : instances)
-        instance->window.reset();
-
-    plugin->release();
-
-    if (secondPlugin != nullptr)
-        secondPlugin->release();
-
+    // Each instance's editor closes, then the instance is released and goes.
+    instances.clear();
     return 0;
 }
 } // namespace testhost::commands

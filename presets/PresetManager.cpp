@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <string_view>
 
 namespace
@@ -616,22 +615,12 @@ FavouritesSaveResult PresetManager::saveFavourites()
                                          [] (const auto& preset) { return preset->favourite.load() != preset->storedFavourite; });
 
     if (! changed || delegate == nullptr)
-    {
-        favouritesPending = false;
         return FavouritesSaveResult::stored;
-    }
 
     // Only what this instance changed goes into the stored text: its view of the rest may be
     // older than what other instances stored since.
     const auto written = delegate->saveFavourites ([this] (const juce::String& text) { return editFavourites (text); });
 
-    if (written.outcome == FavouritesWrite::Outcome::pending)
-    {
-        favouritesPending = true;
-        return FavouritesSaveResult::pending;
-    }
-
-    favouritesPending = false;
     std::vector<bool> before;
     before.reserve (presets.size());
 
@@ -668,76 +657,21 @@ FavouritesSaveResult PresetManager::saveFavourites()
     return written.outcome == FavouritesWrite::Outcome::stored ? FavouritesSaveResult::stored : FavouritesSaveResult::notStored;
 }
 
-bool PresetManager::hasPendingFavourites() const
+juce::String PresetManager::editFavourites (const juce::String& stored) const
 {
     const juce::ScopedLock lock (listLock);
-    return favouritesPending;
-}
 
-namespace
-{
-/** A star this instance set or cleared that is not stored yet. */
-struct StarChange
-{
-    FavouritesText::Pair pair;
-    bool favourite;
-};
-} // namespace
+    FavouritesText text (stored, maximumFavouriteLines());
 
-/** The changes as views into the presets' names, taken without copying them; an edit that outlives
-    the presets keeps copies of its own (keepNames). */
-struct PresetManager::FavouriteChanges
-{
-    std::vector<std::pair<std::string, std::string>> removals;
-    std::vector<StarChange> stars;
+    // The deleted presets' lines go first: a preset saved since under the same name shows its own
+    // star.
+    for (const auto& [pack, name] : favouriteRemovals)
+        text.set (pack, name, false);
+
+    // The listed presets' lines in list order, as one instance alone writes them, then the lines
+    // of presets it does not list, which others may.
     std::vector<FavouritesText::Pair> listed;
-    size_t maximumLines = 0;
-    std::deque<std::string> keptNames;
-
-    /** Points the pairs at copies of the names they view. */
-    void keepNames()
-    {
-        const auto keep = [this] (std::string_view& view) { view = keptNames.emplace_back (view); };
-
-        for (auto& star : stars)
-        {
-            keep (star.pair.first);
-            keep (star.pair.second);
-        }
-
-        for (auto& pair : listed)
-        {
-            keep (pair.first);
-            keep (pair.second);
-        }
-    }
-
-    /** The stored text with the changes: the deleted presets' lines removed first (a preset saved
-        since under the same name shows its own star), the stars set or cleared; the listed
-        presets' lines in list order, as one instance alone writes them, then the lines of presets
-        it does not list, which others may. */
-    juce::String applyTo (const juce::String& stored) const
-    {
-        FavouritesText text (stored, maximumLines);
-
-        for (const auto& [pack, name] : removals)
-            text.set (pack, name, false);
-
-        for (const auto& star : stars)
-            text.set (star.pair.first, star.pair.second, star.favourite);
-
-        return text.toText (listed);
-    }
-};
-
-PresetManager::FavouriteChanges PresetManager::takeFavouriteChanges() const
-{
-    const juce::ScopedLock lock (listLock);
-
-    FavouriteChanges changes;
-    changes.removals = favouriteRemovals;
-    changes.maximumLines = maximumFavouriteLines();
-    changes.listed.reserve (presets.size());
+    listed.reserve (presets.size());
 
     for (const auto& preset : presets)
     {
@@ -745,31 +679,12 @@ PresetManager::FavouriteChanges PresetManager::takeFavouriteChanges() const
                                           utf8Of (preset->name) };
 
         if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
-            changes.stars.push_back ({ pair, favourite });
+            text.set (pair.first, pair.second, favourite);
 
-        changes.listed.push_back (pair);
+        listed.push_back (pair);
     }
 
-    return changes;
-}
-
-juce::String PresetManager::editFavourites (const juce::String& stored) const
-{
-    const juce::ScopedLock lock (listLock);
-    return takeFavouriteChanges().applyTo (stored);
-}
-
-std::function<juce::String (const juce::String&)> PresetManager::getPendingFavouritesEdit() const
-{
-    const juce::ScopedLock lock (listLock);
-
-    if (! favouritesPending)
-        return {};
-
-    // The edit outlives the presets: it keeps the names.
-    auto changes = std::make_shared<FavouriteChanges> (takeFavouriteChanges());
-    changes->keepNames();
-    return [changes] (const juce::String& stored) { return changes->applyTo (stored); };
+    return text.toText (listed);
 }
 
 void PresetManager::setFavourites (juce::String text)

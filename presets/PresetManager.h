@@ -43,10 +43,8 @@ enum class PresetSaveResult
 /** What became of the favourites' changes. */
 enum class FavouritesSaveResult
 {
-    /** Stored, or nothing to store. */
+    /** Stored (or kept beside a settings file another instance holds), or nothing to store. */
     stored,
-    /** Another instance holds the settings file: kept, and stored later. */
-    pending,
     /** The settings file cannot be written: the stars went back to what is stored. */
     notStored
 };
@@ -241,18 +239,10 @@ public:
         star set or cleared, the line of a deleted preset): the delegate reads the stored text,
         this adds or removes those presets' lines alone, keeps every other line (another instance
         may list presets this one does not), and stores it; then the stored text marks the presets
-        here. Nothing is written when nothing changed. Never waits for another instance: while one
-        holds the settings file the changes stay pending (and shown) until a later call stores
-        them. When they cannot be stored, the stars go back to what is stored and
-        favouritesNotStored is raised. */
+        here. Nothing is written when nothing changed. Never waits for another instance (the
+        delegate keeps a change beside a settings file that one holds). When they cannot be
+        stored, the stars go back to what is stored and favouritesNotStored is raised. */
     FavouritesSaveResult saveFavourites();
-
-    /** True while changes wait for another instance to let go of the settings file. */
-    bool hasPendingFavourites() const;
-
-    /** What waits for the settings file (see hasPendingFavourites) as an edit of the stored text
-        that needs nothing of this manager, for the changes to outlive it; null when nothing waits. */
-    std::function<juce::String (const juce::String&)> getPendingFavouritesEdit() const;
 
     /** Marks the presets that a favourites text names and unmarks all others, except where this
         instance has a change that is not stored yet (a star, a deleted preset's line): that stays
@@ -318,10 +308,6 @@ private:
         maximumFavouriteLines lines. */
     juce::String editFavourites (const juce::String& stored) const;
 
-    /** What this instance changed in the favourites and the pairs it lists, taken together: what
-        editFavourites and getPendingFavouritesEdit apply to a stored text. */
-    struct FavouriteChanges;
-    FavouriteChanges takeFavouriteChanges() const;
 
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */
@@ -364,7 +350,6 @@ private:
     /** Lines of deleted presets to remove from the stored text, as pack and name. */
     std::vector<std::pair<std::string, std::string>> favouriteRemovals;
     /** Changes wait for the settings file. */
-    bool favouritesPending = false;
 
     std::atomic<bool> favouritesRead { false };
 };

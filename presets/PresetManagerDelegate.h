@@ -14,13 +14,11 @@ struct FavouritesWrite
     {
         /** The text is stored (or was already). */
         stored,
-        /** Another instance holds the settings file: nothing was read or written. */
-        pending,
         /** The settings file cannot be written (or read, and cannot be set aside). */
         failed
     };
 
-    Outcome outcome = Outcome::pending;
+    Outcome outcome = Outcome::failed;
     /** The text stored afterwards; after a failure the text stored as it was read, if it could
         be. */
     std::optional<juce::String> text;
@@ -37,9 +35,8 @@ public:
 
     /** Changes the favourites text in the settings file: edit gets the text stored now and returns
         the text to store, with no other instance (of this process or another) reading or writing
-        the file in between. Never waits: when another instance holds the file, nothing is done
-        and the change is pending (the processor tries again later through
-        PresetManager::saveFavourites). */
+        the file in between. Never waits: when another instance holds the file, the change is
+        kept beside it and is in effect at once (stored). */
     virtual FavouritesWrite saveFavourites (const std::function<juce::String (const juce::String& stored)>& edit) = 0;
 
     /** Reads the stored favourites text, taking no lock, and hands it to

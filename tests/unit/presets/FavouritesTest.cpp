@@ -253,10 +253,9 @@ TEST (Favourites, ANameWithALineBreakKeepsItsOwnStar)
     EXPECT_EQ (storedFavourites(), "");
 }
 
-// Changes that wait for the settings file (another instance holds it) stay as the user left them
-// through every reading, and are stored with the next attempt; one that cannot be stored goes back
-// to what is stored, and says so.
-TEST (Favourites, ChangesThatWaitStayShownUntilStored)
+// Changes go over what other instances stored meanwhile, a deleted preset's line with them; one
+// that cannot be stored goes back to what is stored, and says so.
+TEST (Favourites, ChangesGoOverWhatOthersStoredOrGoBack)
 {
     writeFile (userPresetFolder().getChildFile ("Mine.kvtpx"), presetDocument ({}));
     ManagerFixture fixture (factoryNamesArchive());
@@ -265,22 +264,12 @@ TEST (Favourites, ChangesThatWaitStayShownUntilStored)
     delegate.storedFavourites = "FACTORY/TECHNO\nUSER/MINE\n";
     manager.setFavourites (delegate.storedFavourites);
 
-    delegate.settingsBusy = true;
+    // Another instance starred JIG since this one read the text.
+    delegate.storedFavourites = "FACTORY/TECHNO\nUSER/MINE\nFACTORY/JIG\n";
     findPreset (manager, "ZAP", presetTypeArchive)->setFavourite (true);
     findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (false);
-    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::pending);
-    EXPECT_TRUE (manager.hasPendingFavourites());
-    EXPECT_TRUE (manager.deletePreset (findPreset (manager, "MINE", presetTypeUser)));
-
-    // Read again while waiting (another instance starred JIG): the user's changes stay on top.
-    manager.setFavourites ("FACTORY/TECHNO\nUSER/MINE\nFACTORY/JIG\n");
-    EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/ZAP" }));
-    EXPECT_TRUE (delegate.savedFavourites.empty());
-
-    delegate.storedFavourites = "FACTORY/TECHNO\nUSER/MINE\nFACTORY/JIG\n";
-    delegate.settingsBusy = false;
     EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
-    EXPECT_FALSE (manager.hasPendingFavourites());
+    EXPECT_TRUE (manager.deletePreset (findPreset (manager, "MINE", presetTypeUser)));
     EXPECT_EQ (delegate.storedFavourites, "FACTORY/JIG\nFACTORY/ZAP\n");
     EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/ZAP" }));
 

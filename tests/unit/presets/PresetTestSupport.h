@@ -300,12 +300,9 @@ public:
     }
 
     /** The stored text is storedFavourites; each write is kept in savedFavourites. While
-        settingsBusy, another instance holds the file; while settingsFail, it cannot be written. */
+        settingsFail, it cannot be written. */
     FavouritesWrite saveFavourites (const std::function<juce::String (const juce::String&)>& edit) override
     {
-        if (settingsBusy)
-            return { FavouritesWrite::Outcome::pending, std::nullopt };
-
         const auto edited = edit (storedFavourites);
 
         if (settingsFail && edited != storedFavourites)
@@ -331,7 +328,7 @@ public:
     int loads = 0;
     juce::String storedFavourites;
     std::vector<juce::String> savedFavourites;
-    bool settingsBusy = false, settingsFail = false;
+    bool settingsFail = false;
     PresetManager* manager = nullptr;
     const juce::String* favouritesToLoad = nullptr;
 };

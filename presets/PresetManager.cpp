@@ -270,12 +270,7 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
         }
         else
         {
-            // The browser shows the current preset's categories.
-            readCategoriesIfNeeded (*preset);
-            loadedPreset = preset;
-            selectedPreset = preset;
-            unlistedPresetName = {};
-            unlistedPresetFile = {};
+            makeCurrentWithoutLoading (*preset);
         }
 
         return true;
@@ -490,12 +485,18 @@ bool PresetManager::selectUserPresetFile (const juce::String& presetFile, const 
     if (preset == nullptr)
         return false;
 
-    readCategoriesIfNeeded (*preset);
-    loadedPreset = preset;
-    selectedPreset = preset;
+    makeCurrentWithoutLoading (*preset);
+    return true;
+}
+
+void PresetManager::makeCurrentWithoutLoading (Preset& preset)
+{
+    // The browser shows the current preset's categories.
+    readCategoriesIfNeeded (preset);
+    loadedPreset = &preset;
+    selectedPreset = &preset;
     unlistedPresetName = {};
     unlistedPresetFile = {};
-    return true;
 }
 
 Preset* PresetManager::findUserPresetOfFile (std::string_view path, const juce::String& presetName) const

@@ -293,6 +293,9 @@ private:
     std::unique_ptr<juce::XmlElement> readArchiveDocument (juce::ZipFile& archive, int entryIndex) const;
     bool isListed (const Preset* preset) const;
     bool selectUserPresetFile (const juce::String& presetFile, const juce::String& presetName);
+    /** Makes a listed preset the loaded and selected one without touching the parameters, as a
+        restored state does. */
+    void makeCurrentWithoutLoading (Preset& preset);
     Preset* findUserPresetOfFile (std::string_view path, const juce::String& presetName) const;
     Preset* findUserPresetToSaveOver (const juce::String& presetName) const;
     PresetSaveResult resolveSaveTarget (const juce::String& presetName, juce::File& target) const;

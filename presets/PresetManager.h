@@ -311,7 +311,6 @@ private:
         maximumFavouriteLines lines. */
     juce::String editFavourites (const juce::String& stored) const;
 
-
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */
     mutable juce::CriticalSection listLock;
@@ -352,7 +351,5 @@ private:
     std::unique_ptr<FavouritesText> storedFavourites;
     /** Lines of deleted presets to remove from the stored text, as pack and name. */
     std::vector<std::pair<std::string, std::string>> favouriteRemovals;
-    /** Changes wait for the settings file. */
-
     std::atomic<bool> favouritesRead { false };
 };

@@ -1,7 +1,8 @@
 # The product's layers, one library each, linked in the direction the arrows run:
 #
-#   editor -> ui, processor;  ui -> parameters, resources;  processor -> kernel, presets, xml;
-#   presets -> parameters, xml, resources;  kernel -> parameters;  parameters -> dsp;  dsp -> vector
+#   editor -> ui, processor;  ui -> parameters, resources;  processor -> kernel, presets, settings,
+#   xml;  settings -> presets, files, xml;  presets -> parameters, xml, files, resources;
+#   kernel -> parameters;  parameters -> dsp;  dsp -> vector;  xml -> text
 #
 # Each layer is built by the rules of KestroveLayerRules.cmake: a layer's sources see only its own
 # headers and those of the layers below it, so an include against the arrows fails the build,
@@ -46,14 +47,17 @@ kestrove_add_layer(vector engine/vector)
 kestrove_add_layer(dsp engine/dsp LINKS vector)
 kestrove_add_layer(parameters engine/parameters LINKS dsp)
 kestrove_add_layer(kernel engine/kernel LINKS parameters)
-kestrove_add_layer(xml engine/xml)
+kestrove_add_layer(text engine/text)
+kestrove_add_layer(xml engine/xml LINKS text)
+kestrove_add_layer(files storage/files)
 # Its header of the compiled-in files is generated while the build runs, for it and the layers
 # that link it.
 get_target_property(kestrove_binary_data_headers KestroveResources INTERFACE_INCLUDE_DIRECTORIES)
 kestrove_add_layer(resources resources HEADERS ${kestrove_binary_data_headers})
 add_dependencies(kestrove_resources KestroveResources)
-kestrove_add_layer(presets presets LINKS parameters xml resources)
-kestrove_add_layer(processor engine/processor LINKS kernel presets xml resources)
+kestrove_add_layer(presets presets LINKS parameters xml files resources)
+kestrove_add_layer(settings storage/settings LINKS presets files xml)
+kestrove_add_layer(processor engine/processor LINKS kernel presets settings xml resources)
 kestrove_add_layer(ui ui LINKS parameters resources)
 kestrove_add_layer(editor editor LINKS ui processor)
 

@@ -1,6 +1,6 @@
 #include "presets/FavouritesText.h"
 
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 #include "presets/PresetNames.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "presets/PresetFolders.h"
 
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 
 #include <cstring>
 #include <filesystem>

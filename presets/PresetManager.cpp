@@ -1,7 +1,8 @@
 #include "presets/PresetManager.h"
 
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
+#include "presets/PresetDocuments.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetNames.h"
 
@@ -132,7 +133,7 @@ bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
     {
         // Taken before the file is read: should it change meanwhile, the next look sees it.
         stamp = fileStampOf (preset.filePath);
-        document = xmlsafety::parseFile (presetFileAt (preset.filePath));
+        document = readPresetDocument (presetFileAt (preset.filePath));
     }
     else
     {
@@ -181,7 +182,7 @@ void PresetManager::readCategoriesIfNeeded (Preset& preset) const
 
     preset.readStamp = stamp;
 
-    const auto document = xmlsafety::parseFile (presetFileAt (preset.filePath));
+    const auto document = readPresetDocument (presetFileAt (preset.filePath));
 
     if (document == nullptr)
         preset.unreadable = true;
@@ -616,7 +617,7 @@ FavouritesSaveResult PresetManager::saveFavourites()
                                          [] (const auto& preset) { return preset->favourite.load() != preset->storedFavourite; });
 
     if (! changed || delegate == nullptr)
-        return FavouritesSaveResult::stored;
+        return FavouritesSaveResult::nothingToStore;
 
     // Only what this instance changed goes into the stored text: its view of the rest may be
     // older than what other instances stored since.
@@ -628,7 +629,9 @@ FavouritesSaveResult PresetManager::saveFavourites()
     for (const auto& preset : presets)
         before.push_back (preset->favourite.load());
 
-    if (written.outcome == FavouritesWrite::Outcome::stored)
+    const bool stored = written.outcome != FavouritesWrite::Outcome::failed;
+
+    if (stored)
     {
         favouriteRemovals.clear();
     }
@@ -655,7 +658,15 @@ FavouritesSaveResult PresetManager::saveFavourites()
         }
     }
 
-    return written.outcome == FavouritesWrite::Outcome::stored ? FavouritesSaveResult::stored : FavouritesSaveResult::notStored;
+    switch (written.outcome)
+    {
+        case FavouritesWrite::Outcome::written: return FavouritesSaveResult::written;
+        case FavouritesWrite::Outcome::keptPending: return FavouritesSaveResult::keptPending;
+        case FavouritesWrite::Outcome::unchanged: return FavouritesSaveResult::nothingToStore;
+        case FavouritesWrite::Outcome::failed: break;
+    }
+
+    return FavouritesSaveResult::notStored;
 }
 
 juce::String PresetManager::editFavourites (const juce::String& stored) const

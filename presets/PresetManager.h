@@ -43,8 +43,13 @@ enum class PresetSaveResult
 /** What became of the favourites' changes. */
 enum class FavouritesSaveResult
 {
-    /** Stored (or kept beside a settings file another instance holds), or nothing to store. */
-    stored,
+    /** The settings file was written. */
+    written,
+    /** Kept beside the settings file, which another instance holds, until that one lets go. */
+    keptPending,
+    /** Nothing changed here since the favourites were last read or stored, or the stored text
+        held the change already. */
+    nothingToStore,
     /** The settings file cannot be written: the stars went back to what is stored. */
     notStored
 };

@@ -12,8 +12,13 @@ struct FavouritesWrite
 {
     enum class Outcome
     {
-        /** The text is stored (or was already). */
-        stored,
+        /** The settings file was written with the text. */
+        written,
+        /** Another instance holds the settings file: the change is kept beside it, in effect at
+            once, and folded in by whichever instance next holds it. */
+        keptPending,
+        /** The settings file held the text already: nothing was written. */
+        unchanged,
         /** The settings file cannot be written (or read, and cannot be set aside). */
         failed
     };

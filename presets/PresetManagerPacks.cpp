@@ -1,7 +1,8 @@
 #include "presets/PresetManager.h"
 
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
+#include "presets/PresetDocuments.h"
 #include "presets/PresetFolders.h"
 
 #include <memory>
@@ -149,7 +150,7 @@ void PresetManager::scanPackFolders()
 
             if (infoFile.existsAsFile())
             {
-                const auto document = xmlsafety::parseFile (infoFile);
+                const auto document = readPresetDocument (infoFile);
                 applyPackInfo (pack, document.get());
             }
 
@@ -169,7 +170,7 @@ void PresetManager::addFolderPreset (const juce::File& path, PresetPack* pack, s
 {
     const juce::ScopedLock lock (listLock);
 
-    const auto document = xmlsafety::parseFile (path);
+    const auto document = readPresetDocument (path);
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
     auto preset = std::make_unique<Preset> (path.getFullPathName(), presetNameOfFile (path), pack,

@@ -1,7 +1,8 @@
 #include "presets/PresetManager.h"
 
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
+#include "presets/PresetDocuments.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetNames.h"
 
@@ -269,7 +270,7 @@ void PresetManager::addUserPreset (const juce::File& path, const juce::String& p
 {
     const juce::ScopedLock lock (listLock);
 
-    const auto document = xmlsafety::parseFile (path);
+    const auto document = readPresetDocument (path);
     auto categories = parser != nullptr ? parser->readCategories (document.get()) : std::vector<juce::String>();
 
     auto preset = std::make_unique<Preset> (path.getFullPathName(), presetName, userPack, std::move (categories));

@@ -1,6 +1,6 @@
 #include "presets/PresetNames.h"
 
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 
 #include <algorithm>
 #include <iterator>

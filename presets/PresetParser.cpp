@@ -1,7 +1,7 @@
 #include "presets/PresetParser.h"
 
 #include "engine/parameters/ParameterList.h"
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 
 #include <algorithm>

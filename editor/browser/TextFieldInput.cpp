@@ -1,6 +1,6 @@
 #include "editor/browser/TextFieldInput.h"
 
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 
 TextFieldInput::TextFieldInput (int maximumLength) : lengthRestriction (maximumLength, {})
 {

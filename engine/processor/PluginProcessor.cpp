@@ -2,8 +2,8 @@
 
 #include "engine/dsp/ProcessBlock.h"
 #include "engine/processor/HostParameters.h"
-#include "engine/processor/SettingsFile.h"
-#include "engine/xml/TextFromOutside.h"
+#include "storage/settings/SettingsFile.h"
+#include "engine/text/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
@@ -594,7 +594,7 @@ settingsfile::Outcome PluginProcessor::changeSettings (const FavouritesEdit* edi
     {
         changed = settingsfile::keepPending (settingsLocation, *edit);
 
-        if (changed.outcome == settingsfile::Outcome::written && ! changed.reading.pending.empty())
+        if (changed.outcome == settingsfile::Outcome::keptPending)
         {
             settingsWriteWaiting = true;
             retrySettingsLater();
@@ -635,6 +635,8 @@ bool PluginProcessor::writePendingSettings()
         // Nothing to wait for: "appName" goes with the next change that can be written, and the
         // pending changes stay beside the file, in effect, for it.
         case settingsfile::Outcome::written:
+        case settingsfile::Outcome::unchanged:
+        case settingsfile::Outcome::keptPending:
         case settingsfile::Outcome::failed:
             break;
     }
@@ -661,8 +663,21 @@ FavouritesWrite PluginProcessor::saveFavourites (const std::function<juce::Strin
     }
 
     // A change with an edit is never busy (it is kept beside the file instead).
-    return { outcome == settingsfile::Outcome::written ? FavouritesWrite::Outcome::stored : FavouritesWrite::Outcome::failed,
-             favourites };
+    const auto written = [outcome]
+    {
+        switch (outcome)
+        {
+            case settingsfile::Outcome::written: return FavouritesWrite::Outcome::written;
+            case settingsfile::Outcome::keptPending: return FavouritesWrite::Outcome::keptPending;
+            case settingsfile::Outcome::unchanged: return FavouritesWrite::Outcome::unchanged;
+            case settingsfile::Outcome::busy:
+            case settingsfile::Outcome::failed: break;
+        }
+
+        return FavouritesWrite::Outcome::failed;
+    }();
+
+    return { written, favourites };
 }
 
 void PluginProcessor::loadFavourites()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/kernel/DSPKernel.h"
-#include "engine/processor/SettingsFile.h"
+#include "storage/settings/SettingsFile.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetManagerDelegate.h"
 

@@ -1,7 +1,6 @@
 #include "engine/xml/XmlSafety.h"
 
-#include "engine/xml/FileBytes.h"
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 
 #include <algorithm>
 #include <charconv>
@@ -436,17 +435,6 @@ std::unique_ptr<juce::XmlElement> parseData (const void* data, size_t numBytes)
 
     const size_t byteOrderMark = numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? 3 : 0;
     return parse (textFromOutside (bytes + byteOrderMark, numBytes - byteOrderMark));
-}
-
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
-{
-    // Opened once, never blocking, and only as a regular file: the bytes checked are the ones parsed.
-    juce::MemoryBlock data;
-
-    if (filebytes::readRegularFile (file, (juce::int64) maximumTextBytes, data) != filebytes::Outcome::read)
-        return {};
-
-    return parseData (data.getData(), data.getSize());
 }
 
 bool parseFiniteNumber (const juce::String& text, double& result)

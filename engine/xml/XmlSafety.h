@@ -62,11 +62,6 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
     (UTF-16 after its byte order mark, else UTF-8 with or without one), or null as parse says. */
 std::unique_ptr<juce::XmlElement> parseData (const void* data, size_t numBytes);
 
-/** The document element of a file, or null when it is not a regular file, is larger than
-    maximumTextBytes (found without reading it), cannot be read or is not well-formed. The file is
-    opened once, without blocking (filebytes::readRegularFile). */
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
-
 /** True when the text is a finite number and nothing else (spaces around it allowed). */
 bool parseFiniteNumber (const juce::String& text, double& result);
 } // namespace xmlsafety

@@ -9,7 +9,7 @@
 // and ends with 1 when there was one, else 0.
 
 #include "engine/processor/KestroveProcessor.h"
-#include "engine/processor/SettingsFile.h"
+#include "storage/settings/SettingsFile.h"
 
 #include <iostream>
 #include <map>
@@ -82,7 +82,7 @@ int main (int argc, char** argv)
         presets[name]->setFavourite (on);
 
         // While the other process holds the file the star is kept beside it at once.
-        if (manager.saveFavourites() != FavouritesSaveResult::stored)
+        if (manager.saveFavourites() == FavouritesSaveResult::notStored)
         {
             ++differences;
             std::cout << "step " << step << ": " << name << " not stored\n";

@@ -238,7 +238,7 @@ TEST (Favourites, ANameWithALineBreakKeepsItsOwnStar)
         ASSERT_NE (withBreak, nullptr);
 
         withBreak->setFavourite (true);
-        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
         EXPECT_EQ (storedFavourites(), "USER/\"/KICK%0AX\"\n");
         EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "USER/KICK\nX" }));
     }
@@ -268,7 +268,7 @@ TEST (Favourites, ChangesGoOverWhatOthersStoredOrGoBack)
     delegate.storedFavourites = "FACTORY/TECHNO\nUSER/MINE\nFACTORY/JIG\n";
     findPreset (manager, "ZAP", presetTypeArchive)->setFavourite (true);
     findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (false);
-    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
     EXPECT_TRUE (manager.deletePreset (findPreset (manager, "MINE", presetTypeUser)));
     EXPECT_EQ (delegate.storedFavourites, "FACTORY/JIG\nFACTORY/ZAP\n");
     EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/ZAP" }));

@@ -5,7 +5,7 @@
 
 #include "PresetTestSupport.h"
 
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 #include "presets/PresetNames.h"
 #include "support/InvalidUtf8.h"
 #include "support/StateBytes.h"

@@ -308,10 +308,11 @@ public:
         if (settingsFail && edited != storedFavourites)
             return { FavouritesWrite::Outcome::failed, storedFavourites };
 
-        if (edited != storedFavourites)
-            savedFavourites.push_back (storedFavourites = edited);
+        if (edited == storedFavourites)
+            return { FavouritesWrite::Outcome::unchanged, storedFavourites };
 
-        return { FavouritesWrite::Outcome::stored, storedFavourites };
+        savedFavourites.push_back (storedFavourites = edited);
+        return { FavouritesWrite::Outcome::written, storedFavourites };
     }
 
     void loadFavourites() override

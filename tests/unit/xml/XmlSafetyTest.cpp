@@ -1,4 +1,5 @@
 #include "engine/xml/XmlSafety.h"
+#include "presets/PresetDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -244,14 +245,14 @@ TEST (XmlSafety, FilesBeyondTheBoundAreNotRead)
     const auto utf16 = folder.getChildFile ("utf16.kvtpx");
     utf16.replaceWithText ("<a b=\"1\"/>", true, true);
 
-    EXPECT_EQ (xmlsafety::parseFile (sparse), nullptr);
-    EXPECT_EQ (xmlsafety::parseFile (device), nullptr);
-    EXPECT_EQ (xmlsafety::parseFile (folder), nullptr);
-    EXPECT_EQ (xmlsafety::parseFile (folder.getChildFile ("missing.kvtpx")), nullptr);
-    EXPECT_NE (xmlsafety::parseFile (bounded), nullptr);
-    EXPECT_EQ (xmlsafety::parseFile (over), nullptr);
+    EXPECT_EQ (readPresetDocument (sparse), nullptr);
+    EXPECT_EQ (readPresetDocument (device), nullptr);
+    EXPECT_EQ (readPresetDocument (folder), nullptr);
+    EXPECT_EQ (readPresetDocument (folder.getChildFile ("missing.kvtpx")), nullptr);
+    EXPECT_NE (readPresetDocument (bounded), nullptr);
+    EXPECT_EQ (readPresetDocument (over), nullptr);
 
-    const auto fromUtf16 = xmlsafety::parseFile (utf16);
+    const auto fromUtf16 = readPresetDocument (utf16);
     ASSERT_NE (fromUtf16, nullptr);
     EXPECT_EQ (fromUtf16->getIntAttribute ("b"), 1);
 
@@ -279,7 +280,7 @@ TEST (XmlSafety, BytesThatAreNotUtf8LeaveTheDocumentAsItWasChecked)
     const juce::String raw (juce::CharPointer_UTF8 (text.c_str()), juce::CharPointer_UTF8 (text.c_str() + text.size()));
     const std::string byteOrderMarked = "\xef\xbb\xbf" + text;
 
-    for (auto& document : { xmlsafety::parse (raw), xmlsafety::parseFile (file),
+    for (auto& document : { xmlsafety::parse (raw), readPresetDocument (file),
                             xmlsafety::parseData (byteOrderMarked.data(), byteOrderMarked.size()) })
     {
         ASSERT_NE (document, nullptr);

@@ -1,6 +1,6 @@
-#include "engine/processor/SettingsFile.h"
+#include "storage/settings/SettingsFile.h"
 
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/FavouritesText.h"
 
@@ -702,11 +702,11 @@ Reading read (const juce::File& file)
     Reading reading;
     juce::MemoryBlock bytes;
 
-    switch (filebytes::readRegularFile (file, maximumFileBytes, bytes, &reading.identity))
+    switch (storage::readRegularFile (file, maximumFileBytes, bytes, &reading.identity))
     {
-        case filebytes::Outcome::absent: reading.verdict = Verdict::absent; return reading;
-        case filebytes::Outcome::refused: reading.verdict = Verdict::refused; return reading;
-        case filebytes::Outcome::read: break;
+        case storage::ReadOutcome::absent: reading.verdict = Verdict::absent; return reading;
+        case storage::ReadOutcome::refused: reading.verdict = Verdict::refused; reading.identity = {}; return reading;
+        case storage::ReadOutcome::read: break;
     }
 
     if (auto properties = decode (bytes.getData(), bytes.getSize()))
@@ -848,21 +848,21 @@ Reading readInEffect (const juce::File& file)
 
         for (const auto& pending : pendingToApply (file))
         {
-            reading.pending.push_back (filebytes::identityOf (pending.file));
+            reading.pending.push_back (storage::identityOf (pending.file));
             const auto change = read (pending.file);
 
             if (change.verdict == Verdict::readable)
                 applyPending (reading.properties, change.properties);
         }
 
-        if (attempt == 2 || filebytes::identityOf (file) == reading.identity)
+        if (attempt == 2 || storage::identityOf (file) == reading.identity)
             return reading;
     }
 }
 
 bool isCurrent (const juce::File& file, const Reading& reading)
 {
-    if (filebytes::identityOf (file) != reading.identity)
+    if (storage::identityOf (file) != reading.identity)
         return false;
 
     const auto pending = pendingToApply (file);
@@ -871,7 +871,7 @@ bool isCurrent (const juce::File& file, const Reading& reading)
         return false;
 
     for (size_t i = 0; i < pending.size(); ++i)
-        if (filebytes::identityOf (pending[i].file) != reading.pending[i])
+        if (storage::identityOf (pending[i].file) != reading.pending[i])
             return false;
 
     return true;
@@ -906,7 +906,7 @@ Change change (const juce::File& file, const FavouritesEdit* edit)
 
     for (const auto& pending : pendingToApply (file))
     {
-        const auto identity = filebytes::identityOf (pending.file);
+        const auto identity = storage::identityOf (pending.file);
         const auto change = read (pending.file);
 
         if (change.verdict == Verdict::readable && applyPending (inEffect.properties, change.properties))
@@ -923,8 +923,9 @@ Change change (const juce::File& file, const FavouritesEdit* edit)
 
     auto properties = inEffect.properties;
     applyChange (properties, edit);
+    const bool needsWriting = ! (properties == reading.properties);
 
-    if (! (properties == reading.properties))
+    if (needsWriting)
     {
         if (! write (file, properties))
         {
@@ -933,7 +934,7 @@ Change change (const juce::File& file, const FavouritesEdit* edit)
         }
 
         inEffect.properties = std::move (properties);
-        inEffect.identity = filebytes::identityOf (file);
+        inEffect.identity = storage::identityOf (file);
         inEffect.verdict = Verdict::readable;
     }
 
@@ -942,7 +943,7 @@ Change change (const juce::File& file, const FavouritesEdit* edit)
         pending.deleteFile();
 
     inEffect.pending.clear();
-    result.outcome = Outcome::written;
+    result.outcome = needsWriting ? Outcome::written : Outcome::unchanged;
     result.reading = std::move (inEffect);
     return result;
 }
@@ -979,7 +980,7 @@ Change keepPending (const juce::File& file, const FavouritesEdit& edit)
 
     if (pending.getValue (addedKey).isEmpty() && pending.getValue (removedKey).isEmpty())
     {
-        result.outcome = Outcome::written;
+        result.outcome = Outcome::unchanged;
         result.reading = std::move (reading);
         return result;
     }
@@ -1014,7 +1015,7 @@ Change keepPending (const juce::File& file, const FavouritesEdit& edit)
 
         if (renamed == Renamed::moved)
         {
-            result.outcome = Outcome::written;
+            result.outcome = Outcome::keptPending;
             result.reading = readInEffect (file);
             return result;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/xml/FileBytes.h"
+#include "storage/files/BoundedRead.h"
 
 #include <juce_core/juce_core.h>
 
@@ -85,9 +85,9 @@ struct Reading
     /** What a readable file holds (readInEffect: with the pending changes applied); empty otherwise. */
     Properties properties;
     /** The file read; invalid unless readable. */
-    filebytes::Identity identity;
+    storage::FileIdentity identity;
     /** readInEffect: the pending changes that were beside it, in their order. */
-    std::vector<filebytes::Identity> pending;
+    std::vector<storage::FileIdentity> pending;
 };
 
 /** Reads what is at the path: a regular file (a link to one too) of at most maximumFileBytes,
@@ -135,8 +135,12 @@ constexpr int maximumPendingChanges = 64;
 /** What became of a change. */
 enum class Outcome
 {
-    /** Stored: written, kept as a pending change, or nothing needed writing. */
+    /** The file was written. */
     written,
+    /** Nothing needed writing: the file already held what the change stores. */
+    unchanged,
+    /** Kept beside the file as a pending change (keepPending), in effect for every reading. */
+    keptPending,
     /** Another instance holds the file: nothing was read or written. */
     busy,
     /** The file cannot be written, or must not be read and cannot be set aside. */
@@ -147,7 +151,7 @@ enum class Outcome
 struct Change
 {
     Outcome outcome = Outcome::busy;
-    /** Written: what the file holds in effect now. Failed: what it held in effect as it was read
+    /** Written, unchanged or kept pending: what the file holds in effect now. Failed: what it held in effect as it was read
         (refused: what is at the path could not be set aside). Busy: nothing. */
     Reading reading;
 };
@@ -164,8 +168,8 @@ Change change (const juce::File& file, const FavouritesEdit* edit);
 /** Keeps a change that found the lock held, without it: the favourites lines that the edit adds
     to and removes from what is in effect now go at once into a pending change of its own beside
     the file (a new file, "<name>.pending-<n>", written whole and then given its name in one step,
-    never replacing anything), which the next change applies. Written, with what is in effect
-    then; failed when it cannot be written, when maximumPendingChanges wait already, or while the
+    never replacing anything), which the next change applies. Kept pending (unchanged when the
+    edit adds and removes nothing), with what is in effect then; failed when it cannot be written, when maximumPendingChanges wait already, or while the
     file must not be read. */
 Change keepPending (const juce::File& file, const FavouritesEdit& edit);
 } // namespace settingsfile

@@ -1,6 +1,7 @@
 #include "engine/processor/KestroveProcessor.h"
-#include "engine/processor/SettingsFile.h"
+#include "storage/settings/SettingsFile.h"
 #include "engine/xml/XmlSafety.h"
+#include "presets/PresetDocuments.h"
 #include "support/InvalidUtf8.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/SettingsFiles.h"
@@ -502,7 +503,7 @@ TEST (SettingsFile, AStarIsWrittenThroughLinksThatStayLinks)
             EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
 
             presetNamed (manager, "ZAP")->setFavourite (true);
-            EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+            EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
         }
 
         struct stat info {};
@@ -646,7 +647,7 @@ TEST (SettingsFile, AFifoSwappedInForTheFileIsNeverWaitedOn)
         for (int i = 0; i < 2000; ++i)
         {
             read += settingsfile::read (path).verdict == settingsfile::Verdict::readable ? 1 : 0;
-            read += xmlsafety::parseFile (path) != nullptr ? 1 : 0;
+            read += readPresetDocument (path) != nullptr ? 1 : 0;
         }
 
         return read;
@@ -782,7 +783,7 @@ TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceIt
     EXPECT_EQ (starred (manager), juce::StringArray ("MINE", "TECHNO"));
 
     presetNamed (manager, "ZAP")->setFavourite (true);
-    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::stored);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::keptPending);
     EXPECT_TRUE (manager.deletePreset (presetNamed (manager, "MINE")));
     EXPECT_EQ (bytesOf (file), before);
     EXPECT_EQ (pendingChanges().size(), 2);
@@ -831,7 +832,7 @@ TEST (SettingsFile, ChangesOfInstancesThatWentAreKeptInTheirOrder)
         for (const auto& [name, favourite] : changes)
         {
             presetNamed (*processor.presetManager, name)->setFavourite (favourite);
-            EXPECT_EQ (processor.presetManager->saveFavourites(), FavouritesSaveResult::stored);
+            EXPECT_EQ (processor.presetManager->saveFavourites(), FavouritesSaveResult::keptPending);
         }
     }
 

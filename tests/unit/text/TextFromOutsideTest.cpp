@@ -1,4 +1,4 @@
-#include "engine/xml/TextFromOutside.h"
+#include "engine/text/TextFromOutside.h"
 #include "support/InvalidUtf8.h"
 
 #include <gtest/gtest.h>

@@ -406,7 +406,7 @@ void Editor::timerCallback()
     tellUnstoredFavourites();
 
     if (presetManager->presetNameChanged.exchange (false))
-        if (const auto name = presetManager->getPresetNameInEffect(); name.isNotEmpty())
+        if (const auto name = presetManager->getCurrentPresetName(); name.isNotEmpty())
             getHeader().updatePresetName (name);
 
     getHeader().getUndoButton().setEnabled (pluginProcessor.undoManager.canUndo());
@@ -524,7 +524,7 @@ void Editor::refreshPresetLists()
 {
     getHeader().setPresetList (presetManager->getFilteredPresets());
     // None selected (after a delete, or a restore of a preset that is not here): none is current.
-    getHeader().setCurrentPreset (presetManager->getSelectedPreset());
+    getHeader().setCurrentPreset (presetManager->getLoadedPreset());
 }
 
 //==============================================================================
@@ -585,7 +585,7 @@ void Editor::presetSelected (Preset* preset)
 {
     if (presetManager->loadPreset (preset))
     {
-        if (auto* selected = presetManager->getSelectedPreset())
+        if (auto* selected = presetManager->getLoadedPreset())
             getHeader().setCurrentPreset (selected);
 
         return;
@@ -593,7 +593,7 @@ void Editor::presetSelected (Preset* preset)
 
     // A preset that cannot be read stays unloaded, and its row says so.
     if (presetManager->isUnreadable (preset))
-        getHeader().getPresetBrowser().presetNotLoaded (preset, presetManager->getSelectedPreset());
+        getHeader().getPresetBrowser().presetNotLoaded (preset, presetManager->getLoadedPreset());
 }
 
 void Editor::savePreset (Preset* preset)
@@ -621,7 +621,14 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
 
     if (result != PresetSaveResult::saved)
     {
-        getHeader().getPresetBrowser().showSaveFailure ("Not saved: the preset folder cannot be written.");
+        // The list shows the folder as it is now (another instance's save).
+        if (result != PresetSaveResult::cannotWrite)
+            refreshPresetLists();
+
+        getHeader().getPresetBrowser().showSaveFailure (
+            result == PresetSaveResult::fileChanged ? "Not saved: the preset's file changed since it was loaded. Save again to replace it."
+            : result == PresetSaveResult::nameTaken ? "Not saved: another preset was saved under this name meanwhile. Save again to replace it."
+                                                    : "Not saved: the preset folder cannot be written.");
         return;
     }
 
@@ -630,18 +637,20 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
     // The manager has loaded the user preset it wrote; selecting by name could find a factory
     // preset or DEFAULT of the same name first.
     const auto upperName = upperCasePresetName (name);
-    auto* saved = presetManager->getSelectedPreset();
+    auto* saved = presetManager->getLoadedPreset();
     const bool savedIsCurrent = saved != nullptr && saved->type == presetTypeUser && saved->name == upperName
                                 && saved == presetManager->getLoadedPreset();
 
     if (savedIsCurrent || presetManager->selectPresetByName (upperName, true))
-        if (auto* selected = presetManager->getSelectedPreset())
+        if (auto* selected = presetManager->getLoadedPreset())
             getHeader().setCurrentPreset (selected);
 }
 
 void Editor::deletePreset (Preset* preset)
 {
-    if (presetManager->deletePreset (preset))
+    const auto result = presetManager->deletePreset (preset);
+
+    if (result == PresetDeleteResult::deleted)
     {
         // No preset is loaded now, and none is current.
         refreshPresetLists();
@@ -650,6 +659,12 @@ void Editor::deletePreset (Preset* preset)
 
     if (preset == nullptr)
         return;
+
+    if (result == PresetDeleteResult::fileChanged)
+    {
+        getHeader().getPresetBrowser().showDeleteFailure ("Not deleted: the preset's file changed since it was loaded. Delete again to delete it.");
+        return;
+    }
 
     // The folder has the last word: a file that another instance deleted leaves the list, one that
     // a read-only folder keeps stays listed and current. Either way the user is told.

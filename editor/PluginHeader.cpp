@@ -188,7 +188,7 @@ void PluginHeader::setCurrentPreset (Preset* preset)
     presetBrowser->setCurrentPreset (preset);
 
     if (presetManager != nullptr)
-        if (const auto name = presetManager->getPresetNameInEffect(); name.isNotEmpty())
+        if (const auto name = presetManager->getCurrentPresetName(); name.isNotEmpty())
             updatePresetName (name);
 }
 
@@ -201,7 +201,7 @@ void PluginHeader::updatePresetName (juce::String name)
 
 int PluginHeader::selectedRow() const
 {
-    auto* selected = presetManager != nullptr ? presetManager->getSelectedPreset() : nullptr;
+    auto* selected = presetManager != nullptr ? presetManager->getLoadedPreset() : nullptr;
 
     if (selected == nullptr)
         return -1;
@@ -330,7 +330,7 @@ void PluginHeader::packSelected (PresetObject* pack)
     delegate->packSelected (pack);
 
     // The editor refreshed the lists: the selected preset stays selected when the pack holds it.
-    auto* selected = presetManager != nullptr ? presetManager->getSelectedPreset() : nullptr;
+    auto* selected = presetManager != nullptr ? presetManager->getLoadedPreset() : nullptr;
 
     if (selected == nullptr)
         return;
@@ -371,8 +371,9 @@ void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> ca
         delegate->savePresetAs (name, std::move (categories));
 
     // A save that did not happen leaves the name the header showed.
-    if (presetManager != nullptr && presetManager->getLoadedPresetName() != upperCasePresetName (name))
-        shownPresetName = shownBefore;
+    if (presetManager != nullptr)
+        if (auto* loaded = presetManager->getLoadedPreset(); loaded == nullptr || loaded->name != upperCasePresetName (name))
+            shownPresetName = shownBefore;
 }
 
 bool PluginHeader::wouldReplacePreset (juce::String name)

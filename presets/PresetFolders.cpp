@@ -78,6 +78,15 @@ std::string_view fileNameBytes (const juce::File& file)
     return separator != std::string_view::npos ? path.substr (separator + 1) : path;
 }
 
+juce::String pathInFolder (const juce::String& folderPath, std::string_view fileName)
+{
+    // Copied as bytes (JUCE's fromUTF8 would assert on them), from a text that ends in a zero byte:
+    // JUCE's copy may look at the bytes that a lead byte at the end announces.
+    const std::string bytes (fileName);
+    const juce::String name (juce::CharPointer_UTF8 (bytes.c_str()), juce::CharPointer_UTF8 (bytes.c_str() + bytes.size()));
+    return folderPath + juce::File::getSeparatorString() + name;
+}
+
 juce::File presetFileAt (const juce::String& path)
 {
     return juce::File::createFileWithoutCheckingPath (path);
@@ -182,18 +191,4 @@ std::string presetPathOfReference (const juce::String& reference)
 juce::String presetNameOfFile (const juce::File& file)
 {
     return presetNameOfFileName (fileNameBytes (file));
-}
-
-FileStamp fileStampOf (const juce::String& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code sizeError, timeError;
-    const auto file = fs::u8path (path.toStdString());
-    const auto size = fs::file_size (file, sizeError);
-    const auto time = fs::last_write_time (file, timeError);
-
-    if (sizeError || timeError)
-        return {};
-
-    return { (juce::int64) size, (juce::int64) time.time_since_epoch().count() };
 }

@@ -52,22 +52,10 @@ juce::String presetFileReference (const juce::String& path);
     for text that is not such a reference. */
 std::string presetPathOfReference (const juce::String& reference);
 
+/** The path of a listed file in a folder, with the name's bytes as the file system gave them,
+    valid UTF-8 or not: only its name is decoded (presetNameOfFileName), the path must keep
+    addressing that file. */
+juce::String pathInFolder (const juce::String& folderPath, std::string_view fileName);
+
 /** presetNameOfFileName of the name of a file. */
 juce::String presetNameOfFile (const juce::File& file);
-
-/** A file's size and modification time, at the file system's own resolution (JUCE's time on
-    Linux is in whole seconds), to see whether the file changed. */
-struct FileStamp
-{
-    juce::int64 size = -1;
-    juce::int64 time = 0;
-
-    /** False when the file could not be looked at. */
-    bool isValid() const noexcept { return size >= 0; }
-
-    bool operator== (const FileStamp& other) const noexcept { return size == other.size && time == other.time; }
-    bool operator!= (const FileStamp& other) const noexcept { return ! operator== (other); }
-};
-
-/** The stamp of a file; an invalid one when it cannot be looked at. */
-FileStamp fileStampOf (const juce::String& path);

@@ -35,7 +35,19 @@ bool comparePresets (const Preset* a, const Preset* b)
     if (aIsDefault != bIsDefault)
         return aIsDefault;
 
-    return namesInOrder (a->name, b->name);
+    if (namesInOrder (a->name, b->name))
+        return true;
+
+    if (namesInOrder (b->name, a->name))
+        return false;
+
+    // Presets of one name (files that list alike, a user preset of a factory preset's name) in an
+    // order of their own, so that a list kept up to date and one made afresh agree: the factory's
+    // first, then by their files' paths.
+    if (a->type != b->type)
+        return a->type > b->type;
+
+    return std::strcmp (a->filePath.toRawUTF8(), b->filePath.toRawUTF8()) < 0;
 }
 
 void sortPresets (std::vector<std::unique_ptr<Preset>>& presets)
@@ -106,8 +118,10 @@ std::unique_ptr<juce::XmlElement> PresetManager::readArchiveDocument (juce::ZipF
     return xmlsafety::parseData (data.getData(), data.getSize());
 }
 
-bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
+bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed, storage::FileIdentity& fileRead) const
 {
+    fileRead = {};
+
     auto* list = delegate != nullptr ? delegate->getParameterList() : nullptr;
 
     if (preset.type == presetTypeDefault)
@@ -117,7 +131,6 @@ bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
     }
 
     std::unique_ptr<juce::XmlElement> document;
-    FileStamp stamp;
 
     if (preset.type == presetTypeArchive)
     {
@@ -131,9 +144,8 @@ bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
     }
     else if (preset.type == presetTypeUser || preset.type == presetTypePackFolder)
     {
-        // Taken before the file is read: should it change meanwhile, the next look sees it.
-        stamp = fileStampOf (preset.filePath);
-        document = readPresetDocument (presetFileAt (preset.filePath));
+        // The identity of the bytes read: a save over the file or its delete checks it.
+        document = readPresetDocument (presetFileAt (preset.filePath), &fileRead);
     }
     else
     {
@@ -156,7 +168,7 @@ bool PresetManager::readPresetState (Preset& preset, ParsedPreset& parsed) const
     // The file is read whole anyway: its categories are the ones it holds now.
     if (preset.type == presetTypeUser)
     {
-        preset.readStamp = stamp;
+        preset.readStamp = fileRead;
         preset.setCategories (parser->readCategories (document.get()));
     }
 
@@ -175,14 +187,12 @@ void PresetManager::readCategoriesIfNeeded (Preset& preset) const
         return;
     }
 
-    const auto stamp = fileStampOf (preset.filePath);
+    const auto file = presetFileAt (preset.filePath);
 
-    if (preset.hasCategories() && stamp == preset.readStamp)
+    if (preset.hasCategories() && storage::identityOf (file) == preset.readStamp)
         return;
 
-    preset.readStamp = stamp;
-
-    const auto document = readPresetDocument (presetFileAt (preset.filePath));
+    const auto document = readPresetDocument (file, &preset.readStamp);
 
     if (document == nullptr)
         preset.unreadable = true;
@@ -205,16 +215,14 @@ bool PresetManager::loadListedPreset (Preset* preset, bool evenIfLoaded)
     if (preset == nullptr || ! isListed (preset))
         return false;
 
-    if (preset == loadedPreset && ! evenIfLoaded)
-    {
-        selectedPreset = preset;
+    if (preset == getLoadedPreset() && ! evenIfLoaded)
         return false;
-    }
 
     ParsedPreset parsed;
+    storage::FileIdentity fileRead;
     const bool wasUnreadable = preset->unreadable.load();
 
-    if (! readPresetState (*preset, parsed))
+    if (! readPresetState (*preset, parsed, fileRead))
     {
         preset->unreadable = true;
 
@@ -229,55 +237,51 @@ bool PresetManager::loadListedPreset (Preset* preset, bool evenIfLoaded)
     if (wasUnreadable)
         presetListChanged = true;
 
-    selectedPreset = preset;
-
     if (delegate != nullptr)
         delegate->presetLoaded (parsed.state.createCopy());
 
     // The listeners that the load set off marked the preset modified: it is not.
-    presetModified = false;
-    presetNameChanged = true;
+    CurrentPreset loaded;
+    loaded.kind = CurrentPreset::Kind::listed;
+    loaded.preset = preset;
+    loaded.fileAsLoaded = fileRead;
+    setCurrentPreset (std::move (loaded), false);
 
     onPresetLoaded (preset, parsed);
-
-    loadedPreset = preset;
-    unlistedPresetName = {};
-    unlistedPresetFile = {};
     return true;
+}
+
+Preset* PresetManager::findPresetByName (const juce::String& presetName)
+{
+    const auto wanted = upperCasePresetName (presetName);
+    const auto named = [&wanted] (const auto& preset) { return preset->name == wanted; };
+
+    // A name that none of the presets listed so far has may be a user preset's.
+    auto found = std::find_if (presets.begin(), presets.end(), named);
+
+    if (found == presets.end() && ! userPresetsListed)
+    {
+        ensureUserPresetsListed();
+        found = std::find_if (presets.begin(), presets.end(), named);
+    }
+
+    return found != presets.end() ? found->get() : nullptr;
 }
 
 bool PresetManager::selectPresetByName (juce::String presetName, bool load)
 {
     const juce::ScopedLock lock (listLock);
+    auto* preset = findPresetByName (presetName);
 
-    const auto wanted = upperCasePresetName (presetName);
+    if (preset == nullptr)
+        return false;
 
-    // A name that none of the presets listed so far has may be a user preset's.
-    auto found = std::find_if (presets.begin(), presets.end(), [&wanted] (const auto& preset) { return preset->name == wanted; });
+    if (load)
+        loadPreset (preset);
+    else
+        setCurrentPreset (currentWithoutLoading (*preset), presetModified.load());
 
-    if (found == presets.end() && ! userPresetsListed)
-    {
-        ensureUserPresetsListed();
-        found = std::find_if (presets.begin(), presets.end(), [&wanted] (const auto& preset) { return preset->name == wanted; });
-    }
-
-    if (found != presets.end())
-    {
-        auto* preset = found->get();
-
-        if (load)
-        {
-            loadPreset (preset);
-        }
-        else
-        {
-            makeCurrentWithoutLoading (*preset);
-        }
-
-        return true;
-    }
-
-    return false;
+    return true;
 }
 
 //==============================================================================
@@ -350,36 +354,6 @@ std::vector<Preset*> PresetManager::getFilteredPresets()
     return result;
 }
 
-Preset* PresetManager::getLoadedPreset() const
-{
-    const juce::ScopedLock lock (listLock);
-    return loadedPreset;
-}
-
-Preset* PresetManager::getSelectedPreset() const
-{
-    const juce::ScopedLock lock (listLock);
-    return selectedPreset;
-}
-
-juce::String PresetManager::getLoadedPresetName() const
-{
-    const juce::ScopedLock lock (listLock);
-    return loadedPreset != nullptr ? loadedPreset->name : juce::String();
-}
-
-juce::String PresetManager::getPresetNameInEffect() const
-{
-    const juce::ScopedLock lock (listLock);
-    return loadedPreset != nullptr ? loadedPreset->name : unlistedPresetName;
-}
-
-juce::String PresetManager::getCurrentPresetName() const
-{
-    const juce::ScopedLock lock (listLock);
-    return currentPresetName;
-}
-
 std::vector<juce::String> PresetManager::getCategories (Preset* preset) const
 {
     if (preset == nullptr)
@@ -434,108 +408,6 @@ juce::String PresetManager::getSearchText() const
 }
 
 //==============================================================================
-void PresetManager::applyRestoredState (const std::function<void()>& replaceParameterState, const juce::String& presetName,
-                                        const juce::String& presetFile, bool modified)
-{
-    const juce::ScopedLock lock (listLock);
-
-    if (replaceParameterState != nullptr)
-        replaceParameterState();
-
-    // From the host's stored project: decoded before anything walks through it.
-    currentPresetName = textFromOutside (presetName);
-    // After the replacement, whose listeners marked the preset modified.
-    presetModified = modified;
-    presetNameChanged = true;
-    // The browser shows the preset the project goes on with, or none.
-    presetListChanged = true;
-
-    // Files whose names differ on disk (in case, or in bytes that are not UTF-8) can list under
-    // one name: the project goes on with the one it was saved with, so that saving over writes it.
-    if (selectUserPresetFile (presetFile, currentPresetName) || selectPresetByName (currentPresetName, false))
-        return;
-
-    // A preset this machine does not have (a shared project, one deleted since): none is loaded,
-    // so that nothing saves the project's values over another preset or deletes one. The state
-    // goes on naming the project's own.
-    loadedPreset = nullptr;
-    selectedPreset = nullptr;
-    unlistedPresetName = currentPresetName;
-    const auto reference = textFromOutside (presetFile);
-    unlistedPresetFile = presetPathOfReference (reference).empty() ? juce::String() : reference;
-}
-
-bool PresetManager::selectUserPresetFile (const juce::String& presetFile, const juce::String& presetName)
-{
-    const auto path = presetPathOfReference (textFromOutside (presetFile));
-
-    if (path.empty())
-        return false;
-
-    const bool listedJustNow = ! userPresetsListed;
-    ensureUserPresetsListed();
-    auto* preset = findUserPresetOfFile (path, presetName);
-
-    // The file may have come since the list was made (saved by another instance, or copied in).
-    if (preset == nullptr && ! listedJustNow)
-    {
-        rescanUserPresets();
-        preset = findUserPresetOfFile (path, presetName);
-    }
-
-    if (preset == nullptr)
-        return false;
-
-    makeCurrentWithoutLoading (*preset);
-    return true;
-}
-
-void PresetManager::makeCurrentWithoutLoading (Preset& preset)
-{
-    // The browser shows the current preset's categories.
-    readCategoriesIfNeeded (preset);
-    loadedPreset = &preset;
-    selectedPreset = &preset;
-    unlistedPresetName = {};
-    unlistedPresetFile = {};
-}
-
-Preset* PresetManager::findUserPresetOfFile (std::string_view path, const juce::String& presetName) const
-{
-    const auto wanted = upperCasePresetName (presetName);
-
-    // By the paths' bytes: two names that are not UTF-8 can read alike as JUCE compares them.
-    for (const auto& preset : presets)
-        if (preset->type == presetTypeUser && utf8Of (preset->filePath) == path && preset->name == wanted)
-            return preset.get();
-
-    return nullptr;
-}
-
-PresetManager::StateToSave PresetManager::copyStateWithPresetName() const
-{
-    const juce::ScopedLock lock (listLock);
-
-    StateToSave saved;
-    saved.state = delegate != nullptr ? delegate->getState() : juce::ValueTree();
-
-    if (loadedPreset != nullptr)
-    {
-        saved.presetName = loadedPreset->name;
-
-        if (loadedPreset->type == presetTypeUser)
-            saved.presetFile = presetFileReference (loadedPreset->filePath);
-    }
-    else
-    {
-        saved.presetName = unlistedPresetName;
-        saved.presetFile = unlistedPresetFile;
-    }
-
-    return saved;
-}
-
-//==============================================================================
 void PresetManager::sortAndAddDefault()
 {
     const juce::ScopedLock lock (listLock);
@@ -582,11 +454,9 @@ void PresetManager::retire (std::unique_ptr<Preset> preset)
     if (preset == nullptr)
         return;
 
-    if (loadedPreset == preset.get())
-        loadedPreset = nullptr;
-
-    if (selectedPreset == preset.get())
-        selectedPreset = nullptr;
+    // Its file went away: nothing to save over or delete any more.
+    if (current.kind == CurrentPreset::Kind::listed && current.preset == preset.get())
+        setCurrentPreset ({}, presetModified.load());
 
     std::string key (utf8Of (preset->filePath));
     retired.emplace (std::move (key), std::move (preset));

@@ -6,11 +6,13 @@
 #include "presets/PresetRecords.h"
 
 #include "resources/Resources.h"
+#include "storage/files/FileIdentity.h"
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +23,8 @@ class DSPKernel;
 /** Sorts packs by kind, then by name (code points). */
 bool comparePresetPacks (const PresetPack* a, const PresetPack* b);
 
-/** Sorts DEFAULT first, then by name (code points). */
+/** Sorts DEFAULT first, then by name (code points); presets of one name the factory's first, then by
+    their files' paths. */
 bool comparePresets (const Preset* a, const Preset* b);
 
 /** Sorts an owning preset list with comparePresets. */
@@ -37,7 +40,48 @@ enum class PresetSaveResult
     nameRefused,
     /** The folder is missing or the file cannot be written (read-only, disk full); nothing was
         touched and nothing is marked as saved. */
-    cannotWrite
+    cannotWrite,
+    /** The file to write over is not the one loaded (or asked about): another instance or program
+        changed or replaced it since. Nothing was written; a second save writes over it as it is
+        now. */
+    fileChanged,
+    /** A file of the new preset's name came meanwhile (another instance saved one): nothing was
+        replaced; the list shows it, and a save under that name asks to replace it. */
+    nameTaken
+};
+
+/** What became of a delete. */
+enum class PresetDeleteResult
+{
+    /** The file is gone, and no preset is loaded. */
+    deleted,
+    /** The file changed since it was loaded (another instance saved over it): it was kept, and a
+        second delete removes it as it is now. */
+    fileChanged,
+    /** Not a user preset of the presets folder, already gone, or the folder refused. */
+    notDeleted
+};
+
+/** The preset whose state is in effect: none (at first, after a delete, or when a rescan dropped
+    it), a listed preset, or one that a restored project named and that is not here. */
+struct CurrentPreset
+{
+    enum class Kind
+    {
+        none,
+        listed,
+        notHere
+    };
+
+    Kind kind = Kind::none;
+    /** listed: the preset, a record of the manager's list. */
+    Preset* preset = nullptr;
+    /** listed, a user preset: its file as it was loaded (or found by a restore). A save over it or
+        a delete acts on that file only while it is still the one loaded. */
+    storage::FileIdentity fileAsLoaded;
+    /** notHere: the name and the file reference (presetFileReference; empty when the project named
+        none) that the project gave. */
+    juce::String name, fileReference;
 };
 
 /** What became of the favourites' changes. */
@@ -97,8 +141,8 @@ public:
     /** Hook right after onPresetListBuilt. */
     virtual void onPresetListReady() {}
 
-    /** Makes the first preset of that name (upper-cased) current, loading it or not; false when
-        no preset has the name. */
+    /** Makes the first preset of that name (upper-cased) current, loading it or not (not: the
+        parameters and the modified flag stay); false when no preset has the name. */
     bool selectPresetByName (juce::String presetName, bool load);
 
     //==============================================================================
@@ -114,21 +158,16 @@ public:
     /** The presets that pass the pack, category and search filters, in list order. */
     std::vector<Preset*> getFilteredPresets();
 
-    /** The preset whose state is in effect, or null. */
+    /** The preset whose state is in effect, whatever its kind. */
+    CurrentPreset getCurrentPreset() const;
+
+    /** The listed preset whose state is in effect (the one SAVE and DELETE act on, the browser's
+        current row), or null. */
     Preset* getLoadedPreset() const;
 
-    /** The preset last asked for, or null. */
-    Preset* getSelectedPreset() const;
-
-    /** The loaded preset's name; empty when none is loaded. */
-    juce::String getLoadedPresetName() const;
-
-    /** The name of the preset whose state is in effect, as a saved state names it and the header
-        shows it: the loaded preset's, or the one a restored state named that no preset here has;
-        empty when neither. */
-    juce::String getPresetNameInEffect() const;
-
-    /** The preset name of the last restored state. */
+    /** The name of the preset whose state is in effect, as the header shows it and a saved state
+        names it: the listed preset's, or the one a restored project named that is not here; empty
+        when none. */
     juce::String getCurrentPresetName() const;
 
     /** A preset's categories, read from its file first if they were not yet. */
@@ -153,13 +192,13 @@ public:
 
     //==============================================================================
     /** Applies a restored plug-in state: runs replaceParameterState (which replaces the parameter
-        tree), then keeps the stored preset name, sets the modified flag and selects that preset
-        without loading it, with no load or save coming between. The stored file (a
-        presetFileReference) picks the user preset of that name whose file it is, the folders
-        listed again when the list does not hold it; without one, or when no preset of the name
-        has that file, the first preset of the name. When no preset here has the name, none is
-        loaded or selected, and the state keeps the restored name and file until another preset
-        is loaded. */
+        tree), then makes the project's preset current without loading it and sets the modified
+        flag, with no load or save coming between. A project that names a file (a
+        presetFileReference) goes on with the user preset of that file and name, the folders
+        listed again (outside the lock, once per change of the folders) when the list does not
+        hold it; a project that names none, with the first preset of the name. When that preset
+        is not here, none is loaded: the current preset is the project's name and file, which a
+        saved state keeps, and SAVE and DELETE have nothing to act on. */
     void applyRestoredState (const std::function<void()>& replaceParameterState, const juce::String& presetName,
                              const juce::String& presetFile, bool modified);
 
@@ -213,6 +252,21 @@ public:
     /** Adds the user preset of a file. */
     void addUserPreset (const juce::File& path, const juce::String& presetName);
 
+    /** The listings of the user preset folder and the product folder, read without the lock. */
+    struct UserFolderListing
+    {
+        juce::File presetsFolder, rootFolder;
+        bool presetsFolderIsThere = false;
+        /** The names (the system's bytes) of the preset files in each. */
+        std::vector<std::string> presetsNames, rootNames;
+        /** The folders as they were just before they were read, and when. */
+        storage::FileIdentity presetsStamp, rootStamp;
+        juce::int64 listedAtMs = 0;
+    };
+
+    /** Reads the two folders' listings; takes no lock. */
+    UserFolderListing listUserFolders() const;
+
     /** Saves the current state as a user preset and loads it. Over an existing user preset of
         that name (in any case) it writes that preset's own file; a new name must pass the name
         rule (checkPresetName, with DEFAULT's and the factory presets' names taken). */
@@ -228,16 +282,12 @@ public:
         a folder. */
     juce::File getUserPresetFile (const juce::String& presetName);
 
-    /** Deletes a user preset's file; false for any other preset, or when the file stays. */
-    bool deletePreset (Preset* preset);
+    /** Deletes a user preset's file (of the presets folder), and the product folder's file of
+        exactly its name. */
+    PresetDeleteResult deletePreset (Preset* preset);
 
     /** The names of DEFAULT and the factory presets, which no user preset may take. */
     juce::StringArray readOnlyPresetNames() const;
-
-    /** Removes the file directly in the product folder that is named as the given preset file
-        (its name's bytes and case, the extension aside) with ".kvtpx"; never another that
-        merely lists alike. */
-    void deleteRootLevelPreset (std::string_view presetFileName);
 
     //==============================================================================
     /** Stores what this instance changed in the favourites since it last read or wrote them (a
@@ -292,20 +342,41 @@ public:
     juce::File packFolderRoot;
 
 private:
+    /** Where a save writes, and what it may replace. */
+    struct SaveTarget
+    {
+        juce::File file;
+        /** The file to write over, as it was loaded or asked about; invalid: a new file. */
+        storage::FileIdentity replaces;
+        /** The product folder's file of exactly the saved file's name, which a save into the
+            presets folder removes while it is still as read; none when there is none. */
+        juce::File rootNamesake;
+        storage::FileIdentity rootNamesakeAsRead;
+    };
+
+    /** The one place where the current preset changes: the value, the modified flag, and the
+        name-changed flag that tells the editor. */
+    void setCurrentPreset (CurrentPreset preset, bool modified);
+    /** A listed preset as current without loading it (its file's identity as it is now). */
+    CurrentPreset currentWithoutLoading (Preset& preset) const;
     bool loadListedPreset (Preset* preset, bool evenIfLoaded);
-    bool readPresetState (Preset& preset, ParsedPreset& parsed) const;
+    bool readPresetState (Preset& preset, ParsedPreset& parsed, storage::FileIdentity& fileRead) const;
     void readCategoriesIfNeeded (Preset& preset) const;
     std::unique_ptr<juce::XmlElement> readArchiveDocument (juce::ZipFile& archive, int entryIndex) const;
     bool isListed (const Preset* preset) const;
-    bool selectUserPresetFile (const juce::String& presetFile, const juce::String& presetName);
-    /** Makes a listed preset the loaded and selected one without touching the parameters, as a
-        restored state does. */
-    void makeCurrentWithoutLoading (Preset& preset);
+    Preset* findPresetByName (const juce::String& presetName);
     Preset* findUserPresetOfFile (std::string_view path, const juce::String& presetName) const;
     Preset* findUserPresetToSaveOver (const juce::String& presetName) const;
-    PresetSaveResult resolveSaveTarget (const juce::String& presetName, juce::File& target) const;
+    PresetSaveResult resolveSaveTarget (const juce::String& presetName, SaveTarget& target) const;
+    /** The identity to compare with before writing over or removing a preset's file: as it was
+        loaded for the current preset, else as it is now. */
+    storage::FileIdentity identityAsRead (const Preset* preset, const juce::File& file) const;
+    void removeRootNamesake (const juce::File& namesake, const storage::FileIdentity& asRead);
     void retire (std::unique_ptr<Preset> preset);
     void ensureUserPresetsListed();
+    void applyUserFolderListing (UserFolderListing listing);
+    /** True when the folders may have changed since they were last listed. */
+    bool userFoldersChangedSinceListing() const;
 
     /** A preset's pack name and name, as the favourites text holds them (UTF-8). */
     static std::pair<std::string, std::string> favouritePairOf (const Preset& preset);
@@ -320,8 +391,6 @@ private:
         the audio thread. */
     mutable juce::CriticalSection listLock;
 
-    /** The preset name restored from the plug-in state. */
-    juce::String currentPresetName;
     /** The USER pack, held in packs. */
     PresetPack* userPack = nullptr;
     /** Every pack; ALL first once the lists are built. */
@@ -332,13 +401,8 @@ private:
     std::vector<juce::String> selectedCategories;
     /** Search filter. */
     juce::String searchText;
-    /** The preset whose state is in effect, or none. */
-    Preset* loadedPreset = nullptr;
-    /** The preset last asked for, or none. */
-    Preset* selectedPreset = nullptr;
-    /** The preset name and file reference of a restored state when no preset here has the name:
-        what the state keeps while no preset is loaded since; empty otherwise. */
-    juce::String unlistedPresetName, unlistedPresetFile;
+    /** The preset whose state is in effect (setCurrentPreset). */
+    CurrentPreset current;
     /** Name of the pack chosen in the browser; empty means "ALL". */
     juce::String selectedPackName;
     /** The processor side; not owned. */
@@ -351,6 +415,8 @@ private:
 
     /** The user folders were listed; they are, the first time the lists are asked for. */
     bool userPresetsListed = false;
+    /** The last listing's folders and stamps, without its names: whether they changed since. */
+    UserFolderListing lastListing;
 
     /** The favourites text last read (kept, so that the same text is not read again). */
     std::unique_ptr<FavouritesText> storedFavourites;

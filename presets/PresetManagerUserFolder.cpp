@@ -21,33 +21,6 @@
 
 namespace
 {
-// Writes into the target's folder and renames over the target only once the whole document is on
-// disk, so a failed write leaves the earlier file as it was. (The folder is given: the target's
-// path is taken as its bytes, see presetFileAt.)
-bool writeDocument (const juce::XmlElement& document, const juce::File& target, const juce::File& folder)
-{
-    // Not named like a preset file, so that a rescan never lists a write in progress, nor after the
-    // preset, so that every name that fits the file system as a preset's file name can be saved.
-    const auto temporary = folder.getNonexistentChildFile (
-        ".saving-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), ".tmp", false);
-    juce::TemporaryFile writer (target, temporary);
-
-    {
-        juce::FileOutputStream out (writer.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        document.writeTo (out, {});
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return writer.overwriteTargetFileWithTemporary();
-}
-
 bool endsWithIgnoringAsciiCase (const std::string& text, const std::string& suffix)
 {
     if (text.size() < suffix.size())
@@ -115,14 +88,6 @@ std::vector<std::string> presetFileNamesIn (const juce::File& folder, const std:
     return names;
 }
 
-/** A listed file's path, with the name's bytes as the file system gave them, valid UTF-8 or not:
-    only its name is decoded (presetNameOfFileName), the path must keep addressing that file. */
-juce::String pathIn (const juce::String& folderPath, const std::string& fileName)
-{
-    // Copied as bytes (JUCE's fromUTF8 would assert on them).
-    const juce::String name (juce::CharPointer_UTF8 (fileName.c_str()), juce::CharPointer_UTF8 (fileName.c_str() + fileName.size()));
-    return folderPath + juce::File::getSeparatorString() + name;
-}
 } // namespace
 
 void PresetManager::ensureUserPresetsListed()
@@ -131,16 +96,63 @@ void PresetManager::ensureUserPresetsListed()
         rescanUserPresets();
 }
 
+PresetManager::UserFolderListing PresetManager::listUserFolders() const
+{
+    UserFolderListing listing;
+    listing.presetsFolder = getUserPresetFolder ("Presets");
+    listing.rootFolder = getUserPresetFolder ({});
+    listing.presetsFolderIsThere = listing.presetsFolder.isDirectory();
+
+    // Before the listings: a change while they are read shows as a change since.
+    listing.listedAtMs = juce::Time::currentTimeMillis();
+    listing.presetsStamp = storage::identityOf (listing.presetsFolder);
+    listing.rootStamp = storage::identityOf (listing.rootFolder);
+
+    if (listing.presetsFolderIsThere)
+    {
+        listing.presetsNames = presetFileNamesIn (listing.presetsFolder, fileExtension);
+        listing.rootNames = presetFileNamesIn (listing.rootFolder, fileExtension);
+    }
+
+    return listing;
+}
+
+bool PresetManager::userFoldersChangedSinceListing() const
+{
+    UserFolderListing listed;
+
+    {
+        const juce::ScopedLock lock (listLock);
+        listed = lastListing;
+    }
+
+    // A folder's time comes from a coarse clock: one that changed just before the listing may
+    // change again within the same tick, and its time would not show it.
+    const auto changedSince = [&listed] (const juce::File& folder, const storage::FileIdentity& stamp)
+    {
+        return storage::identityOf (folder) != stamp || listed.listedAtMs - stamp.modifiedNanoseconds / 1000000 < 1000;
+    };
+
+    return changedSince (listed.presetsFolder, listed.presetsStamp) || changedSince (listed.rootFolder, listed.rootStamp);
+}
+
 void PresetManager::rescanUserPresets()
+{
+    // Without the lock where the caller holds none: the listing touches nothing of the manager's.
+    applyUserFolderListing (listUserFolders());
+}
+
+void PresetManager::applyUserFolderListing (UserFolderListing listing)
 {
     const juce::ScopedLock lock (listLock);
 
     // Before the favourites are read at the end, which asks for the list.
     userPresetsListed = true;
 
-    const auto presetsFolder = getUserPresetFolder ("Presets");
+    lastListing = UserFolderListing { listing.presetsFolder, listing.rootFolder, listing.presetsFolderIsThere, {}, {},
+                                      listing.presetsStamp, listing.rootStamp, listing.listedAtMs };
 
-    if (! presetsFolder.isDirectory())
+    if (! listing.presetsFolderIsThere)
     {
         std::vector<std::unique_ptr<Preset>> kept;
 
@@ -156,23 +168,18 @@ void PresetManager::rescanUserPresets()
         return;
     }
 
-    const auto rootFolder = getUserPresetFolder ({});
-    const auto presetsPath = presetsFolder.getFullPathName();
-    const auto rootPath = rootFolder.getFullPathName();
-    const auto presetsNames = presetFileNamesIn (presetsFolder, fileExtension);
-    auto rootNames = presetFileNamesIn (rootFolder, fileExtension);
+    const auto presetsPath = listing.presetsFolder.getFullPathName();
+    const auto rootPath = listing.rootFolder.getFullPathName();
+    const auto& presetsNames = listing.presetsNames;
+    auto& rootNames = listing.rootNames;
 
-    // Files directly in the product folder are listed unless "Presets" has a namesake.
+    // Files directly in the product folder are listed unless "Presets" has a file of exactly the
+    // same name (which a save there moved them to); one that merely lists alike is another preset.
     if (! rootNames.empty())
     {
-        std::unordered_set<std::string> namesakes;
-
-        for (const auto& fileName : presetsNames)
-            namesakes.insert (presetNameOfFileName (fileName).toStdString());
-
+        const std::unordered_set<std::string> namesakes (presetsNames.begin(), presetsNames.end());
         rootNames.erase (std::remove_if (rootNames.begin(), rootNames.end(),
-                                         [&namesakes] (const std::string& fileName)
-                                         { return namesakes.count (presetNameOfFileName (fileName).toStdString()) > 0; }),
+                                         [&namesakes] (const std::string& fileName) { return namesakes.count (fileName) > 0; }),
                          rootNames.end());
     }
 
@@ -225,7 +232,7 @@ void PresetManager::rescanUserPresets()
             if (listed.count (fileName) == 0)
                 continue;
 
-            const auto path = pathIn (folderPath, fileName);
+            const auto path = pathInFolder (folderPath, fileName);
 
             if (const auto revived = retired.find (std::string (utf8Of (path))); revived != retired.end())
             {
@@ -278,205 +285,3 @@ void PresetManager::addUserPreset (const juce::File& path, const juce::String& p
     presets.push_back (std::move (preset));
 }
 
-Preset* PresetManager::findUserPresetToSaveOver (const juce::String& presetName) const
-{
-    const auto upperName = upperCasePresetName (presetName);
-    const auto presetsFolder = getUserPresetFolder ("Presets");
-    Preset* found = nullptr;
-
-    // The loaded preset first: files whose names differ on disk (in case, or in bytes that are not
-    // UTF-8) can list under one name, and saving over writes the file the user has loaded.
-    const bool loadedHasTheName = loadedPreset != nullptr && loadedPreset->type == presetTypeUser
-                                  && loadedPreset->name == upperName;
-
-    if (loadedHasTheName && isDirectlyIn (loadedPreset->filePath, presetsFolder))
-        return loadedPreset;
-
-    for (const auto& preset : presets)
-    {
-        if (preset->type != presetTypeUser || preset->name != upperName)
-            continue;
-
-        // One in the presets folder first, whatever the case of its name on disk.
-        if (isDirectlyIn (preset->filePath, presetsFolder))
-            return preset.get();
-
-        if (found == nullptr)
-            found = preset.get();
-    }
-
-    // Else one of the product folder, again the loaded one first.
-    return loadedHasTheName ? loadedPreset : found;
-}
-
-PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName, juce::File& target) const
-{
-    target = juce::File();
-
-    // Typed or pasted: a new file's name is valid UTF-8.
-    const auto presetName = textFromOutside (typedName);
-
-    // Saving over an existing preset writes that preset's own file: the name rule is for new names
-    // only (a preset copied in from another machine may carry a name this one would refuse).
-    auto* existing = findUserPresetToSaveOver (presetName);
-    const bool validName = isValidPresetName (presetName, readOnlyPresetNames());
-
-    if (existing == nullptr && ! validName)
-        return PresetSaveResult::nameRefused;
-
-    const auto presetsFolder = getUserPresetFolder ("Presets");
-
-    if (! presetsFolder.isDirectory())
-        return PresetSaveResult::cannotWrite;
-
-    const auto existingFile = existing != nullptr ? presetFileAt (existing->filePath) : juce::File();
-
-    if (existing != nullptr && isDirectlyIn (existing->filePath, presetsFolder))
-        target = existingFile;
-    else if (existing != nullptr && validName)
-        // A preset of the product folder moves into the presets folder under its own file's name,
-        // so that the product folder loses that file and no other that lists alike.
-        target = presetFileAt (pathIn (presetsFolder.getFullPathName(), std::string (fileNameBytes (existingFile))));
-    else if (validName)
-        target = presetsFolder.getChildFile (presetName + "." + juce::String (fileExtension));
-    else
-        // A product-folder preset whose name cannot be a new file's: its own file.
-        target = existingFile;
-
-    return PresetSaveResult::saved;
-}
-
-bool PresetManager::savingWouldReplace (const juce::String& presetName)
-{
-    const juce::ScopedLock lock (listLock);
-
-    // The folder as it is now: another instance may have saved under that name meanwhile.
-    rescanUserPresets();
-
-    if (findUserPresetToSaveOver (presetName) != nullptr)
-        return true;
-
-    juce::File target;
-    return resolveSaveTarget (presetName, target) == PresetSaveResult::saved && target.existsAsFile();
-}
-
-juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
-{
-    const juce::ScopedLock lock (listLock);
-    ensureUserPresetsListed();
-
-    juce::File target;
-    return resolveSaveTarget (presetName, target) == PresetSaveResult::saved ? target : juce::File();
-}
-
-PresetSaveResult PresetManager::savePreset (const juce::String& presetName, const std::vector<juce::String>& categories)
-{
-    const juce::ScopedLock lock (listLock);
-    ensureUserPresetsListed();
-
-    if (delegate == nullptr || parser == nullptr)
-        return PresetSaveResult::cannotWrite;
-
-    juce::File file;
-
-    if (const auto result = resolveSaveTarget (presetName, file); result != PresetSaveResult::saved)
-        return result;
-
-    const auto document = parser->writePreset (delegate->getState(), delegate->getParameterList(), categories);
-
-    // A target outside the presets folder is a file of the product folder's own.
-    const bool inPresetsFolder = isDirectlyIn (file.getFullPathName(), getUserPresetFolder ("Presets"));
-    const auto folder = inPresetsFolder ? getUserPresetFolder ("Presets") : getUserPresetFolder ({});
-
-    if (document == nullptr || ! writeDocument (*document, file, folder))
-        return PresetSaveResult::cannotWrite;
-
-    if (inPresetsFolder)
-        deleteRootLevelPreset (fileNameBytes (file));
-
-    rescanUserPresets();
-
-    // Load the preset just written, not a factory preset or DEFAULT of the same name; also when it
-    // is the loaded one, so that the state is what its file now holds and is not modified.
-    const auto path = file.getFullPathName();
-
-    for (const auto& preset : presets)
-    {
-        // By the paths' bytes: JUCE compares decoded characters, and two names that are not
-        // UTF-8 can read alike there.
-        if (preset->type == presetTypeUser && utf8Of (preset->filePath) == utf8Of (path))
-        {
-            loadListedPreset (preset.get(), true);
-            break;
-        }
-    }
-
-    return PresetSaveResult::saved;
-}
-
-bool PresetManager::deletePreset (Preset* preset)
-{
-    const juce::ScopedLock lock (listLock);
-
-    // Only the user's own presets; a factory preset or DEFAULT must never reach a user's file.
-    if (preset == nullptr || ! isListed (preset) || preset->type != presetTypeUser)
-        return false;
-
-    const auto presetsFolder = getUserPresetFolder ("Presets");
-
-    if (! presetsFolder.isDirectory())
-        return false;
-
-    const auto file = presetFileAt (preset->filePath);
-
-    if (! file.existsAsFile() || ! isDirectlyIn (preset->filePath, presetsFolder))
-        return false;
-
-    if (! file.deleteFile() || file.exists())
-        return false;
-
-    const auto pair = favouritePairOf (*preset);
-    deleteRootLevelPreset (fileNameBytes (file));
-    rescanUserPresets();
-
-    loadedPreset = nullptr;
-    selectedPreset = nullptr;
-    unlistedPresetName = {};
-    unlistedPresetFile = {};
-
-    // Its line goes from the stored favourites (whoever starred it), unless a preset of that pack
-    // and name is still listed; it is kept until it is stored.
-    if (std::none_of (presets.begin(), presets.end(), [&pair] (const auto& p) { return favouritePairOf (*p) == pair; }))
-        favouriteRemovals.push_back (pair);
-
-    saveFavourites();
-    return true;
-}
-
-juce::StringArray PresetManager::readOnlyPresetNames() const
-{
-    const juce::ScopedLock lock (listLock);
-    juce::StringArray names;
-
-    for (const auto& preset : presets)
-        if (preset->type != presetTypeUser)
-            names.addIfNotAlreadyThere (preset->name);
-
-    return names;
-}
-
-void PresetManager::deleteRootLevelPreset (std::string_view presetFileName)
-{
-    // By the name's bytes and case: files that list alike are other presets.
-    const auto lastDot = presetFileName.rfind ('.');
-    const auto stem = lastDot != std::string_view::npos && lastDot > 0 ? presetFileName.substr (0, lastDot) : presetFileName;
-    const auto rootFolder = getUserPresetFolder ({});
-
-    if (stem.empty() || rootFolder == juce::File())
-        return;
-
-    const auto file = presetFileAt (pathIn (rootFolder.getFullPathName(), std::string (stem) + "." + fileExtension));
-
-    if (file.existsAsFile())
-        file.deleteFile();
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetFolders.h"
+#include "storage/files/FileIdentity.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
@@ -130,7 +131,7 @@ private:
     // The manager's own bookkeeping, touched only under its lock: the file's size and time when
     // its categories were read, to see whether it changed since; and whether the favourites text
     // last read or written marks it (the star's own flag differs until a change is stored).
-    FileStamp readStamp;
+    storage::FileIdentity readStamp;
     bool storedFavourite = false;
 };
 

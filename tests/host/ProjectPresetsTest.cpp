@@ -158,14 +158,15 @@ TEST (ProjectPresets, SavingOverAProductFolderPresetKeepsTheFileThatListsAlike)
     }
 }
 
-// Presets/Kick.kvtpx hides Kick.kvtpx and KICK.kvtpx of the product folder. Deleting it (the USER
-// pack's only row, DELETE confirmed) takes its namesake Kick.kvtpx along; KICK.kvtpx stays.
+// Presets/Kick.kvtpx hides Kick.kvtpx of the product folder, which has its exact name; kick.kvtpx
+// there lists alike and is another preset, listed after it. Deleting Presets/Kick.kvtpx (the USER
+// pack's first row, DELETE confirmed) takes its namesake Kick.kvtpx along; kick.kvtpx stays.
 TEST (ProjectPresets, DeletingAUserPresetKeepsTheProductFolderFileThatListsAlike)
 {
     const HomeWithPresets home ({ "Kick" }, 40);
     writePresetFile (home.productFolder() / "Kick.kvtpx", 50);
-    writePresetFile (home.productFolder() / "KICK.kvtpx", 60);
-    const auto upperBefore = readBytes (home.productFolder() / "KICK.kvtpx");
+    writePresetFile (home.productFolder() / "kick.kvtpx", 60);
+    const auto twinBefore = readBytes (home.productFolder() / "kick.kvtpx");
 
     runEditor (home, "host-delete-with-product-folder-twins.png",
                { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
@@ -173,5 +174,5 @@ TEST (ProjectPresets, DeletingAUserPresetKeepsTheProductFolderFileThatListsAlike
 
     EXPECT_FALSE (fs::exists (home.presetFolder() / "Kick.kvtpx"));
     EXPECT_FALSE (fs::exists (home.productFolder() / "Kick.kvtpx"));
-    EXPECT_EQ (readBytes (home.productFolder() / "KICK.kvtpx"), upperBefore);
+    EXPECT_EQ (readBytes (home.productFolder() / "kick.kvtpx"), twinBefore);
 }

@@ -86,7 +86,7 @@ TEST (OverlayStack, TheOverlayOnTopTakesTheClick)
     s.press (s.header().getPresetNameButton());
     EXPECT_EQ (s.shown(), "browser");
     s.clickPresetRow ("DISTORTION");
-    EXPECT_EQ (s.h.processor.presetManager->getLoadedPresetName(), "DISTORTION");
+    EXPECT_EQ (s.h.processor.presetManager->getCurrentPresetName(), "DISTORTION");
     s.press (s.browser().getDoneButton());
     EXPECT_EQ (s.shown(), "");
 

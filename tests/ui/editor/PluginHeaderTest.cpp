@@ -281,7 +281,7 @@ TEST (PluginHeader, PreviousAndNextStepThroughTheListAndWrap)
     ASSERT_EQ (names[0], "DEFAULT");
     ASSERT_EQ (names[1], "DEEP") << names.joinIntoString (", ");
     ASSERT_EQ (names[names.size() - 1], "ZAP") << names.joinIntoString (", ");
-    ASSERT_EQ (manager.getSelectedPreset()->name, "DEFAULT");
+    ASSERT_EQ (manager.getLoadedPreset()->name, "DEFAULT");
 
     auto loaded = [&] { return manager.getLoadedPreset() != nullptr ? manager.getLoadedPreset()->name : juce::String(); };
 

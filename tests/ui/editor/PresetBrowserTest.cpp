@@ -532,7 +532,7 @@ TEST (PresetBrowser, ASaveThatCannotLandSaysSoAndMarksNothingSaved)
     auto& confirm = browser.getConfirmDialog();
 
     s.clickRow (browser.getPresetList(), s.rowOf ("KICK?"));
-    ASSERT_EQ (s.manager().getLoadedPresetName(), "KICK?");
+    ASSERT_EQ (s.manager().getCurrentPresetName(), "KICK?");
     s.h.setParameter ("KickTune", 50.0f);
     s.h.tick();
     ASSERT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
@@ -558,7 +558,7 @@ TEST (PresetBrowser, ASaveThatCannotLandSaysSoAndMarksNothingSaved)
     s.h.tick();
     EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
     EXPECT_TRUE (s.manager().presetModified.load());
-    EXPECT_EQ (s.manager().getLoadedPresetName(), "KICK?");
+    EXPECT_EQ (s.manager().getCurrentPresetName(), "KICK?");
 
     s.press (confirm.getConfirmButton());
     EXPECT_FALSE (confirm.isVisible());
@@ -589,7 +589,7 @@ TEST (PresetBrowser, AnUnreadablePresetIsSteppedPastAndItsRowSaysSo)
     BrowserSession s;
     auto& header = s.header();
     auto& list = s.browser().getPresetList();
-    const auto loaded = [&s] { return s.manager().getLoadedPresetName(); };
+    const auto loaded = [&s] { return s.manager().getCurrentPresetName(); };
 
     // DEFAULT, AAA, DEEP, DEEQ, DISTORTION, ...: next and previous go past what cannot be read.
     ASSERT_EQ (s.rowOf ("AAA"), 1);
@@ -852,7 +852,7 @@ TEST (PresetBrowser, SaveAsOverAUserPresetAsksFirstInAnyCase)
         EXPECT_FALSE (confirm.isVisible());
         EXPECT_EQ (storedTune (c.file).getFloatValue(), tune);
         EXPECT_EQ (userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.kvtpx").size(), 2);
-        EXPECT_EQ (s.manager().getLoadedPresetName(), c.listed);
+        EXPECT_EQ (s.manager().getCurrentPresetName(), c.listed);
         EXPECT_EQ (s.selectedName(), c.listed);
         EXPECT_FALSE (s.manager().presetModified.load());
     }
@@ -918,7 +918,7 @@ TEST (PresetBrowser, ADeleteThatCannotHappenSaysSoAndTheListFollowsTheFolder)
     expectNotice ("The preset could not be deleted.");
     EXPECT_TRUE (kept.existsAsFile());
     EXPECT_EQ (s.selectedName(), "KEPT");
-    EXPECT_EQ (s.manager().getLoadedPresetName(), "KEPT");
+    EXPECT_EQ (s.manager().getCurrentPresetName(), "KEPT");
     EXPECT_TRUE (browser.getDeleteButton().isEnabled());
 
     // Deleting it now works as before.
@@ -992,7 +992,7 @@ TEST (PresetBrowser, ARestoredProjectWhosePresetIsNotHereShowsItsNameAndOverwrit
     BrowserSession s;
     auto& browser = s.browser();
     s.clickRow (browser.getPresetList(), s.rowOf ("VICTIM"));
-    ASSERT_EQ (s.manager().getLoadedPresetName(), "VICTIM");
+    ASSERT_EQ (s.manager().getCurrentPresetName(), "VICTIM");
     ASSERT_TRUE (browser.getSaveButton().isEnabled());
 
     const auto state = stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"FRIEND\" "
@@ -1052,7 +1052,7 @@ TEST (PresetBrowser, ShowingOrRefreshingTheListsLoadsNothing)
 
     // A user's click still loads.
     s.clickRow (s.browser().getPresetList(), s.rowOf ("DISTORTION"));
-    EXPECT_EQ (s.manager().getLoadedPresetName(), "DISTORTION");
+    EXPECT_EQ (s.manager().getCurrentPresetName(), "DISTORTION");
 }
 
 /** Builds the product's editor at the instant of a load when the new preset is already selected
@@ -1077,7 +1077,6 @@ public:
         if (editorProcessor == nullptr || std::exchange (building, true))
             return;
 
-        selectedWhileBuilding = getSelectedPreset();
         loadedWhileBuilding = getLoadedPreset();
         {
             KestroveEditor editor (*editorProcessor);
@@ -1091,7 +1090,7 @@ public:
     /** Set: the next load builds an editor of this processor. */
     PluginProcessor* editorProcessor = nullptr;
     int loadRequests = 0;
-    Preset *selectedWhileBuilding = nullptr, *loadedWhileBuilding = nullptr, *loadedAfterBuilding = nullptr;
+    Preset *loadedWhileBuilding = nullptr, *loadedAfterBuilding = nullptr;
 
 private:
     bool building = false;
@@ -1129,11 +1128,9 @@ TEST (PresetBrowser, AnEditorBuiltWhileAPresetLoadsLoadsNothing)
     manager.loadRequests = 0;
     ASSERT_TRUE (manager.loadPreset (*deep));
 
-    // The instant: DEEP chosen, DEFAULT still in effect. Building the editor and its lists then
-    // asked for no load; the one load is the one that was under way.
-    ASSERT_EQ (manager.selectedWhileBuilding, *deep);
-    ASSERT_NE (manager.loadedWhileBuilding, nullptr);
-    EXPECT_EQ (manager.loadedWhileBuilding->name, "DEFAULT");
+    // The instant: DEEP's state just applied, the load not yet finished. Building the editor and
+    // its lists then asked for no load; the one load is the one that was under way.
+    ASSERT_EQ (manager.loadedWhileBuilding, *deep);
     EXPECT_EQ (manager.loadedAfterBuilding, manager.loadedWhileBuilding);
     EXPECT_EQ (manager.loadRequests, 1);
     EXPECT_EQ (manager.getLoadedPreset(), *deep);

@@ -269,7 +269,7 @@ TEST (Favourites, ChangesGoOverWhatOthersStoredOrGoBack)
     findPreset (manager, "ZAP", presetTypeArchive)->setFavourite (true);
     findPreset (manager, "TECHNO", presetTypeArchive)->setFavourite (false);
     EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
-    EXPECT_TRUE (manager.deletePreset (findPreset (manager, "MINE", presetTypeUser)));
+    EXPECT_EQ (manager.deletePreset (findPreset (manager, "MINE", presetTypeUser)), PresetDeleteResult::deleted);
     EXPECT_EQ (delegate.storedFavourites, "FACTORY/JIG\nFACTORY/ZAP\n");
     EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/ZAP" }));
 

@@ -176,7 +176,7 @@ TEST (NamesFromOutside, UserPresetFilesListLoadSaveOverStarAndDeleteByTheirOwnPa
         EXPECT_TRUE (preset->favourite.load());
 
         // Deleting removes its own file.
-        ASSERT_TRUE (manager.deletePreset (preset));
+        ASSERT_EQ (manager.deletePreset (preset), PresetDeleteResult::deleted);
         EXPECT_FALSE (fs::exists (rawPath (userPresetFolder(), c.bytes + ".kvtpx")));
         EXPECT_EQ (findPreset (manager, listedName (c), presetTypeUser), nullptr);
     }
@@ -209,16 +209,17 @@ TEST (NamesFromOutside, ARestoredStateFindsTheUserPresetOfItsName)
         const auto state = stateNaming (c.stored);
         processor.setStateInformation (state.getData(), (int) state.getSize());
 
-        EXPECT_EQ (manager.getCurrentPresetName(), textFromOutside (c.stored, std::strlen (c.stored)));
-
         if (c.loaded == nullptr)
         {
+            // Not here: the header and the state keep the project's name.
+            EXPECT_EQ (manager.getCurrentPresetName(), textFromOutside (c.stored, std::strlen (c.stored)));
             EXPECT_EQ (manager.getLoadedPreset(), nullptr);
             continue;
         }
 
         ASSERT_NE (manager.getLoadedPreset(), nullptr);
         EXPECT_EQ (manager.getLoadedPreset()->name, juce::String (juce::CharPointer_UTF8 (c.loaded)));
+        EXPECT_EQ (manager.getCurrentPresetName(), manager.getLoadedPreset()->name);
     }
 }
 
@@ -419,9 +420,11 @@ TEST (NamesFromOutside, ARestoredStateGoesOnWithTheFileItWasSavedWith)
     }
 }
 
-// What older versions stored (the name alone), a file that is gone or another name's file, and a
-// file reference that is no such thing: the first preset of the name, as before.
-TEST (NamesFromOutside, ARestoredStateWithoutItsFileSelectsByName)
+// What older versions stored (the name alone) selects the first preset of the name. A project that
+// names a file goes on with that file or with none: a file that is gone, another name's file, or a
+// file reference that is no such thing loads none, so that no other preset is saved over or
+// deleted under the project's name.
+TEST (NamesFromOutside, ARestoredStateSelectsByNameOnlyWithoutAFile)
 {
     for (const std::string name : { "Kick", "KICK" })
         writeBytes (rawPath (userPresetFolder(), name + ".kvtpx"), presetDocument ({ { "KickTune", "70" } }));
@@ -445,13 +448,13 @@ TEST (NamesFromOutside, ARestoredStateWithoutItsFileSelectsByName)
         std::string loaded;
     } cases[] = {
         { "no file", stateWithFile ("KICK", ""), firstKick },
-        { "a file that is gone", stateWithFile ("KICK", "Presets/kick.kvtpx"), firstKick },
-        { "another name's file", stateWithFile ("KICK", "Presets/Techno.kvtpx"), firstKick },
+        { "a file that is gone", stateWithFile ("KICK", "Presets/kick.kvtpx"), {} },
+        { "another name's file", stateWithFile ("KICK", "Presets/Techno.kvtpx"), {} },
         { "the file of another name", stateWithFile ("TECHNO", "Presets/" + other + ".kvtpx"), {} },
-        { "a path above the folder", stateWithFile ("KICK", "Presets/../Presets/" + other + ".kvtpx"), firstKick },
-        { "a cut escape", stateWithFile ("KICK", "Presets/" + other + ".kvtpx%4"), firstKick },
-        { "a zero byte", stateWithFile ("KICK", "Presets/" + other + "%00.kvtpx"), firstKick },
-        { "an empty name", stateWithFile ("KICK", "Presets/"), firstKick },
+        { "a path above the folder", stateWithFile ("KICK", "Presets/../Presets/" + other + ".kvtpx"), {} },
+        { "a cut escape", stateWithFile ("KICK", "Presets/" + other + ".kvtpx%4"), {} },
+        { "a zero byte", stateWithFile ("KICK", "Presets/" + other + "%00.kvtpx"), {} },
+        { "an empty name", stateWithFile ("KICK", "Presets/"), {} },
         // The control: the reference itself selects the other file.
         { "the other file", stateWithFile ("KICK", "Presets/" + other + ".kvtpx"), rawPath (userPresetFolder(), other + ".kvtpx").string() },
     };
@@ -463,8 +466,13 @@ TEST (NamesFromOutside, ARestoredStateWithoutItsFileSelectsByName)
         processor.setStateInformation (c.state.getData(), (int) c.state.getSize());
 
         if (c.loaded.empty())
-            EXPECT_EQ (manager.getLoadedPreset()->type, presetTypeArchive);
+        {
+            EXPECT_EQ (manager.getLoadedPreset(), nullptr);
+            EXPECT_EQ (manager.getCurrentPreset().kind, CurrentPreset::Kind::notHere);
+        }
         else
+        {
             EXPECT_EQ (loadedPath (manager), c.loaded);
+        }
     }
 }

@@ -31,7 +31,6 @@ TEST (PresetManager, NewProcessorHasDefaultLoadedAndTheStateCarriesItsNameAndFla
     ASSERT_FALSE (manager.getPresets().empty());
     EXPECT_EQ (manager.getPresets().front()->type, presetTypeDefault);
     EXPECT_EQ (manager.getLoadedPreset(), manager.getPresets().front());
-    EXPECT_EQ (manager.getSelectedPreset(), manager.getPresets().front());
     EXPECT_FALSE (manager.presetModified.load());
     EXPECT_TRUE (manager.presetNameChanged.load());
     EXPECT_EQ (namesOf (manager.getPacks()).front(), "ALL");
@@ -106,7 +105,6 @@ TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
     setValue (processor, "KickTune", 61.0f);
     EXPECT_FALSE (manager.loadPreset (findPreset (manager, "BROKEN", presetTypeArchive)));
     EXPECT_EQ (manager.getLoadedPreset(), mine);
-    EXPECT_EQ (manager.getSelectedPreset(), mine);
     EXPECT_TRUE (manager.presetModified.load());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 61.0f);
 
@@ -128,7 +126,6 @@ TEST (PresetManager, SelectsByNameUpperCasedWithAndWithoutLoading)
     setValue (processor, "KickTune", 70.0f);
     EXPECT_TRUE (manager.selectPresetByName ("default", false));
     EXPECT_EQ (manager.getLoadedPreset(), manager.getPresets().front());
-    EXPECT_EQ (manager.getSelectedPreset(), manager.getPresets().front());
     EXPECT_TRUE (manager.presetModified.load());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
 
@@ -349,7 +346,7 @@ TEST (PresetManager, RecordsOutliveTheirPlaceInTheList)
     const auto file = juce::File (saved->filePath);
     const auto content = file.loadFileAsString();
 
-    EXPECT_TRUE (manager.deletePreset (saved));
+    EXPECT_EQ (manager.deletePreset (saved), PresetDeleteResult::deleted);
     EXPECT_EQ (saved->name, "MY KICK");
     EXPECT_EQ (saved->getCategories(), (std::vector<juce::String> { "kick" }));
     EXPECT_FALSE (manager.loadPreset (saved));

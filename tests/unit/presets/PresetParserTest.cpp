@@ -293,7 +293,7 @@ TEST (PresetParser, MalformedPresetFilesNeverCrashAndGiveTheDocumentedResult)
         fixture.delegate.state.getChildWithProperty ("id", "KickTune").setProperty ("value", 99.0, nullptr);
         const auto loadsBefore = fixture.delegate.loads;
         const auto* loadedBefore = manager.getLoadedPreset();
-        const auto* selectedBefore = manager.getSelectedPreset();
+        const auto* selectedBefore = manager.getLoadedPreset();
 
         const bool loaded = manager.loadPreset (preset);
 
@@ -302,7 +302,7 @@ TEST (PresetParser, MalformedPresetFilesNeverCrashAndGiveTheDocumentedResult)
             EXPECT_FALSE (loaded);
             EXPECT_EQ (fixture.delegate.loads, loadsBefore);
             EXPECT_EQ (manager.getLoadedPreset(), loadedBefore);
-            EXPECT_EQ (manager.getSelectedPreset(), selectedBefore);
+            EXPECT_EQ (manager.getLoadedPreset(), selectedBefore);
             EXPECT_EQ (fixture.stateValue ("KickTune"), 99.0);
         }
         else

@@ -74,7 +74,6 @@ TEST (PresetTargets, ARestoredProjectWhosePresetIsNotHereLoadsNone)
         restore (processor, stateNaming ("FRIEND", c.file, c.modified, 36));
 
         EXPECT_EQ (manager.getLoadedPreset(), nullptr);
-        EXPECT_EQ (manager.getSelectedPreset(), nullptr);
         EXPECT_EQ (manager.presetModified.load(), c.modified);
         EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 36.0f);
 
@@ -85,7 +84,7 @@ TEST (PresetTargets, ARestoredProjectWhosePresetIsNotHereLoadsNone)
         EXPECT_EQ (saved->getStringAttribute ("PresetFile"), c.file);
 
         // Nothing to delete, and nothing was written.
-        EXPECT_FALSE (manager.deletePreset (manager.getLoadedPreset()));
+        EXPECT_EQ (manager.deletePreset (manager.getLoadedPreset()), PresetDeleteResult::notDeleted);
         EXPECT_EQ (victim.loadFileAsString(), victimBefore);
         EXPECT_EQ (userPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
     }
@@ -112,7 +111,7 @@ TEST (PresetTargets, AProjectsFileThatCameAfterTheListIsFound)
         bool newerStays;
     } actions[] = {
         { "saving over", [] (PresetManager& manager) { return manager.savePreset ("KICK", {}) == PresetSaveResult::saved; }, true },
-        { "deleting", [] (PresetManager& manager) { return manager.deletePreset (manager.getLoadedPreset()); }, false },
+        { "deleting", [] (PresetManager& manager) { return manager.deletePreset (manager.getLoadedPreset()) == PresetDeleteResult::deleted; }, false },
     };
 
     for (const auto& action : actions)
@@ -188,7 +187,7 @@ TEST (PresetTargets, OfTheProductFolderOnlyTheFileOfTheExactNameGoes)
 
     FixtureProcessor processor (factoryNamesArchive());
     auto& manager = *processor.presetManager;
-    ASSERT_TRUE (manager.deletePreset (presetOfFile (manager, userPresetFolder().getChildFile ("Kick.kvtpx"))));
+    ASSERT_EQ (manager.deletePreset (presetOfFile (manager, userPresetFolder().getChildFile ("Kick.kvtpx"))), PresetDeleteResult::deleted);
 
     EXPECT_FALSE (kick.exists());
     EXPECT_EQ (upperKick.loadFileAsString(), upperBefore);

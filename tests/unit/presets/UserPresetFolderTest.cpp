@@ -190,16 +190,15 @@ TEST (UserPresetFolder, DeletingRemovesTheFileTheLoadedPresetAndTheFavourite)
     manager.saveFavourites();
     ASSERT_EQ (storedFavourites(), "USER/MY KICK\nFACTORY/TECHNO\n");
 
-    EXPECT_TRUE (manager.deletePreset (saved));
+    EXPECT_EQ (manager.deletePreset (saved), PresetDeleteResult::deleted);
     EXPECT_FALSE (userPresetFolder().getChildFile ("My Kick.kvtpx").exists());
     EXPECT_EQ (findPreset (manager, "MY KICK", presetTypeUser), nullptr);
     EXPECT_EQ (manager.getLoadedPreset(), nullptr);
-    EXPECT_EQ (manager.getSelectedPreset(), nullptr);
     EXPECT_EQ (storedFavourites(), "FACTORY/TECHNO\n");
     EXPECT_EQ (savedState (processor)->getStringAttribute ("PresetName"), "Default");
 
     // The record is gone; a stale pointer is refused.
-    EXPECT_FALSE (manager.deletePreset (saved));
+    EXPECT_EQ (manager.deletePreset (saved), PresetDeleteResult::notDeleted);
 }
 
 TEST (UserPresetFolder, DeleteAddressesTheFileByItsOwnName)
@@ -209,14 +208,14 @@ TEST (UserPresetFolder, DeleteAddressesTheFileByItsOwnName)
     FixtureProcessor processor (technoArchive());
     auto& manager = *processor.presetManager;
 
-    EXPECT_TRUE (manager.deletePreset (findPreset (manager, "MIXED CASE", presetTypeUser)));
+    EXPECT_EQ (manager.deletePreset (findPreset (manager, "MIXED CASE", presetTypeUser)), PresetDeleteResult::deleted);
     EXPECT_FALSE (userPresetFolder().getChildFile ("Mixed Case.kvtpx").exists());
 
     // A file removed outside the plug-in: false, and nothing changes.
     auto* gone = findPreset (manager, "GONE", presetTypeUser);
     userPresetFolder().getChildFile ("Gone.kvtpx").deleteFile();
     manager.selectPresetByName ("TECHNO", true);
-    EXPECT_FALSE (manager.deletePreset (gone));
+    EXPECT_EQ (manager.deletePreset (gone), PresetDeleteResult::notDeleted);
     EXPECT_EQ (manager.getLoadedPreset()->name, "TECHNO");
     EXPECT_EQ (findPreset (manager, "GONE", presetTypeUser), gone);
 }
@@ -229,9 +228,9 @@ TEST (UserPresetFolder, OnlyUserPresetsAreDeleted)
     auto& manager = *processor.presetManager;
     const auto before = snapshot (productFolder());
 
-    EXPECT_FALSE (manager.deletePreset (findPreset (manager, "TECHNO", presetTypeArchive)));
-    EXPECT_FALSE (manager.deletePreset (findPreset (manager, "DEFAULT", presetTypeDefault)));
-    EXPECT_FALSE (manager.deletePreset (nullptr));
+    EXPECT_EQ (manager.deletePreset (findPreset (manager, "TECHNO", presetTypeArchive)), PresetDeleteResult::notDeleted);
+    EXPECT_EQ (manager.deletePreset (findPreset (manager, "DEFAULT", presetTypeDefault)), PresetDeleteResult::notDeleted);
+    EXPECT_EQ (manager.deletePreset (nullptr), PresetDeleteResult::notDeleted);
     EXPECT_EQ (snapshot (productFolder()), before);
     EXPECT_NE (manager.getLoadedPreset(), nullptr);
 }
@@ -305,7 +304,7 @@ TEST (UserPresetFolder, AFailedWriteReportsFalseAndLosesNothing)
 
         EXPECT_EQ (manager.savePreset ("My Kick", {}), PresetSaveResult::cannotWrite);
         EXPECT_EQ (manager.savePreset ("Another", {}), PresetSaveResult::cannotWrite);
-        EXPECT_FALSE (manager.deletePreset (findPreset (manager, "MY KICK", presetTypeUser)));
+        EXPECT_EQ (manager.deletePreset (findPreset (manager, "MY KICK", presetTypeUser)), PresetDeleteResult::notDeleted);
     }
 
     EXPECT_EQ (snapshot (productFolder()), before);
@@ -314,11 +313,16 @@ TEST (UserPresetFolder, AFailedWriteReportsFalseAndLosesNothing)
     EXPECT_TRUE (userPresetFolder().getChildFile ("My Kick.kvtpx").loadFileAsString().contains ("<real>45</real>"));
 }
 
-TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasANamesake)
+// A file directly in the product folder lists unless the presets folder has a file of exactly its
+// name (where a save moved it); one that merely lists alike (Twin.kvtpx and twin.kvtpx) is another
+// preset, and both list.
+TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasAFileOfTheirName)
 {
     writeFile (productFolder().getChildFile ("Old.kvtpx"), presetDocument ({ { "KickTune", "21" } }));
     writeFile (productFolder().getChildFile ("Twin.kvtpx"), presetDocument ({ { "KickTune", "22" } }));
     writeFile (userPresetFolder().getChildFile ("twin.kvtpx"), presetDocument ({ { "KickTune", "23" } }));
+    writeFile (productFolder().getChildFile ("Same.kvtpx"), presetDocument ({ { "KickTune", "24" } }));
+    writeFile (userPresetFolder().getChildFile ("Same.kvtpx"), presetDocument ({ { "KickTune", "25" } }));
     writeFile (productFolder().getChildFile ("notes.txt"), "not a preset");
 
     FixtureProcessor processor (technoArchive());
@@ -328,24 +332,27 @@ TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasANamesake)
     ASSERT_NE (old, nullptr);
     EXPECT_EQ (old->filePath, productFolder().getChildFile ("Old.kvtpx").getFullPathName());
 
-    int twins = 0;
-
-    for (const auto& preset : manager.getPresets())
+    const auto pathsNamed = [&manager] (const juce::String& name)
     {
-        if (preset->name == "TWIN")
-        {
-            ++twins;
-            EXPECT_EQ (preset->filePath, userPresetFolder().getChildFile ("twin.kvtpx").getFullPathName());
-        }
-    }
+        juce::StringArray paths;
 
-    EXPECT_EQ (twins, 1);
+        for (const auto& preset : manager.getPresets())
+            if (preset->name == name)
+                paths.add (preset->filePath);
+
+        return paths;
+    };
+
+    EXPECT_EQ (pathsNamed ("TWIN"), juce::StringArray (userPresetFolder().getChildFile ("twin.kvtpx").getFullPathName(),
+                                                      productFolder().getChildFile ("Twin.kvtpx").getFullPathName()));
+    EXPECT_EQ (pathsNamed ("SAME"), juce::StringArray (userPresetFolder().getChildFile ("Same.kvtpx").getFullPathName()));
+
     EXPECT_TRUE (manager.loadPreset (old));
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 21.0f);
 
     // Deleting looks in the presets folder: the product-folder file alone is not deleted.
     const auto before = snapshot (productFolder());
-    EXPECT_FALSE (manager.deletePreset (old));
+    EXPECT_EQ (manager.deletePreset (old), PresetDeleteResult::notDeleted);
     EXPECT_EQ (snapshot (productFolder()), before);
 
     // Saving a preset of that name moves it into the presets folder.
@@ -355,12 +362,22 @@ TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasANamesake)
     EXPECT_EQ (findPreset (manager, "OLD", presetTypeUser)->filePath,
                userPresetFolder().getChildFile ("Old.kvtpx").getFullPathName());
 
-    // Deleting TWIN (twin.kvtpx) leaves Twin.kvtpx of the product folder, which lists alike but is
-    // another file, and is listed now.
-    EXPECT_TRUE (manager.deletePreset (findPreset (manager, "TWIN", presetTypeUser)));
-    EXPECT_TRUE (productFolder().getChildFile ("Twin.kvtpx").existsAsFile());
-    ASSERT_NE (findPreset (manager, "TWIN", presetTypeUser), nullptr);
-    EXPECT_EQ (findPreset (manager, "TWIN", presetTypeUser)->filePath, productFolder().getChildFile ("Twin.kvtpx").getFullPathName());
+    // Deleting twin.kvtpx leaves Twin.kvtpx of the product folder, which lists alike but is
+    // another file; deleting Same.kvtpx takes the product folder's file of exactly its name.
+    const auto presetOfFile = [&manager] (const juce::File& file)
+    {
+        for (const auto& preset : manager.getPresets())
+            if (preset->filePath == file.getFullPathName())
+                return preset;
+
+        return static_cast<Preset*> (nullptr);
+    };
+
+    EXPECT_EQ (manager.deletePreset (presetOfFile (userPresetFolder().getChildFile ("twin.kvtpx"))), PresetDeleteResult::deleted);
+    EXPECT_EQ (manager.deletePreset (presetOfFile (userPresetFolder().getChildFile ("Same.kvtpx"))), PresetDeleteResult::deleted);
+    EXPECT_EQ (pathsNamed ("TWIN"), juce::StringArray (productFolder().getChildFile ("Twin.kvtpx").getFullPathName()));
+    EXPECT_TRUE (pathsNamed ("SAME").isEmpty());
+    EXPECT_FALSE (productFolder().getChildFile ("Same.kvtpx").exists());
     EXPECT_TRUE (productFolder().getChildFile ("notes.txt").exists());
 }
 

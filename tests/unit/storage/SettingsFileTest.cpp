@@ -784,7 +784,7 @@ TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceIt
 
     presetNamed (manager, "ZAP")->setFavourite (true);
     EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::keptPending);
-    EXPECT_TRUE (manager.deletePreset (presetNamed (manager, "MINE")));
+    EXPECT_EQ (manager.deletePreset (presetNamed (manager, "MINE")), PresetDeleteResult::deleted);
     EXPECT_EQ (bytesOf (file), before);
     EXPECT_EQ (pendingChanges().size(), 2);
 

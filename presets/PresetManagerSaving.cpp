@@ -1,0 +1,303 @@
+#include "presets/PresetManager.h"
+
+#include "engine/text/TextFromOutside.h"
+#include "presets/PresetDocuments.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetNames.h"
+#include "storage/files/DurableWrite.h"
+
+#include <algorithm>
+
+// Saving and deleting user presets. Every write goes through the file layer's three operations: a
+// new preset's file is created and never replaces one that came meanwhile; a preset's file is
+// written over, and removed, only while it is still the file that was loaded (or asked about).
+
+Preset* PresetManager::findUserPresetToSaveOver (const juce::String& presetName) const
+{
+    const auto upperName = upperCasePresetName (presetName);
+    const auto presetsFolder = getUserPresetFolder ("Presets");
+    auto* loaded = current.kind == CurrentPreset::Kind::listed ? current.preset : nullptr;
+    Preset* found = nullptr;
+
+    // The loaded preset first: files whose names differ on disk (in case, or in bytes that are not
+    // UTF-8) can list under one name, and saving over writes the file the user has loaded.
+    const bool loadedHasTheName = loaded != nullptr && loaded->type == presetTypeUser && loaded->name == upperName;
+
+    if (loadedHasTheName && isDirectlyIn (loaded->filePath, presetsFolder))
+        return loaded;
+
+    for (const auto& preset : presets)
+    {
+        if (preset->type != presetTypeUser || preset->name != upperName)
+            continue;
+
+        // One in the presets folder first, whatever the case of its name on disk.
+        if (isDirectlyIn (preset->filePath, presetsFolder))
+            return preset.get();
+
+        if (found == nullptr)
+            found = preset.get();
+    }
+
+    // Else one of the product folder, again the loaded one first.
+    return loadedHasTheName ? loaded : found;
+}
+
+storage::FileIdentity PresetManager::identityAsRead (const Preset* preset, const juce::File& file) const
+{
+    if (current.kind == CurrentPreset::Kind::listed && current.preset == preset && current.fileAsLoaded.isValid())
+        return current.fileAsLoaded;
+
+    return storage::identityOf (file);
+}
+
+PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName, SaveTarget& target) const
+{
+    target = {};
+
+    // Typed or pasted: a new file's name is valid UTF-8.
+    const auto presetName = textFromOutside (typedName);
+
+    // Saving over an existing preset writes that preset's own file: the name rule is for new names
+    // only (a preset copied in from another machine may carry a name this one would refuse).
+    auto* existing = findUserPresetToSaveOver (presetName);
+    const bool validName = isValidPresetName (presetName, readOnlyPresetNames());
+
+    if (existing == nullptr && ! validName)
+        return PresetSaveResult::nameRefused;
+
+    const auto presetsFolder = getUserPresetFolder ("Presets");
+    const auto rootFolder = getUserPresetFolder ({});
+
+    if (! presetsFolder.isDirectory())
+        return PresetSaveResult::cannotWrite;
+
+    const auto existingFile = existing != nullptr ? presetFileAt (existing->filePath) : juce::File();
+    const auto inPresetsFolder = [&presetsFolder] (const juce::File& file) { return isDirectlyIn (file.getFullPathName(), presetsFolder); };
+    const auto rootFileNamed = [&rootFolder] (const juce::File& file)
+    {
+        return presetFileAt (pathInFolder (rootFolder.getFullPathName(), fileNameBytes (file)));
+    };
+
+    if (existing != nullptr && inPresetsFolder (existingFile))
+    {
+        target.file = existingFile;
+        target.replaces = identityAsRead (existing, existingFile);
+    }
+    else if (existing != nullptr && validName)
+    {
+        // A preset of the product folder moves into the presets folder under its own file's name,
+        // as a new file there: the product folder then loses that file, as it was loaded, and no
+        // other that lists alike.
+        target.file = presetFileAt (pathInFolder (presetsFolder.getFullPathName(), fileNameBytes (existingFile)));
+        target.rootNamesake = existingFile;
+        target.rootNamesakeAsRead = identityAsRead (existing, existingFile);
+        return PresetSaveResult::saved;
+    }
+    else if (validName)
+    {
+        target.file = presetsFolder.getChildFile (presetName + "." + juce::String (fileExtension));
+    }
+    else
+    {
+        // A product-folder preset whose name cannot be a new file's: its own file.
+        target.file = existingFile;
+        target.replaces = identityAsRead (existing, existingFile);
+        return PresetSaveResult::saved;
+    }
+
+    // A save into the presets folder removes the product folder's file of exactly that name.
+    const auto namesake = rootFileNamed (target.file);
+
+    if (const auto identity = storage::identityOf (namesake); identity.isValid())
+    {
+        target.rootNamesake = namesake;
+        target.rootNamesakeAsRead = identity;
+    }
+
+    return PresetSaveResult::saved;
+}
+
+bool PresetManager::savingWouldReplace (const juce::String& presetName)
+{
+    const juce::ScopedLock lock (listLock);
+
+    // The folder as it is now: another instance may have saved under that name meanwhile.
+    rescanUserPresets();
+
+    if (findUserPresetToSaveOver (presetName) != nullptr)
+        return true;
+
+    SaveTarget target;
+    return resolveSaveTarget (presetName, target) == PresetSaveResult::saved && target.file.existsAsFile();
+}
+
+juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
+{
+    const juce::ScopedLock lock (listLock);
+    ensureUserPresetsListed();
+
+    SaveTarget target;
+    return resolveSaveTarget (presetName, target) == PresetSaveResult::saved ? target.file : juce::File();
+}
+
+PresetSaveResult PresetManager::savePreset (const juce::String& presetName, const std::vector<juce::String>& categories)
+{
+    const juce::ScopedLock lock (listLock);
+    ensureUserPresetsListed();
+
+    if (delegate == nullptr || parser == nullptr)
+        return PresetSaveResult::cannotWrite;
+
+    SaveTarget target;
+
+    if (const auto result = resolveSaveTarget (presetName, target); result != PresetSaveResult::saved)
+        return result;
+
+    const auto document = parser->writePreset (delegate->getState(), delegate->getParameterList(), categories);
+
+    if (document == nullptr)
+        return PresetSaveResult::cannotWrite;
+
+    const auto bytes = presetDocumentBytes (*document);
+    auto written = target.replaces.isValid() ? storage::replaceFile (target.file, target.replaces, bytes)
+                                             : storage::createFile (target.file, bytes);
+
+    // The file to write over went away meanwhile: nothing is lost by making it anew.
+    if (written == storage::WriteOutcome::changed && ! storage::identityOf (target.file).isValid())
+        written = storage::createFile (target.file, bytes);
+
+    switch (written)
+    {
+        case storage::WriteOutcome::done:
+            break;
+
+        case storage::WriteOutcome::alreadyThere:
+            // Something that is no preset's file (a folder) cannot be written over.
+            if (! target.file.existsAsFile())
+                return PresetSaveResult::cannotWrite;
+
+            // Another instance saved under the name meanwhile: listed now, and asked about next time.
+            rescanUserPresets();
+            return PresetSaveResult::nameTaken;
+
+        case storage::WriteOutcome::changed:
+        {
+            // Something that is no preset's file (a folder) cannot be written over.
+            if (! target.file.existsAsFile())
+                return PresetSaveResult::cannotWrite;
+
+            rescanUserPresets();
+
+            // The user is told; a second save writes over the file as it is now.
+            if (auto loaded = current; loaded.kind == CurrentPreset::Kind::listed && loaded.preset->type == presetTypeUser
+                                       && presetFileAt (loaded.preset->filePath) == target.file)
+            {
+                loaded.fileAsLoaded = storage::identityOf (target.file);
+                setCurrentPreset (std::move (loaded), presetModified.load());
+            }
+
+            return PresetSaveResult::fileChanged;
+        }
+
+        case storage::WriteOutcome::failed:
+            return PresetSaveResult::cannotWrite;
+    }
+
+    removeRootNamesake (target.rootNamesake, target.rootNamesakeAsRead);
+    rescanUserPresets();
+
+    // Load the preset just written, not a factory preset or DEFAULT of the same name; also when it
+    // is the loaded one, so that the state is what its file now holds and is not modified.
+    const auto path = target.file.getFullPathName();
+
+    for (const auto& preset : presets)
+    {
+        // By the paths' bytes: JUCE compares decoded characters, and two names that are not
+        // UTF-8 can read alike there.
+        if (preset->type == presetTypeUser && utf8Of (preset->filePath) == utf8Of (path))
+        {
+            loadListedPreset (preset.get(), true);
+            break;
+        }
+    }
+
+    return PresetSaveResult::saved;
+}
+
+PresetDeleteResult PresetManager::deletePreset (Preset* preset)
+{
+    const juce::ScopedLock lock (listLock);
+
+    // Only the user's own presets; a factory preset or DEFAULT must never reach a user's file.
+    if (preset == nullptr || ! isListed (preset) || preset->type != presetTypeUser)
+        return PresetDeleteResult::notDeleted;
+
+    const auto presetsFolder = getUserPresetFolder ("Presets");
+
+    if (! presetsFolder.isDirectory() || ! isDirectlyIn (preset->filePath, presetsFolder))
+        return PresetDeleteResult::notDeleted;
+
+    const auto file = presetFileAt (preset->filePath);
+    const auto namesake = presetFileAt (pathInFolder (getUserPresetFolder ({}).getFullPathName(), fileNameBytes (file)));
+    const auto namesakeAsRead = storage::identityOf (namesake);
+
+    switch (storage::removeFile (file, identityAsRead (preset, file)))
+    {
+        case storage::WriteOutcome::done:
+            break;
+
+        case storage::WriteOutcome::changed:
+        {
+            // Gone already, or saved over since it was loaded: then it stays, the user is told,
+            // and a second delete removes it as it is now.
+            auto loaded = current;
+            const auto now = storage::identityOf (file);
+
+            if (! now.isValid() || loaded.kind != CurrentPreset::Kind::listed || loaded.preset != preset)
+                return PresetDeleteResult::notDeleted;
+
+            loaded.fileAsLoaded = now;
+            setCurrentPreset (std::move (loaded), presetModified.load());
+            return PresetDeleteResult::fileChanged;
+        }
+
+        case storage::WriteOutcome::alreadyThere:
+        case storage::WriteOutcome::failed:
+            return PresetDeleteResult::notDeleted;
+    }
+
+    const auto pair = favouritePairOf (*preset);
+    removeRootNamesake (namesake, namesakeAsRead);
+    rescanUserPresets();
+
+    // No preset is loaded now; the parameters keep their values.
+    setCurrentPreset ({}, presetModified.load());
+
+    // Its line goes from the stored favourites (whoever starred it), unless a preset of that pack
+    // and name is still listed; it is kept until it is stored.
+    if (std::none_of (presets.begin(), presets.end(), [&pair] (const auto& p) { return favouritePairOf (*p) == pair; }))
+        favouriteRemovals.push_back (pair);
+
+    saveFavourites();
+    return PresetDeleteResult::deleted;
+}
+
+juce::StringArray PresetManager::readOnlyPresetNames() const
+{
+    const juce::ScopedLock lock (listLock);
+    juce::StringArray names;
+
+    for (const auto& preset : presets)
+        if (preset->type != presetTypeUser)
+            names.addIfNotAlreadyThere (preset->name);
+
+    return names;
+}
+
+void PresetManager::removeRootNamesake (const juce::File& namesake, const storage::FileIdentity& asRead)
+{
+    // Only while it is the file that was looked at: one put there since is another preset.
+    if (namesake != juce::File() && asRead.isValid())
+        storage::removeFile (namesake, asRead);
+}

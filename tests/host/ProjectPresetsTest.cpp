@@ -63,28 +63,42 @@ size_t filesIn (const fs::path& folder)
 }
 } // namespace
 
-// VICTIM is loaded from the browser; the host then restores a project on FRIEND, which this
-// machine does not have. SAVE and DELETE, each confirmed, then touch nothing: VICTIM's file stays
-// as it was, and the state goes on naming FRIEND with the project's values.
+// VICTIM is loaded from the browser; the host then restores a project whose preset this machine
+// does not have: FRIEND, or VICTIM saved on a file VICTIM.kvtpx that is not here (Victim.kvtpx
+// lists alike, but is another file). TUNE changed, SAVE and DELETE each confirmed: nothing is
+// touched. Victim.kvtpx stays as it was, and the state goes on naming the project's preset.
 TEST (ProjectPresets, ARestoredProjectWhosePresetIsNotHereTouchesNoOtherPreset)
 {
-    const HomeWithPresets home ({ "Victim" }, 84);
-    const auto victim = home.presetFolder() / "Victim.kvtpx";
-    const auto victimBefore = readBytes (victim);
-    const auto friendProject = hostStateFile (home.getFolder(), "FRIEND", {}, 36);
-    const auto saved = home.getFolder().getChildFile ("saved.bin");
+    const struct
+    {
+        const char* name;
+        const char* file;
+    } projects[] = { { "FRIEND", "" }, { "VICTIM", "Presets/VICTIM.kvtpx" } };
 
-    const auto output = runEditor (home, "host-restore-not-here.png",
-                                   { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
-                                     "--set-state", friendProject.getFullPathName(), "--wait", "500",
-                                     "--click", "112,311", "--wait", "500", "--click", "318,196", "--wait", "500",
-                                     "--click", "492,311", "--wait", "500", "--click", "318,196", "--wait", "500",
-                                     "--save-state", saved.getFullPathName() });
+    for (const auto& project : projects)
+    {
+        SCOPED_TRACE (project.name);
+        const HomeWithPresets home ({ "Victim" }, 70);
+        const auto victim = home.presetFolder() / "Victim.kvtpx";
+        const auto victimBefore = readBytes (victim);
+        const auto projectState = hostStateFile (home.getFolder(), project.name, project.file, 67);
+        const auto saved = home.getFolder().getChildFile ("saved.bin");
+        const auto changed = home.getFolder().getChildFile ("changed.bin");
 
-    EXPECT_NE (output.find ("preset: FRIEND, modified: no\n"), std::string::npos) << output;
-    EXPECT_EQ (readBytes (victim), victimBefore);
-    EXPECT_EQ (filesIn (home.presetFolder()), 1u);
-    EXPECT_EQ (kickTuneOfSavedState (saved), 36.0);
+        const auto output = runEditor (home, "host-restore-not-here.png",
+                                       { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                                         "--set-state", projectState.getFullPathName(), "--wait", "500",
+                                         "--save-state", saved.getFullPathName(), "--click", "682,311", "--click", "94,90",
+                                         "--save-state", changed.getFullPathName(), "--click", "394,16", "--wait", "500",
+                                         "--click", "112,311", "--wait", "500", "--click", "318,196", "--wait", "500",
+                                         "--click", "492,311", "--wait", "500", "--click", "318,196", "--wait", "500" });
+
+        EXPECT_NE (output.find ("preset: " + std::string (project.name) + ", modified: yes\n"), std::string::npos) << output;
+        EXPECT_EQ (kickTuneOfSavedState (saved), 67.0);
+        EXPECT_NE (kickTuneOfSavedState (changed), 67.0);
+        EXPECT_EQ (readBytes (victim), victimBefore);
+        EXPECT_EQ (filesIn (home.presetFolder()), 1u);
+    }
 }
 
 // The instance lists a folder that holds Kick.kvtpx alone; KICK.kvtpx comes after, and the host
@@ -156,6 +170,54 @@ TEST (ProjectPresets, SavingOverAProductFolderPresetKeepsTheFileThatListsAlike)
         EXPECT_TRUE (fs::exists (moved));
         EXPECT_EQ (filesIn (home.presetFolder()), 1u);
     }
+}
+
+// Kick.kvtpx (KickTune 50) and KICK.kvtpx (60) directly in the product folder; one is saved over
+// (moved into Presets with TUNE changed). Both still list: the USER pack's two rows load the moved
+// one, changed, and the other one as it was.
+TEST (ProjectPresets, AfterSavingOverOneOfTwoProductFolderTwinsBothList)
+{
+    const HomeWithPresets home (std::vector<std::string> {});
+    writePresetFile (home.productFolder() / "Kick.kvtpx", 50);
+    writePresetFile (home.productFolder() / "KICK.kvtpx", 60);
+    const auto rowStates = std::vector<juce::File> { home.getFolder().getChildFile ("row0.bin"), home.getFolder().getChildFile ("row1.bin") };
+
+    runEditor (home, "host-product-folder-twins-listed.png",
+               { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                 "--click", "682,311", "--click", "94,90", "--click", "394,16", "--wait", "500", "--click", "112,311",
+                 "--wait", "500", "--click", "318,196", "--wait", "500",
+                 "--click", "147,77", "--wait", "300", "--click", "485,51", "--wait", "500", "--save-state", rowStates[0].getFullPathName(),
+                 "--click", "485,77", "--wait", "500", "--save-state", rowStates[1].getFullPathName() });
+
+    const auto moved = fs::exists (home.presetFolder() / "Kick.kvtpx") ? home.presetFolder() / "Kick.kvtpx" : home.presetFolder() / "KICK.kvtpx";
+    const auto stayed = home.productFolder() / (moved.filename() == "Kick.kvtpx" ? "KICK.kvtpx" : "Kick.kvtpx");
+    ASSERT_TRUE (fs::exists (moved));
+    ASSERT_TRUE (fs::exists (stayed));
+
+    const auto stayedTune = moved.filename() == "Kick.kvtpx" ? 60.0 : 50.0;
+    const double tunes[] = { kickTuneOfSavedState (rowStates[0]), kickTuneOfSavedState (rowStates[1]) };
+    EXPECT_NE (tunes[0], tunes[1]);
+    EXPECT_TRUE (tunes[0] == stayedTune || tunes[1] == stayedTune) << tunes[0] << " " << tunes[1];
+}
+
+// Snare.kvtpx (54) directly in the product folder is loaded; another instance then saves
+// Presets/Snare.kvtpx (99). TUNE changed, SAVE confirmed: the move into Presets would replace that
+// file, so nothing is written, and both files stay as they were.
+TEST (ProjectPresets, SavingOverAProductFolderPresetReplacesNoFileThatCameMeanwhile)
+{
+    const HomeWithPresets home (std::vector<std::string> {});
+    writePresetFile (home.productFolder() / "Snare.kvtpx", 54);
+    const auto rootBefore = readBytes (home.productFolder() / "Snare.kvtpx");
+    const auto source = home.getFolder().getChildFile ("another-instance.kvtpx");
+    writePresetFile (source.getFullPathName().toStdString(), 99);
+
+    runEditor (home, "host-save-over-product-folder-name-taken.png",
+               { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                 "--click", "682,311", "--add-preset", source.getFullPathName(), "Snare.kvtpx", "--click", "94,90",
+                 "--click", "394,16", "--wait", "500", "--click", "112,311", "--wait", "500", "--click", "318,196", "--wait", "500" });
+
+    EXPECT_EQ (readBytes (home.productFolder() / "Snare.kvtpx"), rootBefore);
+    EXPECT_EQ (readBytes (home.presetFolder() / "Snare.kvtpx"), readBytes (source.getFullPathName().toStdString()));
 }
 
 // Presets/Kick.kvtpx hides Kick.kvtpx of the product folder, which has its exact name; kick.kvtpx

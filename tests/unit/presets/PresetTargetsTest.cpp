@@ -4,10 +4,13 @@
 
 #include "PresetTestSupport.h"
 
+#include "support/DirectoryListings.h"
 #include "support/StateBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -45,8 +48,9 @@ Preset* presetOfFile (PresetManager& manager, const juce::File& file)
 } // namespace
 
 // The host restores a project whose preset this machine does not have (a shared project, an undo
-// past a delete): no preset is loaded, so a later save has nothing to write over; the state keeps
-// the project's name, file and flag; the preset that was loaded before is not touched.
+// past a delete, a file that is gone while another lists under its name): no preset is loaded, so a
+// later save has nothing to write over; the state keeps the project's name, file and flag; the
+// preset that was loaded before is not touched.
 TEST (PresetTargets, ARestoredProjectWhosePresetIsNotHereLoadsNone)
 {
     const auto victim = presetFileWithTune (userPresetFolder().getChildFile ("Victim.kvtpx"), 84);
@@ -58,11 +62,13 @@ TEST (PresetTargets, ARestoredProjectWhosePresetIsNotHereLoadsNone)
     const struct
     {
         const char* label;
-        juce::String file;
+        juce::String name, file;
         bool modified;
     } cases[] = {
-        { "its name alone", {}, false },
-        { "its own file, modified", "Presets/Friend.kvtpx", true },
+        { "its name alone", "FRIEND", {}, false },
+        { "its own file, modified", "FRIEND", "Presets/Friend.kvtpx", true },
+        // Victim.kvtpx lists as VICTIM, but is not the project's file.
+        { "a listed name, another file", "VICTIM", "Presets/VICTIM.kvtpx", false },
     };
 
     for (const auto& c : cases)
@@ -71,15 +77,17 @@ TEST (PresetTargets, ARestoredProjectWhosePresetIsNotHereLoadsNone)
         ASSERT_TRUE (manager.selectPresetByName ("DEFAULT", true));
         ASSERT_TRUE (manager.loadPreset (findPreset (manager, "VICTIM", presetTypeUser)));
 
-        restore (processor, stateNaming ("FRIEND", c.file, c.modified, 36));
+        restore (processor, stateNaming (c.name, c.file, c.modified, 36));
 
         EXPECT_EQ (manager.getLoadedPreset(), nullptr);
+        EXPECT_EQ (manager.getCurrentPreset().kind, CurrentPreset::Kind::notHere);
+        EXPECT_EQ (manager.getCurrentPresetName(), c.name);
         EXPECT_EQ (manager.presetModified.load(), c.modified);
         EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 36.0f);
 
         const auto saved = savedState (processor);
         ASSERT_NE (saved, nullptr);
-        EXPECT_EQ (saved->getStringAttribute ("PresetName"), "FRIEND");
+        EXPECT_EQ (saved->getStringAttribute ("PresetName"), c.name);
         EXPECT_EQ (saved->getBoolAttribute ("HasPresetBeenModified"), c.modified);
         EXPECT_EQ (saved->getStringAttribute ("PresetFile"), c.file);
 
@@ -175,6 +183,9 @@ TEST (PresetTargets, OfTheProductFolderOnlyTheFileOfTheExactNameGoes)
         EXPECT_EQ (manager.getLoadedPreset()->filePath, moved.getFullPathName());
         EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
         EXPECT_EQ (userPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+
+        // The other lists alike, and is still listed: only a file of exactly its name hides it.
+        EXPECT_NE (presetOfFile (manager, other), nullptr);
     }
 
     // Presets/Kick.kvtpx hides both; deleting it takes product/Kick.kvtpx along, and KICK.kvtpx
@@ -192,4 +203,80 @@ TEST (PresetTargets, OfTheProductFolderOnlyTheFileOfTheExactNameGoes)
     EXPECT_FALSE (kick.exists());
     EXPECT_EQ (upperKick.loadFileAsString(), upperBefore);
     EXPECT_NE (presetOfFile (manager, upperKick), nullptr);
+}
+
+// A save over the loaded preset and its delete act on its file as it was loaded: once another
+// instance saved over it, the file is kept as that one left it and the user is told; a second save
+// (or delete) then acts on it as it is now. The move of a product-folder preset into the presets
+// folder creates its file there and never replaces one that came meanwhile.
+TEST (PresetTargets, SavesAndDeletesActOnlyOnTheFileAsItWasLoaded)
+{
+    const auto mine = presetFileWithTune (userPresetFolder().getChildFile ("Mine.kvtpx"), 40);
+    FixtureProcessor processor (factoryNamesArchive());
+    auto& manager = *processor.presetManager;
+
+    const auto tuneOf = [] (const juce::File& file)
+    {
+        return file.loadFileAsString().fromFirstOccurrenceOf ("<key>KickTune</key>", false, false).upToFirstOccurrenceOf ("</", false, false).trim();
+    };
+
+    // Saving over.
+    ASSERT_TRUE (manager.loadPreset (findPreset (manager, "MINE", presetTypeUser)));
+    presetFileWithTune (mine, 90);
+    setValue (processor, "KickTune", 70.0f);
+    EXPECT_EQ (manager.savePreset ("MINE", {}), PresetSaveResult::fileChanged);
+    EXPECT_EQ (tuneOf (mine), "<real>90");
+    EXPECT_TRUE (manager.presetModified.load());
+    ASSERT_EQ (manager.savePreset ("MINE", {}), PresetSaveResult::saved);
+    EXPECT_EQ (tuneOf (mine), "<real>70");
+
+    // Deleting.
+    presetFileWithTune (mine, 91);
+    EXPECT_EQ (manager.deletePreset (manager.getLoadedPreset()), PresetDeleteResult::fileChanged);
+    EXPECT_EQ (tuneOf (mine), "<real>91");
+    EXPECT_EQ (manager.deletePreset (manager.getLoadedPreset()), PresetDeleteResult::deleted);
+    EXPECT_FALSE (mine.exists());
+
+    // The move into the presets folder.
+    const auto snare = presetFileWithTune (productFolder().getChildFile ("Snare.kvtpx"), 54);
+    manager.rescanUserPresets();
+    ASSERT_TRUE (manager.loadPreset (presetOfFile (manager, snare)));
+    const auto saved = presetFileWithTune (userPresetFolder().getChildFile ("Snare.kvtpx"), 99);
+    setValue (processor, "KickTune", 71.0f);
+    EXPECT_EQ (manager.savePreset ("SNARE", {}), PresetSaveResult::nameTaken);
+    EXPECT_EQ (tuneOf (snare), "<real>54");
+    EXPECT_EQ (tuneOf (saved), "<real>99");
+    EXPECT_NE (presetOfFile (manager, saved), nullptr);
+}
+
+// A project whose file is not here has the folders listed again only when they changed since they
+// were last listed, not at every restore.
+TEST (PresetTargets, ARestoreListsTheFoldersAgainOnlyWhenTheyChanged)
+{
+    presetFileWithTune (userPresetFolder().getChildFile ("Kick.kvtpx"), 40);
+
+    // Folders whose times lie in the past, as a user's do: the clock that stamps them is coarse.
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours (1);
+
+    for (const auto& folder : { userPresetFolder(), productFolder() })
+        std::filesystem::last_write_time (folder.getFullPathName().toStdString(), past);
+
+    FixtureProcessor processor (factoryNamesArchive());
+    auto& manager = *processor.presetManager;
+    ASSERT_NE (findPreset (manager, "KICK", presetTypeUser), nullptr);
+
+    const directorylistings::Counter listings (userPresetFolder());
+
+    for (int i = 0; i < 3; ++i)
+        restore (processor, stateNaming ("GONE", "Presets/Gone.kvtpx", false, 36));
+
+    EXPECT_EQ (listings.count(), 0);
+    EXPECT_EQ (manager.getCurrentPreset().kind, CurrentPreset::Kind::notHere);
+
+    // The file comes: the folder changed, and the next restore finds it.
+    const auto gone = presetFileWithTune (userPresetFolder().getChildFile ("Gone.kvtpx"), 45);
+    restore (processor, stateNaming ("GONE", "Presets/Gone.kvtpx", false, 36));
+    EXPECT_EQ (listings.count(), 1);
+    ASSERT_NE (manager.getLoadedPreset(), nullptr);
+    EXPECT_EQ (manager.getLoadedPreset()->filePath, gone.getFullPathName());
 }

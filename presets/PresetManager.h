@@ -105,10 +105,10 @@ enum class FavouritesSaveResult
     favourites, the DEFAULT preset and the flags that the editor polls.
 
     The host's thread (construction, preparation, state save and restore), JUCE's message thread
-    and the editor all reach it. The lists, the loaded and selected presets, the filters and the
-    restored preset name are private behind one lock that every member function takes; readers
-    get copies of the lists and pointers to records that stay alive as long as the manager (see
-    Preset). The audio thread never takes the lock: it touches the four flags only.
+    and the editor all reach it. The lists, the current preset (one value, set in one place) and
+    the filters are private behind one lock that every member function takes; readers get copies
+    of the lists and of the current preset, and pointers to records that stay alive as long as the
+    manager (see Preset). The audio thread never takes the lock: it touches the four flags only.
 */
 class PresetManager
 {

@@ -662,6 +662,8 @@ void Editor::deletePreset (Preset* preset)
 
     if (result == PresetDeleteResult::fileChanged)
     {
+        // Still the current preset, and its row shows it.
+        refreshPresetLists();
         getHeader().getPresetBrowser().showDeleteFailure ("Not deleted: the preset's file changed since it was loaded. Delete again to delete it.");
         return;
     }

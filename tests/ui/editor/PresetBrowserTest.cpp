@@ -928,6 +928,65 @@ TEST (PresetBrowser, ADeleteThatCannotHappenSaysSoAndTheListFollowsTheFolder)
     EXPECT_EQ (s.rowOf ("KEPT"), -1);
 }
 
+// Another instance saved over the loaded preset: SAVE and DELETE, each confirmed, keep what it
+// saved and say why; done again, they act on the file as it is now.
+TEST (PresetBrowser, ASaveOrDeleteOfAPresetChangedSinceItWasLoadedSaysSo)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& confirm = browser.getConfirmDialog();
+    const auto file = userPresetFolder().getChildFile ("Mine.kvtpx");
+
+    const auto answer = [&] (juce::Button& button)
+    {
+        s.press (button);
+        ASSERT_TRUE (confirm.isVisible());
+        s.press (confirm.getConfirmButton());
+    };
+
+    const auto expectNotice = [&] (const juce::String& text)
+    {
+        ASSERT_TRUE (confirm.isVisible());
+        EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+        EXPECT_EQ (confirm.getQuestion().getText(), text);
+        s.press (confirm.getConfirmButton());
+        EXPECT_FALSE (confirm.isVisible());
+    };
+
+    const auto savedElsewhere = [&file] (const char* tune)
+    {
+        ASSERT_TRUE (file.replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                                         "<key>KickTune</key><real>") + tune + "</real></dict></plist>\n"));
+    };
+
+    s.press (browser.getSaveAsButton());
+    BrowserSession::type (browser.getSaveAsDialog().getNameField(), "Mine");
+    s.press (browser.getSaveAsDialog().getSaveButton());
+    ASSERT_EQ (s.selectedName(), "MINE");
+
+    savedElsewhere ("90");
+    s.h.setParameter ("KickTune", 70.0f);
+    answer (browser.getSaveButton());
+    expectNotice ("Not saved: the preset's file changed since it was loaded. Save again to replace it.");
+    EXPECT_EQ (storedTune (file), "90");
+    s.h.tick();
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*MINE");
+
+    answer (browser.getSaveButton());
+    EXPECT_FALSE (confirm.isVisible());
+    EXPECT_EQ (storedTune (file), "70");
+
+    savedElsewhere ("91");
+    answer (browser.getDeleteButton());
+    expectNotice ("Not deleted: the preset's file changed since it was loaded. Delete again to delete it.");
+    EXPECT_EQ (storedTune (file), "91");
+    EXPECT_EQ (s.selectedName(), "MINE");
+
+    answer (browser.getDeleteButton());
+    EXPECT_FALSE (confirm.isVisible());
+    EXPECT_FALSE (file.exists());
+}
+
 // After a delete no preset is loaded: SAVE is off, as with DEFAULT, and an overwrite question
 // that is answered anyway writes nothing. The header keeps the deleted preset's name. Deleted here,
 // or by another instance first (the notice).

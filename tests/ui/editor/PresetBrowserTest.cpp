@@ -864,29 +864,36 @@ TEST (PresetBrowser, SaveAsOverAUserPresetAsksFirstInAnyCase)
     EXPECT_EQ (storedTune (userPresetFolder().getChildFile ("New.kvtpx")), "80");
 }
 
+/** Presses a button that asks a question (SAVE, DELETE), and answers yes. */
+void answerQuestion (BrowserSession& s, juce::Button& button)
+{
+    auto& confirm = s.browser().getConfirmDialog();
+    s.press (button);
+    ASSERT_TRUE (confirm.isVisible());
+    s.press (confirm.getConfirmButton());
+}
+
+/** Expects the notice with that text (OK alone), and closes it. */
+void dismissNotice (BrowserSession& s, const juce::String& text)
+{
+    auto& confirm = s.browser().getConfirmDialog();
+    ASSERT_TRUE (confirm.isVisible());
+    EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
+    EXPECT_EQ (confirm.getQuestion().getText(), text);
+    EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "OK");
+    EXPECT_FALSE (confirm.getCancelButton().isVisible());
+    s.press (confirm.getConfirmButton());
+    EXPECT_FALSE (confirm.isVisible());
+}
+
 TEST (PresetBrowser, ADeleteThatCannotHappenSaysSoAndTheListFollowsTheFolder)
 {
     BrowserSession s;
     auto& browser = s.browser();
     auto& confirm = browser.getConfirmDialog();
 
-    const auto deleteCurrent = [&]
-    {
-        s.press (browser.getDeleteButton());
-        ASSERT_TRUE (confirm.isVisible());
-        s.press (confirm.getConfirmButton());
-    };
-
-    const auto expectNotice = [&] (const juce::String& text)
-    {
-        ASSERT_TRUE (confirm.isVisible());
-        EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
-        EXPECT_EQ (confirm.getQuestion().getText(), text);
-        EXPECT_EQ (confirm.getConfirmButton().getButtonText(), "OK");
-        EXPECT_FALSE (confirm.getCancelButton().isVisible());
-        s.press (confirm.getConfirmButton());
-        EXPECT_FALSE (confirm.isVisible());
-    };
+    const auto deleteCurrent = [&] { answerQuestion (s, browser.getDeleteButton()); };
+    const auto expectNotice = [&] (const juce::String& text) { dismissNotice (s, text); };
 
     // Another instance deleted the file first: the user is told, and the row goes.
     s.press (browser.getSaveAsButton());
@@ -937,21 +944,8 @@ TEST (PresetBrowser, ASaveOrDeleteOfAPresetChangedSinceItWasLoadedSaysSo)
     auto& confirm = browser.getConfirmDialog();
     const auto file = userPresetFolder().getChildFile ("Mine.kvtpx");
 
-    const auto answer = [&] (juce::Button& button)
-    {
-        s.press (button);
-        ASSERT_TRUE (confirm.isVisible());
-        s.press (confirm.getConfirmButton());
-    };
-
-    const auto expectNotice = [&] (const juce::String& text)
-    {
-        ASSERT_TRUE (confirm.isVisible());
-        EXPECT_EQ (confirm.getMode(), ConfirmDialog::noticeMode);
-        EXPECT_EQ (confirm.getQuestion().getText(), text);
-        s.press (confirm.getConfirmButton());
-        EXPECT_FALSE (confirm.isVisible());
-    };
+    const auto answer = [&] (juce::Button& button) { answerQuestion (s, button); };
+    const auto expectNotice = [&] (const juce::String& text) { dismissNotice (s, text); };
 
     const auto savedElsewhere = [&file] (const char* tune)
     {

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -140,18 +141,26 @@ BENCHMARK (BM_EditorBrowserOpening)->Arg (0)->Arg (presetbench::manyPresets)->Us
 //==============================================================================
 // What an open editor costs while the message loop runs, as a DAW runs it: the CPU time of the
 // message thread (this thread) over a fixed wall time, with the editor in a window of its own on
-// the display, against JUCE's generic editor of the same processor and against no editor at all,
-// measured in turn (the order alternating from round to round) so that a drifting machine
-// touches all three alike. "playing" has an audio thread rendering in real time with a moving
-// transport and a sine at the input, so the strip steps and both meters move; "idle" renders
-// nothing. Reported: each one's share of a core (medians over the rounds), and the median over the
-// rounds of the editor's share over the generic editor's, also with the no-editor share taken off
-// both.
+// the display, against JUCE's generic editor of the same processor at the same size and against
+// no editor at all, measured in turn (the order alternating from round to round) so that a
+// drifting machine touches all three alike. "playing" has an audio thread rendering in real time
+// with a moving transport and a sine at the input, so the strip steps and both meters move;
+// "idle" renders nothing. Reported: each one's share of a core and the times the message thread
+// woke per second (medians over the rounds), and the median over the rounds of the editor's share
+// over the generic editor's, also with the no-editor share taken off both.
 double messageThreadSeconds()
 {
     timespec now {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+/** The times the message thread (this thread) went to sleep and was woken so far. */
+double messageThreadWakeUps()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return (double) usage.ru_nvcsw;
 }
 
 double median (std::vector<double> values)
@@ -233,16 +242,30 @@ void runMessageLoop (int milliseconds)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-/** The message thread's share of a core while the window is open (or none is) for a while. */
-double messageThreadLoad (KestroveProcessor& processor, Shown shown)
+/** What the message thread spent while a window was open (or none was) for a while. */
+struct Load
 {
-    constexpr int settleMs = 500, measureMs = 2000;
+    /** Its share of a core. */
+    double share = 0.0;
+    /** Its wake-ups per second. */
+    double wakeUps = 0.0;
+};
+
+Load messageThreadLoad (KestroveProcessor& processor, Shown shown)
+{
+    constexpr int settleMs = 500, measureMs = 3000;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 
     if (shown == Shown::generic)
+    {
+        // At the product editor's size: a window's cost grows with its area.
         editor = std::make_unique<juce::GenericAudioProcessorEditor> (processor);
+        editor->setSize (790, 330);
+    }
     else if (shown == Shown::product)
+    {
         editor.reset (processor.createEditor());
+    }
 
     if (editor != nullptr)
     {
@@ -255,22 +278,24 @@ double messageThreadLoad (KestroveProcessor& processor, Shown shown)
     runMessageLoop (settleMs);
 
     const auto cpuStart = messageThreadSeconds();
+    const auto wakeUpsStart = messageThreadWakeUps();
     const auto wallStart = std::chrono::steady_clock::now();
     runMessageLoop (measureMs);
     const auto cpu = messageThreadSeconds() - cpuStart;
+    const auto wakeUps = messageThreadWakeUps() - wakeUpsStart;
     const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
 
     if (editor != nullptr)
         editor->removeFromDesktop();
 
-    return cpu / wall;
+    return { cpu / wall, wakeUps / wall };
 }
 
 void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
 {
     const bool playing = state.range (0) != 0;
     constexpr int rounds = 9;
-    std::vector<double> product, generic, nothing;
+    std::vector<Load> product, generic, nothing;
 
     for (auto _ : state)
     {
@@ -304,13 +329,24 @@ void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
 
     for (size_t i = 0; i < product.size(); ++i)
     {
-        ratios.push_back (generic[i] > 0.0 ? product[i] / generic[i] : 0.0);
-        netRatios.push_back (generic[i] > nothing[i] ? (product[i] - nothing[i]) / (generic[i] - nothing[i]) : 0.0);
+        const auto p = product[i].share, g = generic[i].share, n = nothing[i].share;
+        ratios.push_back (g > 0.0 ? p / g : 0.0);
+        netRatios.push_back (g > n ? (p - n) / (g - n) : 0.0);
     }
 
-    state.counters["editor%"] = 100.0 * median (product);
-    state.counters["generic%"] = 100.0 * median (generic);
-    state.counters["noEditor%"] = 100.0 * median (nothing);
+    auto medianOf = [] (const std::vector<Load>& loads, double Load::*field)
+    {
+        std::vector<double> values;
+        for (const auto& load : loads)
+            values.push_back (load.*field);
+        return median (values);
+    };
+
+    state.counters["editor%"] = 100.0 * medianOf (product, &Load::share);
+    state.counters["generic%"] = 100.0 * medianOf (generic, &Load::share);
+    state.counters["noEditor%"] = 100.0 * medianOf (nothing, &Load::share);
+    state.counters["editorWakeUps/s"] = medianOf (product, &Load::wakeUps);
+    state.counters["genericWakeUps/s"] = medianOf (generic, &Load::wakeUps);
     state.counters["editor/generic"] = median (ratios);
     state.counters["net editor/generic"] = median (netRatios);
     state.SetLabel (playing ? "playing" : "idle");

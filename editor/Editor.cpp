@@ -11,6 +11,13 @@
 
 namespace
 {
+/** Message thread: takes a flag that another thread raises. One that is down is only read, so a
+    tick with nothing new writes nothing. */
+bool takeFlag (std::atomic<bool>& flag)
+{
+    return flag.load (std::memory_order_relaxed) && flag.exchange (false);
+}
+
 /** Lays out every component inside one again, each before its children. */
 void layOutAgain (juce::Component& component)
 {
@@ -102,6 +109,11 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
                 if (auto* section = dynamic_cast<Section*> (entry.section))
                     section->applyAccentColour();
 
+    // A container says at attach whether it has anything to poll; the others cost a tick nothing.
+    for (auto& [id, container] : containers)
+        if (container->needsRefresh())
+            refreshing.push_back (container.get());
+
     auto& header = getHeader();
     header.presetManager = presetManager;
     header.delegate = this;
@@ -179,6 +191,7 @@ Editor::~Editor()
 
     stopTimer();
     stopListening();
+    refreshing.clear();
     containers.clear();
     design.reset();
     pageSelector.reset();
@@ -399,22 +412,21 @@ void Editor::parentHierarchyChanged()
 
 void Editor::timerCallback()
 {
-    if (presetManager->presetListChanged.exchange (false))
+    if (takeFlag (presetManager->presetListChanged))
         refreshPresetLists();
 
     // A change that waited for another instance may have failed since.
     tellUnstoredFavourites();
 
-    if (presetManager->presetNameChanged.exchange (false))
+    if (takeFlag (presetManager->presetNameChanged))
         if (const auto name = presetManager->getCurrentPresetName(); name.isNotEmpty())
             getHeader().updatePresetName (name);
 
     getHeader().getUndoButton().setEnabled (pluginProcessor.undoManager.canUndo());
     getHeader().getRedoButton().setEnabled (pluginProcessor.undoManager.canRedo());
 
-    for (auto& [id, container] : containers)
-        if (container->needsRefresh())
-            container->refresh();
+    for (auto* container : refreshing)
+        container->refresh();
 
     applyRules();
 }
@@ -701,7 +713,7 @@ void Editor::favouritesChanged()
 
 void Editor::tellUnstoredFavourites()
 {
-    if (presetManager->favouritesNotStored.exchange (false))
+    if (takeFlag (presetManager->favouritesNotStored))
         getHeader().getPresetBrowser().showFavouritesFailure ("Not stored: the settings file cannot be written.");
 }
 

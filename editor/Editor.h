@@ -127,6 +127,8 @@ private:
     ParameterList& parameterList() const;
 
     std::map<int, std::unique_ptr<UIContainer>> containers;
+    /** The containers that poll something on the tick, in id order. */
+    std::vector<UIContainer*> refreshing;
     std::unique_ptr<PluginDesign> design;
     std::unique_ptr<ControlEditorOverlay> controlEditor;
     std::unique_ptr<PageSelector> pageSelector = std::make_unique<PageSelector>();

@@ -77,11 +77,15 @@ void KestroveEditor::timerCallback()
     if (stepSequencer == nullptr)
         return;
 
-    // Cleared before the value is read, so a change that arrives meanwhile is applied next tick.
-    if (lengthPending.exchange (false, std::memory_order_relaxed))
+    // Cleared before the value is read, so a change that arrives meanwhile is applied next tick;
+    // a flag that is down is only read.
+    auto take = [] (std::atomic<bool>& pending)
+    { return pending.load (std::memory_order_relaxed) && pending.exchange (false, std::memory_order_relaxed); };
+
+    if (take (lengthPending))
         stepSequencer->setVisibleStepCount (sequenceLength.load (std::memory_order_relaxed));
 
-    if (stepsPerBeatPending.exchange (false, std::memory_order_relaxed))
+    if (take (stepsPerBeatPending))
         stepSequencer->setStepsPerBeat (stepsPerBeat.load (std::memory_order_relaxed));
 
     const int step = kernel != nullptr ? kernel->getCurrentStep() : -1;

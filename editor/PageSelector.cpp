@@ -16,12 +16,11 @@ void PageSelector::setPages (std::vector<std::string> names, int selectedIndex)
 {
     for (size_t i = 0; i < names.size(); ++i)
     {
-        auto button = std::make_unique<juce::ToggleButton>();
+        // As the page's controls: the keys stay with a box or the host.
+        auto button = std::make_unique<MouseOnly<juce::ToggleButton>>();
         button->setLookAndFeel (&buttonLookAndFeel);
         button->setButtonText (juce::String::fromUTF8 (names[i].c_str()));
         button->setRadioGroupId (1);
-        // As the page's controls: the keys stay with a box or the host.
-        takeNoKeyboardFocus (*button);
 
         if ((int) i == selectedIndex)
             button->setToggleState (true, juce::dontSendNotification);

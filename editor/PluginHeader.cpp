@@ -3,7 +3,6 @@
 #include "editor/WebPages.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNames.h"
-#include "ui/core/KeyboardFocus.h"
 #include "ui/icons/IconPath.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 #include "ui/lookandfeel/Palette.h"
@@ -98,14 +97,6 @@ PluginHeader::PluginHeader (const juce::XmlElement* productLogo, juce::Image app
     presetNameButton.setLookAndFeel (&presetNameLookAndFeel);
     presetNameButton.setButtonText (shownPresetName);
     setColours (presetNameButton, palette::dark, palette::midGrey, palette::dark);
-
-    // A click on the header leaves the keyboard where it was: with a box open, in the box; else
-    // with the host. Return on a button a click had focused would press it again.
-    for (auto* button : std::initializer_list<juce::Button*> { &appIconButton, &appLogoButton, &makerLogoButton,
-                                                             &productNameButton, &newVersionButton, &diceButton,
-                                                             &undoButton, &redoButton, &presetNameButton,
-                                                             &previousButton, &nextButton })
-        takeNoKeyboardFocus (*button);
 
     previousButton.onClick = [this] { selectPreviousPreset(); };
     nextButton.onClick = [this] { selectNextPreset(); };

@@ -4,6 +4,7 @@
 #include "editor/UpdateCheck.h"
 #include "editor/browser/PresetBrowser.h"
 #include "editor/overlays/AboutOverlay.h"
+#include "ui/core/KeyboardFocus.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 
 #include <memory>
@@ -116,15 +117,18 @@ private:
     std::unique_ptr<AboutOverlay> aboutBox;
     juce::Image appImage;
     std::unique_ptr<juce::Drawable> productLogoDrawable, makerLogoDrawable;
-    juce::ImageButton appIconButton;
-    juce::DrawableButton appLogoButton { "APP", juce::DrawableButton::ImageStretched };
-    juce::DrawableButton makerLogoButton { JucePlugin_Manufacturer, juce::DrawableButton::ImageStretched };
-    juce::TextButton productNameButton, newVersionButton;
-    juce::ImageButton diceButton, undoButton, redoButton;
+    // Every button acts on the mouse alone: a click on the header leaves the keyboard where it
+    // was (with a box open, in the box; else with the host), and Return on a button that a click
+    // had focused would press it again.
+    MouseOnly<juce::ImageButton> appIconButton;
+    MouseOnly<juce::DrawableButton> appLogoButton { "APP", juce::DrawableButton::ImageStretched };
+    MouseOnly<juce::DrawableButton> makerLogoButton { JucePlugin_Manufacturer, juce::DrawableButton::ImageStretched };
+    MouseOnly<juce::TextButton> productNameButton, newVersionButton;
+    MouseOnly<juce::ImageButton> diceButton, undoButton, redoButton;
     juce::Component presetGroup;
-    juce::TextButton presetNameButton;
-    juce::ArrowButton previousButton { "previous", 0.5f, juce::Colour (0xffffffff) };
-    juce::ArrowButton nextButton { "next", 0.0f, juce::Colour (0xffffffff) };
+    MouseOnly<juce::TextButton> presetNameButton;
+    MouseOnly<juce::ArrowButton> previousButton { "previous", 0.5f, juce::Colour (0xffffffff) };
+    MouseOnly<juce::ArrowButton> nextButton { "next", 0.0f, juce::Colour (0xffffffff) };
     std::vector<Preset*> presetList;
     juce::String shownPresetName { "DEFAULT" };
     std::string productIdentifier;

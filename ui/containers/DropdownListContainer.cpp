@@ -2,7 +2,6 @@
 
 #include "engine/parameters/Parameter.h"
 #include "ui/core/HostParameterAccess.h"
-#include "ui/core/KeyboardFocus.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
 #include <cmath>
@@ -90,7 +89,6 @@ DropdownListContainer::DropdownListContainer (ParameterBase* parameterToShow, st
     label.setColour (juce::Label::textColourId, accentColour);
     comboLookAndFeel.popupColour = accentColour;
     comboBox.setLookAndFeel (&comboLookAndFeel);
-    takeNoKeyboardFocus (comboBox);
 
     addAndMakeVisible (label);
     addAndMakeVisible (comboBox);

@@ -85,7 +85,7 @@ private:
     juce::StringArray entryNames;
     std::vector<juce::uint32> itemColourList;
     juce::Label label;
-    juce::ComboBox comboBox;
+    MouseOnly<juce::ComboBox> comboBox;
     CustomArrowButton previousArrow;
     CustomArrowButton nextArrow;
     /** The chosen entry, pending until refresh shows it. */

@@ -1,7 +1,6 @@
 #include "ui/containers/SampleViewContainer.h"
 
 #include "engine/parameters/Parameter.h"
-#include "ui/core/KeyboardFocus.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
 #include <cmath>
@@ -26,7 +25,6 @@ SampleViewContainer::SampleViewContainer (ParameterUI* mainParameter, std::vecto
     addAndMakeVisible (loadButton);
     loadButton.setLookAndFeel (&buttonLookAndFeel);
     loadButton.setButtonText ("Load sample");
-    takeNoKeyboardFocus (loadButton);
     loadButton.onClick = [this] { openChooser(); };
 
     refreshFlag = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/HostParameterAccess.h"
+#include "ui/core/KeyboardFocus.h"
 #include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/ButtonLookAndFeel.h"
@@ -77,7 +78,7 @@ private:
 
     SampleView view;
     ButtonLookAndFeel buttonLookAndFeel;
-    juce::TextButton loadButton;
+    MouseOnly<juce::TextButton> loadButton;
 
     /** Not owned. */
     std::array<Parameter*, slotCount> parameters {};

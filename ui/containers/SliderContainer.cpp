@@ -78,7 +78,9 @@ void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     tree = &state;
 
-    if (hostaccess::liveValues (state, parameter).values != nullptr)
+    live = hostaccess::liveValues (state, parameter);
+
+    if (live.values != nullptr)
         refreshFlag = true;
 }
 
@@ -97,11 +99,6 @@ void SliderContainer::setDimmed (bool shouldBeDimmed)
 
 void SliderContainer::refresh()
 {
-    if (tree == nullptr)
-        return;
-
-    const auto live = hostaccess::liveValues (*tree, parameter);
-
     if (live.values == nullptr || live.flag == nullptr)
         return;
 

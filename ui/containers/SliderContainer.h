@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/HostParameterAccess.h"
 #include "ui/core/RightButtonToContainer.h"
 #include "ui/core/UIContainer.h"
 #include "ui/lookandfeel/SliderLookAndFeel.h"
@@ -56,6 +57,8 @@ protected:
     CustomSlider slider;
     /** Not owned; null until attach. */
     juce::AudioProcessorValueTreeState* tree = nullptr;
+    /** The kernel's live value, found once by attach: a tick only reads it. */
+    hostaccess::LiveValues live;
     float lastLiveValue = 0.0f;
     /** Destroyed before the slider it listens to. */
     std::unique_ptr<juce::SliderParameterAttachment> attachment;

@@ -25,6 +25,9 @@ void StepSequencerStep::parameterChanged (const juce::String&, float)
 {
     // May run on the audio thread: no component is touched here.
     valueChanges.raise();
+
+    if (changes != nullptr)
+        changes->values.store (true, std::memory_order_release);
 }
 
 void StepSequencerStep::refresh()
@@ -169,6 +172,7 @@ StepSequencerContainer::StepSequencerContainer (Parameter* firstStep, std::vecto
     for (auto* stepParameter : furtherSteps)
     {
         auto step = std::make_unique<StepSequencerStep> (stepParameter);
+        step->reportChangesTo (&changes);
         addAndMakeVisible (*step);
         steps.push_back (std::move (step));
     }
@@ -185,13 +189,27 @@ void StepSequencerContainer::attach (juce::AudioProcessorValueTreeState& state)
 
 void StepSequencerContainer::refresh()
 {
+    // Cleared before the steps take their values, so a change arriving meanwhile is seen next tick.
+    const bool valuesChanged = changes.values.load (std::memory_order_acquire)
+                               && changes.values.exchange (false, std::memory_order_acquire);
+
+    if (valuesTaken && ! valuesChanged && ! changes.flashes)
+        return;
+
+    valuesTaken = true;
+    changes.flashes = false;
+
     // One area from the first step that changed to the last: a window's repaint made of many
     // separate pieces side by side costs JUCE's rasteriser more than the few steps between them.
     juce::Rectangle<int> changed;
 
     for (auto& step : steps)
+    {
         if (step->advance() && step->isVisible())
             changed = changed.isEmpty() ? step->getBounds() : changed.getUnion (step->getBounds());
+
+        changes.flashes = changes.flashes || step->isTriggered();
+    }
 
     if (! changed.isEmpty())
         repaint (changed);

@@ -4,11 +4,22 @@
 #include "ui/core/ParameterPipe.h"
 #include "ui/core/UIContainer.h"
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <vector>
 
 class Parameter;
+
+/** What a row of steps learns of its steps between two ticks, so that a tick with nothing new
+    reads two flags and touches no step. */
+struct StepChanges
+{
+    /** Any thread: a step's value changed. */
+    std::atomic<bool> values { false };
+    /** Message thread: a step was triggered, or a flash is still running. */
+    bool flashes = false;
+};
 
 /**
     One step of a step sequencer: a vertical bar showing the step parameter's value. A click turns
@@ -36,7 +47,16 @@ public:
     bool advance();
 
     /** Starts a flash unless one is running. */
-    void trigger() noexcept { triggered = true; }
+    void trigger() noexcept
+    {
+        triggered = true;
+
+        if (changes != nullptr)
+            changes->flashes = true;
+    }
+
+    /** Tells a row of steps of this step's changes from now on (null: none). */
+    void reportChangesTo (StepChanges* row) noexcept { changes = row; }
 
     void setStepColour (juce::Colour colour);
     juce::Colour getStepColour() const noexcept { return stepColour; }
@@ -77,6 +97,8 @@ private:
     /** The proportion the last tick took and asked to draw; NaN before the first. Every paint
         draws it, so a paint of part of the step never meets a value that moved meanwhile. */
     float takenProportion = std::numeric_limits<float>::quiet_NaN();
+    /** Not owned: the row's, which outlives its steps. */
+    StepChanges* changes = nullptr;
     /** The press's host gesture; a step destroyed mid-press still ends it. */
     hostaccess::Gesture gesture;
     ParameterPipe<> valueChanges { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
@@ -98,7 +120,8 @@ public:
     void attach (juce::AudioProcessorValueTreeState& state) override;
 
     /** Advances the steps' flashes and repaints the steps whose drawing changed (the span from
-        the first to the last of them), nothing when none did. */
+        the first to the last of them), nothing when none did. With no value changed and no
+        flash running it touches no step. */
     void refresh() override;
 
     /** Presses reach the steps, which describe themselves. */
@@ -122,7 +145,11 @@ public:
     void resized() override;
 
 private:
+    // Declared before the steps: it outlives them.
+    StepChanges changes;
     std::vector<std::unique_ptr<StepSequencerStep>> steps;
+    /** Until the first refresh every step takes its value. */
+    bool valuesTaken = false;
     int visibleStepCount = 16;
     float stepsPerBeat = 1.0f;
 

@@ -82,8 +82,12 @@ public:
     Value get() const noexcept { return value.load (std::memory_order_relaxed); }
 
     /** Message thread: clears the pending flag and says whether it was raised. It is cleared
-        before the value is read, so a change arriving meanwhile waits for the next take. */
-    bool take() noexcept { return pending.exchange (false, std::memory_order_acquire); }
+        before the value is read, so a change arriving meanwhile waits for the next take. A flag
+        that is down is only read: an idle tick writes nothing. */
+    bool take() noexcept
+    {
+        return pending.load (std::memory_order_acquire) && pending.exchange (false, std::memory_order_acquire);
+    }
 
     /** take(), with the newest value when the flag was raised. */
     bool take (Value& newest) noexcept

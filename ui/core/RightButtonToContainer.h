@@ -10,16 +10,16 @@
     A framework widget that leaves the right mouse button to its container: a right press, and
     the drag, release and double click that follow it, never reach the widget's own handling (a
     plain juce::Button clicks on any button, a slider moves), so a right click only describes the
-    control. Like every control of the kit it takes no keyboard focus (takeNoKeyboardFocus).
+    control. Like every control of the kit it acts on the mouse alone (MouseOnly).
 */
 template <typename Widget>
-class RightButtonToContainer : public Widget
+class RightButtonToContainer : public MouseOnly<Widget>
 {
 public:
     template <typename... Arguments>
-    explicit RightButtonToContainer (Arguments&&... arguments) : Widget (std::forward<Arguments> (arguments)...)
+    explicit RightButtonToContainer (Arguments&&... arguments)
+        : MouseOnly<Widget> (std::forward<Arguments> (arguments)...)
     {
-        takeNoKeyboardFocus (*this);
     }
 
     void mouseDown (const juce::MouseEvent& event) override

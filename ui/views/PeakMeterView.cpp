@@ -3,6 +3,7 @@
 #include "ui/lookandfeel/LayoutMetrics.h"
 
 #include <cmath>
+#include <cstring>
 
 bool PeakMeterView::readValue (int bar, float& value) const noexcept
 {
@@ -92,9 +93,29 @@ juce::Range<int> pixelsBetween (float a, float b)
 }
 } // namespace
 
+int PeakMeterView::optionBits() const noexcept
+{
+    return (stereo ? 1 : 0) | (narrow ? 2 : 0) | (bipolar ? 4 : 0) | (decibelScale ? 8 : 0) | (inverted ? 16 : 0)
+           | (horizontal ? 32 : 0);
+}
+
+void PeakMeterView::resized()
+{
+    shownBarsKnown = false;
+}
+
 bool PeakMeterView::updateLevels()
 {
-    takeValues (shownValues);
+    std::array<float, 2> taken {};
+    takeValues (taken);
+
+    // The same bits (a NaN included) draw the same bars: an idle meter is only read.
+    if (shownBarsKnown && ! pulse && optionBits() == shownOptions
+        && std::memcmp (taken.data(), shownValues.data(), sizeof (taken)) == 0)
+        return false;
+
+    shownValues = taken;
+    shownOptions = optionBits();
     const auto bars = barsFor (shownValues);
 
     if (pulse || ! shownBarsKnown || ! bars.sameColumns (shownBars))

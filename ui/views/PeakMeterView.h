@@ -36,10 +36,12 @@ public:
     /** Message thread: takes the array's values as the ones shown and repaints what that changes
         of the view: the rows (or, growing horizontally, the columns) that a level's edge moved
         across, or all of it when the bars themselves changed (their number, size or place).
-        Returns whether anything was repainted. */
+        Returns whether anything was repainted. Values, options and size as they were cost only
+        their reading. */
     bool updateLevels();
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     /** Two bars side by side, values[0] and values[1]. */
     bool stereo = false;
@@ -74,6 +76,8 @@ private:
 
     Bars barsFor (const std::array<float, 2>& shown) const;
     void takeValues (std::array<float, 2>& shown) const noexcept;
+    /** The options that decide the bars' shape, one bit each. */
+    int optionBits() const noexcept;
 
     const std::atomic<float>* values = nullptr;
     int valueCount = 0;
@@ -81,5 +85,8 @@ private:
     std::array<float, 2> shownValues {};
     /** The bars of the last updateLevels(): what the window shows once its repaints are done. */
     Bars shownBars;
+    /** False until the bars are known, and again after a resize (the layout metrics may have
+        changed with it). */
     bool shownBarsKnown = false;
+    int shownOptions = 0;
 };

@@ -4,6 +4,7 @@
 #include "support/UiTestSupport.h"
 
 #include "engine/kernel/TamrelKestroveDSPKernel.h"
+#include "engine/processor/KestroveProcessor.h"
 #include "ui/containers/PeakMeterContainer.h"
 #include "ui/containers/StepSequencerContainer.h"
 
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 // The editor's timer repaints only what changed. A window keeps its pixels between frames, so a
 // change that no repaint covered would stay stale on screen: after every tick, the window painted
@@ -184,6 +186,108 @@ TEST (EditorRepaint, ATickRepaintsOnlyWhatChanged)
         for (const auto& area : e.tick())
             EXPECT_TRUE (moving.containsRectangle (area)) << "playing, frame " << t << ": " << area.toString();
     }
+}
+
+/** The product editor, counting how often its layout metrics are asked for: every layout and
+    every drawing inside it asks. */
+struct CountingEditor : KestroveEditor
+{
+    using KestroveEditor::KestroveEditor;
+
+    const LayoutMetrics& getLayoutMetrics() const override
+    {
+        ++metricReads;
+        return KestroveEditor::getLayoutMetrics();
+    }
+
+    mutable int metricReads = 0;
+};
+
+/** Counts the moves and resizes of every component of a tree. */
+struct LayoutCounter : juce::ComponentListener
+{
+    explicit LayoutCounter (juce::Component& root) { watch (root); }
+
+    ~LayoutCounter() override
+    {
+        for (auto& component : watched)
+            if (component != nullptr)
+                component->removeComponentListener (this);
+    }
+
+    void watch (juce::Component& component)
+    {
+        component.addComponentListener (this);
+        watched.emplace_back (&component);
+
+        for (auto* child : component.getChildren())
+            watch (*child);
+    }
+
+    void componentMovedOrResized (juce::Component&, bool, bool) override { ++count; }
+
+    std::vector<juce::Component::SafePointer<juce::Component>> watched;
+    int count = 0;
+};
+
+// An idle editor (the transport stopped, the meters fallen to silence) costs its ticks only their
+// reading: none repaints, lays out or even asks for the layout metrics. What changes is still
+// seen at the next tick.
+TEST (EditorTicks, AnIdleTickOnlyReadsWhatChanged)
+{
+    KestroveProcessor processor;
+    uitest::AudioDriver audio (processor);
+    audio.transport.transport.playing = false;
+    CountingEditor editor (processor);
+    editor.stopTimer();
+    editor.setResizable (false, false);
+    uitest::RecordingWindow window (editor);
+    LayoutCounter layouts (editor);
+
+    auto tick = [&]
+    {
+        audio.play (2);
+        editor.timerCallback();
+    };
+
+    // The meters fall to silence, and the first ticks take what the opening read.
+    for (int t = 0; t < 240; ++t)
+    {
+        tick();
+        window.paintFrame();
+    }
+
+    editor.metricReads = 0;
+    layouts.count = 0;
+
+    for (int t = 0; t < 120; ++t)
+    {
+        tick();
+        EXPECT_TRUE (window.pendingAreas().isEmpty()) << "tick " << t;
+    }
+
+    EXPECT_EQ (editor.metricReads, 0);
+    EXPECT_EQ (layouts.count, 0);
+
+    // The host moves a step: the step and the preset's mark show at the next tick.
+    auto& step = *editor.getStepSequencer()->getStep (4);
+    auto* step05 = processor.parameterState.getParameter ("Step05");
+    step05->setValueNotifyingHost (step05->getValue() > 0.5f ? 0.0f : 1.0f);
+    tick();
+    EXPECT_TRUE (window.pendingAreas().intersects (window.getLocalArea (&step, step.getLocalBounds())));
+    EXPECT_TRUE (editor.getHeader().getPresetNameButton().getButtonText().startsWith ("*"));
+    window.paintFrame();
+
+    // A meter that moves is repainted; the steps' flash still runs after the idle ticks.
+    auto& meter = dynamic_cast<PeakMeterContainer&> (*editor.getContainer (kickMeter)).getView();
+    processor.kernel->outputValues[kickMeter][0].store (0.5f);
+    step.trigger();
+    editor.timerCallback();
+    EXPECT_TRUE (window.pendingAreas().intersects (window.getLocalArea (&meter, meter.getLocalBounds())));
+    EXPECT_TRUE (window.pendingAreas().intersects (window.getLocalArea (&step, step.getLocalBounds())));
+    EXPECT_EQ (step.getFlashLevel(), 0.8f);
+    window.paintFrame();
+    EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole()));
 }
 
 // In a window the editor's ticks come with the display's refresh, so they wake the message thread

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -116,4 +117,49 @@ TEST (PageKeys, AKeyAfterAClickOnThePageOrTheHeaderChangesNothingAndIsLeftForThe
             EXPECT_EQ (after.modified, before.modified);
         }
     }
+}
+
+namespace
+{
+/** Every component of a tree that would take the keyboard focus, hidden ones too (a notice that
+    shows later, a control that a rule hides). */
+void collectTakingKeyboardFocus (juce::Component& component, std::vector<juce::String>& taking)
+{
+    if (component.getWantsKeyboardFocus())
+    {
+        const auto* parent = component.getParentComponent();
+        taking.push_back (juce::String (typeid (component).name()) + " \"" + component.getName() + "\" in "
+                          + (parent != nullptr ? juce::String (typeid (*parent).name()) : juce::String ("no parent")));
+    }
+
+    for (auto* child : component.getChildren())
+        collectTakingKeyboardFocus (*child, taking);
+}
+} // namespace
+
+// One rule for every control outside the boxes: whatever the header or the page holds, or gains
+// later, takes no keyboard focus, so no click and no Tab can leave the keys on it.
+TEST (PageKeys, NoComponentOfTheHeaderThePageOrThePageSelectorTakesTheKeyboardFocus)
+{
+    uitest::EditorHarness h;
+    auto& editor = *h.editor;
+    auto& header = editor.getHeader();
+    // The product has one page and shows no selector; the selector's buttons obey the rule too.
+    editor.getPageSelector().setPages ({ "ONE", "TWO" }, 0);
+
+    std::vector<juce::String> taking;
+    collectTakingKeyboardFocus (header, taking);
+    collectTakingKeyboardFocus (editor.getPageSelector(), taking);
+
+    for (auto* page : editor.getDesign().pages)
+        collectTakingKeyboardFocus (*page, taking);
+
+    EXPECT_TRUE (taking.empty()) << juce::StringArray (taking.data(), (int) taking.size()).joinIntoString ("\n");
+
+    // With no box open, Tab finds nothing in the window to go to.
+    uitest::OnDesktop window (editor);
+    header.getNewVersionButton().setVisible (true);
+    auto traverser = editor.createKeyboardFocusTraverser();
+    ASSERT_NE (traverser, nullptr);
+    EXPECT_EQ (traverser->getDefaultComponent (&editor), nullptr);
 }

@@ -256,6 +256,8 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
         { "XML whose comment is not UTF-8", [&] { writeXmlWithACommentThatIsNotUtf8 (file); } },
         // JUCE's reading looked each key up through all those before it: seconds, then minutes.
         { "100,000 keys", [&] { writeBinary (file, true, 100000, manyKeys (100000)); } },
+        // Nothing writes one: it was read as a file without favourites, and written over.
+        { "an empty file", [&] { file.getParentDirectory().createDirectory(); ASSERT_TRUE (file.create().wasOk()); } },
     };
 
     // Damaged in a binary form: JUCE read each as empty, and the instance wrote over it.
@@ -303,6 +305,13 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
 
     for (auto* preset : processor.presetManager->getPresets())
         EXPECT_FALSE (preset->favourite) << preset->name;
+
+    // An empty pending change is damaged too: passed over, and set aside by the lock's holder.
+    const auto pending = file.getSiblingFile (file.getFileName() + ".pending-1");
+    ASSERT_TRUE (pending.create().wasOk());
+    KestroveProcessor next;
+    EXPECT_FALSE (pending.exists());
+    EXPECT_TRUE (pending.getSiblingFile (pending.getFileName() + ".set-aside-1").existsAsFile());
 }
 
 // A settings file within the bounds is read as it is, and a change to the favourites keeps every

@@ -1,5 +1,7 @@
 // The file layer's three writes (createFile, replaceFile, removeFile) and setAside: each acts on
-// one file as a whole, and only on the file that was read.
+// one file as a whole, and only on the file that was read. renameat2, with which a new file takes
+// its name, is defined in this executable ahead of the C library's (passing each call on), so that
+// another process can act at the moment after it.
 
 #include "storage/files/BoundedRead.h"
 #include "storage/files/DurableWrite.h"
@@ -8,7 +10,9 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +20,8 @@
 namespace
 {
 using storage::WriteOutcome;
+
+std::function<void()> afterNextRename;
 
 juce::File folder()
 {
@@ -93,6 +99,17 @@ std::vector<Meddling> meddlings()
 }
 } // namespace
 
+extern "C" int renameat2 (int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+{
+    static const auto next = reinterpret_cast<int (*) (int, const char*, int, const char*, unsigned int)> (::dlsym (RTLD_NEXT, "renameat2"));
+    const auto result = next (fromFolder, from, toFolder, to, flags);
+
+    if (const auto action = std::exchange (afterNextRename, nullptr))
+        action();
+
+    return result;
+}
+
 TEST (DurableWrite, CreateMakesTheFileAndItsFolderAndNeverReplaces)
 {
     const auto file = folder().getChildFile ("new/deeper/file");
@@ -110,6 +127,24 @@ TEST (DurableWrite, CreateMakesTheFileAndItsFolderAndNeverReplaces)
 
     EXPECT_TRUE (othersIn (file.getParentDirectory(), { "file" }).isEmpty());
     EXPECT_TRUE (othersIn (folder(), { "new", "taken" }).isEmpty());
+}
+
+// What takes a new file's place at once (a pending change that the lock's holder folded in and
+// removed, and another's of the same name) is another's: the creation is done, and leaves it be.
+TEST (DurableWrite, CreateLeavesAloneWhatTakesTheNewFilesPlace)
+{
+    const auto file = folder().getChildFile ("file");
+    const auto folded = folder().getChildFile ("folded");
+    afterNextRename = [&]
+    {
+        EXPECT_EQ (contentOf (file), "mine");
+        EXPECT_TRUE (file.moveFileTo (folded));
+        writeText (file, "theirs");
+    };
+
+    EXPECT_EQ (storage::createFile (file, bytes ("mine")), WriteOutcome::done);
+    EXPECT_EQ (contentOf (file), "theirs");
+    EXPECT_EQ (contentOf (folded), "mine");
 }
 
 TEST (DurableWrite, EmptyDataIsNeverWritten)

@@ -7,10 +7,6 @@
 
 #include "support/SettingsFiles.h"
 
-#include <regex>
-#include <string>
-#include <vector>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,38 +129,33 @@ TEST (SettingsFileInTheHost, TheFirstStartMakesTheSettingsFileDurable)
     lines.addLines (trace.loadFileAsString());
     trace.deleteFile();
 
-    const auto settingsPath = home.settingsFile().getFullPathName().toStdString();
-    const auto folderPath = home.settingsFolder().getFullPathName().toStdString();
-    // rename("from", "to") = 0, or renameat2(AT_FDCWD<...>, "from", AT_FDCWD<...>, "to", RENAME_NOREPLACE) = 0
-    const std::regex renamed (R"re(rename(?:at2?)?\((?:[^,]*, )?"([^"]*)", (?:[^,]*, )?"([^"]*)".*\) = 0)re");
-    const std::regex synced (R"re((?:fsync|fdatasync)\(\d+<([^>]*)>)re");
+    const auto settingsPath = home.settingsFile().getFullPathName();
+    const auto folderPath = home.settingsFolder().getFullPathName();
     int renameLine = -1;
-    std::string renamedFrom;
+    juce::String renamedFrom;
 
+    // rename("from", "to") = 0, or renameat2(AT_FDCWD<...>, "from", AT_FDCWD<...>, "to", RENAME_NOREPLACE) = 0
     for (int i = 0; i < lines.size() && renameLine < 0; ++i)
     {
-        std::smatch match;
-        const auto line = lines[i].toStdString();
+        const auto& line = lines[i];
+        juce::StringArray quoted;
+        quoted.addTokens (line, "\"", {});
 
-        if (std::regex_search (line, match, renamed) && match[2] == settingsPath)
+        if (line.contains ("rename") && line.endsWith (" = 0") && quoted.size() >= 5 && quoted[3] == settingsPath)
         {
             renameLine = i;
-            renamedFrom = match[1];
+            renamedFrom = quoted[1];
         }
     }
 
     ASSERT_GE (renameLine, 0) << "no rename to " << settingsPath << " in:\n" << lines.joinIntoString ("\n");
 
-    const auto syncedAt = [&] (int from, int to, const std::string& path)
+    // fsync(8</the/path>) = 0
+    const auto syncedAt = [&] (int from, int to, const juce::String& path)
     {
         for (int i = from; i < to; ++i)
-        {
-            std::smatch match;
-            const auto line = lines[i].toStdString();
-
-            if (std::regex_search (line, match, synced) && match[1] == path)
+            if ((lines[i].contains ("fsync(") || lines[i].contains ("fdatasync(")) && lines[i].contains ("<" + path + ">"))
                 return true;
-        }
 
         return false;
     };

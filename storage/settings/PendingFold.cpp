@@ -26,19 +26,50 @@ bool isPlain (const char* data, size_t size)
 
     return true;
 }
+
+/** A line's hash, seeded: lines that another program wrote to collide would make every look-up
+    walk through all of them. */
+std::uint32_t hashOf (std::string_view line, std::uint64_t seed) noexcept
+{
+    auto hash = seed ^ (line.size() * 0x9e3779b97f4a7c15ull);
+    size_t i = 0;
+
+    for (; i + 8 <= line.size(); i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy (&word, line.data() + i, 8);
+        hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+        hash ^= hash >> 32;
+    }
+
+    std::uint64_t rest = 0;
+    std::memcpy (&rest, line.data() + i, line.size() - i);
+    hash = (hash ^ rest) * 0xc4ceb9fe1a85ec53ull;
+    return (std::uint32_t) (hash ^ (hash >> 29));
+}
+
+/** The most lines a text can hold. */
+size_t linesIn (const juce::String& text)
+{
+    const auto* data = text.toRawUTF8();
+    size_t count = 1;
+
+    for (const char* end = data + std::strlen (data); (data = static_cast<const char*> (std::memchr (data, '\n', (size_t) (end - data)))) != nullptr; ++data)
+        ++count;
+
+    return std::min (count, favouriteLines);
+}
 } // namespace
 
 PendingFold::PendingFold (Properties storedProperties, juce::int64 alreadyApplied)
-    : stored (std::move (storedProperties)), pendingBytes (alreadyApplied)
+    : stored (std::move (storedProperties)), seed ((std::uint64_t) juce::Random::getSystemRandom().nextInt64()), pendingBytes (alreadyApplied)
 {
 }
 
-std::vector<std::string_view> PendingFold::linesOf (const juce::String& text)
+void PendingFold::forEachLine (const juce::String& text, const std::function<void (std::string_view)>& callback)
 {
-    std::vector<std::string_view> found;
-
     if (text.isEmpty())
-        return found;
+        return;
 
     // The bytes stay while this lives: the lines are views into them.
     const auto& kept = texts.emplace_back (text);
@@ -56,11 +87,11 @@ std::vector<std::string_view> PendingFold::linesOf (const juce::String& text)
             if (FavouritesText::appendLine (line, pack, name))
             {
                 line.pop_back();
-                found.push_back (written.emplace_back (std::move (line)));
+                callback (written.emplace_back (std::move (line)));
             }
         }
 
-        return found;
+        return;
     }
 
     // As FavouritesText reads it: its first lines, each a pair when it has one "/" with text on both
@@ -77,104 +108,137 @@ std::vector<std::string_view> PendingFold::linesOf (const juce::String& text)
         const auto slash = line.find ('/');
 
         if (slash != std::string_view::npos && slash > 0 && slash + 1 < line.size() && line.find ('/', slash + 1) == std::string_view::npos)
-            found.push_back (line);
+            callback (line);
     }
-
-    return found;
 }
 
-size_t PendingFold::find (std::string_view line) const
+void PendingFold::reserve (size_t moreLines)
 {
-    if (slots.empty())
-        return none;
+    const auto needed = lines.size() + moreLines;
+    lines.reserve (needed);
 
+    if (needed * 2 <= slots.size())
+        return;
+
+    auto capacity = std::max ((size_t) 1024, slots.size());
+
+    while (capacity < needed * 2)
+        capacity *= 2;
+
+    // Every line placed again in the order of their positions: a line put in again at the end is
+    // found there, not in its old place.
+    slots.assign (capacity, 0);
+
+    for (size_t p = 0; p < lines.size(); ++p)
+        slots[slotOf (lines[p].text(), lines[p].hash())] = (std::uint32_t) (p + 1);
+}
+
+size_t PendingFold::slotOf (std::string_view line, std::uint32_t hash) const
+{
     const auto mask = slots.size() - 1;
 
-    for (auto i = std::hash<std::string_view>() (line) & mask;; i = (i + 1) & mask)
-    {
-        if (slots[i] == 0)
-            return none;
-
-        if (lines[slots[i] - 1].text == line)
-            return slots[i] - 1;
-    }
+    for (auto i = (size_t) hash & mask;; i = (i + 1) & mask)
+        if (slots[i] == 0 || (lines[slots[i] - 1].hash() == hash && lines[slots[i] - 1].text() == line))
+            return i;
 }
 
-void PendingFold::index (size_t position)
+void PendingFold::append (std::string_view line, std::uint32_t hash, size_t slot)
 {
-    const auto place = [this] (size_t p)
+    slotsWritten.emplace_back (slot, slots[slot]);
+    lines.push_back ({ line.data(), (std::uint32_t) line.size(), hash | Line::presentBit });
+    slots[slot] = (std::uint32_t) lines.size();
+    favouritesBytes += (juce::int64) line.size() + 1;
+    changed = true;
+}
+
+void PendingFold::setAll (const juce::String& text, bool present)
+{
+    // In batches: the slots of a batch are fetched from memory at once, not one wait after another.
+    constexpr size_t batch = 16;
+    std::string_view batchLines[batch];
+    std::uint32_t batchHashes[batch];
+    size_t count = 0;
+    const auto mask = slots.size() - 1;
+
+    const auto setBatch = [&]
     {
-        const auto mask = slots.size() - 1;
-        auto i = std::hash<std::string_view>() (lines[p].text) & mask;
+        for (size_t i = 0; i < count; ++i)
+            set (batchLines[i], batchHashes[i], present);
 
-        while (slots[i] != 0)
-            i = (i + 1) & mask;
-
-        slots[i] = (std::uint32_t) (p + 1);
+        count = 0;
     };
 
-    // At most half full; grown, every line is placed again in the order of their positions, so
-    // the last placed are still the last lines.
-    if ((position + 1) * 2 > slots.size())
+    forEachLine (text, [&] (std::string_view line)
     {
-        auto capacity = std::max ((size_t) 1024, slots.size());
+        batchHashes[count] = hashOf (line, seed) & Line::hashBits;
+        batchLines[count] = line;
+       #if defined (__GNUC__)
+        __builtin_prefetch (&slots[batchHashes[count] & mask]);
+       #endif
 
-        while (capacity < (position + 1) * 2)
-            capacity *= 2;
+        if (++count == batch)
+            setBatch();
+    });
 
-        slots.assign (capacity, 0);
+    setBatch();
+}
 
-        for (size_t p = 0; p <= position; ++p)
-            place (p);
+void PendingFold::set (std::string_view line, std::uint32_t hash, bool present)
+{
+    const auto slot = slotOf (line, hash);
+
+    if (slots[slot] == 0)
+    {
+        if (present)
+            append (line, hash, slot);
 
         return;
     }
 
-    place (position);
-}
+    auto& known = lines[slots[slot] - 1];
 
-void PendingFold::unindexFrom (size_t firstPosition)
-{
-    // Open addressing gives back exactly the table before them when the last placed go first: no
-    // line placed earlier ever passed over their slots.
-    const auto mask = slots.size() - 1;
+    if (known.is (Line::presentBit) == present)
+        return;
 
-    for (auto p = lines.size(); p-- > firstPosition;)
+    // A line that was off before this change goes in at the end, as into a text without it: its
+    // old place stays empty.
+    if (present && ! known.is (Line::takenOffBit))
     {
-        auto i = std::hash<std::string_view>() (lines[p].text) & mask;
-
-        while (slots[i] != p + 1)
-            i = (i + 1) & mask;
-
-        slots[i] = 0;
+        append (line, hash, slot);
+        return;
     }
 
-    lines.resize (firstPosition);
+    known.set (Line::presentBit, present);
+    known.set (Line::takenOffBit, ! present);
+    toggled.push_back ((size_t) (slots[slot] - 1));
+    favouritesBytes += ((juce::int64) line.size() + 1) * (present ? 1 : -1);
+    changed = true;
 }
 
-bool PendingFold::set (std::string_view line, bool present)
+void PendingFold::endChange (bool keep)
 {
-    const auto bytes = (juce::int64) line.size() + 1;
-    const auto position = find (line);
-
-    if (position == none)
+    for (auto it = toggled.rbegin(); it != toggled.rend(); ++it)
     {
-        if (! present)
-            return false;
+        auto& line = lines[*it];
 
-        lines.push_back ({ line, true });
-        index (lines.size() - 1);
-        favouritesBytes += bytes;
-        return true;
+        if (! keep)
+            line.set (Line::presentBit, ! line.is (Line::presentBit));
+
+        line.set (Line::takenOffBit, false);
     }
 
-    if (lines[position].present == present)
-        return false;
+    if (! keep)
+    {
+        for (auto it = slotsWritten.rbegin(); it != slotsWritten.rend(); ++it)
+            slots[it->first] = it->second;
 
-    toggled.emplace_back (position, lines[position].present);
-    lines[position].present = present;
-    favouritesBytes += present ? bytes : -bytes;
-    return true;
+        lines.resize (linesBefore);
+        favouritesBytes = bytesBefore;
+        changed = changedBefore;
+    }
+
+    toggled.clear();
+    slotsWritten.clear();
 }
 
 void PendingFold::start()
@@ -184,11 +248,11 @@ void PendingFold::start()
     otherBytes = contentBytes (stored) - (stored.containsKey (favouritesKey) ? contentBytes (favouritesKey, favourites) : 0)
                  + contentBytes (favouritesKey, {});
 
-    const auto storedLines = linesOf (favourites);
-    lines.reserve (storedLines.size());
-
-    for (const auto& line : storedLines)
-        set (line, true);
+    reserve (linesIn (favourites));
+    setAll (favourites, true);
+    toggled.clear();
+    slotsWritten.clear();
+    changed = false;
 }
 
 PendingFold::Result PendingFold::apply (const Properties& pending)
@@ -202,39 +266,63 @@ PendingFold::Result PendingFold::apply (const Properties& pending)
         return Result::beyondBounds;
     }
 
-    const auto removed = linesOf (pending.getValue (favouritesRemovedKey));
-    const auto added = linesOf (pending.getValue (favouritesAddedKey));
+    const auto removed = pending.getValue (favouritesRemovedKey);
+    const auto added = pending.getValue (favouritesAddedKey);
 
-    if (! removed.empty() || ! added.empty())
+    if (removed.isNotEmpty() || added.isNotEmpty())
     {
         if (! started)
             start();
 
-        const auto linesBefore = lines.size();
-        const auto bytesBefore = favouritesBytes;
-        toggled.clear();
+        // Each line it puts in takes at most one line more: the table does not grow meanwhile,
+        // so that the slots written can be given back.
+        reserve (linesIn (added));
+        linesBefore = lines.size();
+        bytesBefore = favouritesBytes;
+        changedBefore = changed;
 
-        for (const auto& line : removed)
-            set (line, false);
+        setAll (removed, false);
+        setAll (added, true);
 
-        for (const auto& line : added)
-            set (line, true);
+        const bool within = otherBytes + favouritesBytes <= maximumContentBytes;
+        endChange (within);
 
-        if (otherBytes + favouritesBytes > maximumContentBytes)
-        {
-            for (auto it = toggled.rbegin(); it != toggled.rend(); ++it)
-                lines[it->first].present = it->second;
-
-            unindexFrom (linesBefore);
-            favouritesBytes = bytesBefore;
+        if (! within)
             return Result::beyondBounds;
-        }
-
-        changed = true;
     }
 
     pendingBytes += size;
     return Result::applied;
+}
+
+const juce::String* PendingFold::textThatIsTheResult() const
+{
+    auto line = std::find_if (lines.begin(), lines.end(), [] (const Line& l) { return l.is (Line::presentBit); });
+
+    if (line == lines.end())
+        return nullptr;
+
+    const auto text = std::find_if (texts.begin(), texts.end(), [&] (const juce::String& t) { return t.toRawUTF8() == line->data; });
+
+    if (text == texts.end())
+        return nullptr;
+
+    // Each line where the one before ends, after its line break, up to the end of the text.
+    const auto* end = text->toRawUTF8() + text->getNumBytesAsUTF8();
+    const char* next = line->data;
+
+    for (; line != lines.end(); ++line)
+    {
+        if (! line->is (Line::presentBit))
+            continue;
+
+        if (line->data != next || next + line->length >= end || next[line->length] != '\n')
+            return nullptr;
+
+        next += line->length + 1;
+    }
+
+    return next == end ? &*text : nullptr;
 }
 
 Properties PendingFold::result() const
@@ -244,13 +332,49 @@ Properties PendingFold::result() const
     if (! changed)
         return properties;
 
+    // The lines of one text as they stand (a pending change's added lines onto no favourites, or
+    // the favourites that the changes left as they were) share that text.
+    if (const auto* text = textThatIsTheResult())
+    {
+        properties.setValue (favouritesKey, *text);
+        return properties;
+    }
+
+    // Lines that follow one another in their text, with its line breaks, are copied as one run.
     std::string text;
     text.reserve ((size_t) favouritesBytes);
+    const char* run = nullptr;
+    size_t runLength = 0;
 
     for (const auto& line : lines)
-        if (line.present)
-            text.append (line.text).append (1, '\n');
+    {
+        if (! line.is (Line::presentBit))
+            continue;
 
+        if (run == nullptr || line.data != run + runLength)
+        {
+            text.append (run != nullptr ? run : "", runLength);
+            run = line.data;
+            runLength = 0;
+        }
+
+        runLength += line.length;
+
+        // The text's own line break (the byte after a line is its break or the text's end), or one
+        // of its own.
+        if (line.data[line.length] == '\n')
+        {
+            ++runLength;
+        }
+        else
+        {
+            text.append (run, runLength).append (1, '\n');
+            run = nullptr;
+            runLength = 0;
+        }
+    }
+
+    text.append (run != nullptr ? run : "", runLength);
     properties.setValue (favouritesKey, juce::String::fromUTF8 (text.data(), (int) text.size()));
     return properties;
 }

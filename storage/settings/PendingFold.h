@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +14,12 @@
 namespace settingsfile
 {
 /**
-    A settings file's properties with pending changes applied on top, one after another: each
-    removes its "favoritesRemoved" lines from the favourites, then adds its "favoritesAdded" lines
-    (at the end, or in its old place for a line it removed before). The favourites are read once and
-    written once, and each change costs time in proportion to its own lines, so the pending changes
-    cost as much as the file with their lines would.
+    A settings file's properties with pending changes applied on top, one after another, as a
+    FavouritesText of the favourites would apply each (written out between them): its
+    "favoritesRemoved" lines are taken off, then its "favoritesAdded" lines put in, at the end (a
+    line it took off itself goes back in its place). The favourites are read once and written once
+    (left as they stand when the changes change nothing), and each change costs time in proportion
+    to its own lines.
 
     Lines are read by FavouritesText's rule and compared as it writes them: a text of ASCII lines
     without a double quote holds each pair as the line that names it (a line with one "/" and text
@@ -53,37 +55,61 @@ public:
     juce::int64 appliedBytes() const noexcept { return pendingBytes; }
 
 private:
+    /** A line as toText writes it, without its line break. */
     struct Line
     {
-        /** As toText writes it, without its line break. */
-        std::string_view text;
-        bool present;
+        const char* data;
+        std::uint32_t length;
+        /** Its hash in the low 30 bits, then whether it is present, and whether the change being
+            applied took it off. */
+        std::uint32_t bits;
+
+        static constexpr std::uint32_t hashBits = 0x3fffffffu, presentBit = 0x80000000u, takenOffBit = 0x40000000u;
+
+        std::string_view text() const noexcept { return { data, length }; }
+        std::uint32_t hash() const noexcept { return bits & hashBits; }
+        bool is (std::uint32_t bit) const noexcept { return (bits & bit) != 0; }
+        void set (std::uint32_t bit, bool on) noexcept { bits = on ? (bits | bit) : (bits & ~bit); }
     };
 
-    /** The lines of pairs that a text names, in its order; they live as long as this. */
-    std::vector<std::string_view> linesOf (const juce::String& text);
+    /** Calls back with the line of each pair that a text names, in its order; the lines live as
+        long as this. */
+    void forEachLine (const juce::String& text, const std::function<void (std::string_view)>& callback);
 
-    static constexpr size_t none = ~(size_t) 0;
-    size_t find (std::string_view line) const;
-    void index (size_t position);
-    /** Takes the last lines out of the index (in the reverse order of their insertion). */
-    void unindexFrom (size_t firstPosition);
+    /** Makes room for that many lines more, so that none of them grows the table: open addressing
+        over the lines, at most half full, each slot a line's position + 1 (0 for none). */
+    void reserve (size_t moreLines);
+    /** The slot of a line, or the empty slot where it would go. */
+    size_t slotOf (std::string_view line, std::uint32_t hash) const;
 
-    /** Sets a line present or not; true when that changed it. */
-    bool set (std::string_view line, bool present);
+    /** Adds a line at the end. */
+    void append (std::string_view line, std::uint32_t hash, size_t slot);
+    /** Takes the lines of a text off or puts them in, as the change being applied does (the table
+        has room for them). */
+    void setAll (const juce::String& text, bool present);
+    void set (std::string_view line, std::uint32_t hash, bool present);
+    /** Ends the change being applied: kept, or undone. */
+    void endChange (bool keep);
 
     void start();
 
+    /** The text that the present lines are, in its order and whole, when there is one. */
+    const juce::String* textThatIsTheResult() const;
+
     Properties stored;
+    const std::uint64_t seed;
     bool started = false;
     std::vector<juce::String> texts;
     std::deque<std::string> written;
     std::vector<Line> lines;
-    /** Open addressing: a line's position + 1, 0 for none. */
     std::vector<std::uint32_t> slots;
-    /** What apply changed, to be undone: a line's position and whether it was present. */
-    std::vector<std::pair<size_t, bool>> toggled;
+    /** What the change being applied did, to be undone: the lines it took off or put back in
+        their places, and the slots it wrote (with what they held). */
+    std::vector<size_t> toggled;
+    std::vector<std::pair<size_t, std::uint32_t>> slotsWritten;
+    size_t linesBefore = 0;
+    juce::int64 bytesBefore = 0;
     juce::int64 otherBytes = 0, favouritesBytes = 0, pendingBytes = 0;
-    bool full = false, changed = false;
+    bool full = false, changed = false, changedBefore = false;
 };
 } // namespace settingsfile

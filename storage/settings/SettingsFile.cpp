@@ -62,10 +62,10 @@ juce::File SettingsFile::defaultLocation()
    #endif
 }
 
-bool SettingsFile::isUsable() const
+bool SettingsFile::isUsable()
 {
     const std::lock_guard<std::mutex> lock (cacheLock);
-    return usable;
+    return readSettings();
 }
 
 bool SettingsFile::readSettings()

@@ -48,8 +48,8 @@ public:
     FavouritesWrite changeFavourites (const settingsfile::FavouritesEdit& edit);
 
     /** False while what is at the path can be neither read nor set aside: the favourites are then
-        neither read nor stored. */
-    bool isUsable() const;
+        neither read nor stored. Reads it when it changed, as readFavourites does. */
+    bool isUsable();
 
     /** Tries once more to write what waits for another instance to let go of the file ("appName",
         or pending changes to fold in; the message thread's retry does this while something waits);
@@ -86,7 +86,7 @@ private:
     const juce::File location;
     /** Guards what this instance knows of the file; held while it is read or written, and never
         while waiting for anything. */
-    mutable std::mutex cacheLock;
+    std::mutex cacheLock;
     /** The file in effect as last read or written. */
     settingsfile::Reading settings;
     bool settingsRead = false;

@@ -175,11 +175,15 @@ void BM_PresetFavouriteToggled (benchmark::State& state)
 BENCHMARK (BM_PresetFavouriteToggled)->Apply (presetCountsAndJunk);
 
 // The editor, on opening the browser, has the favourites read again and takes the filtered list.
+// Nothing changed in the settings folder for a while, as a browser usually finds it (in the
+// seconds after a change the folder is listed again).
 void BM_PresetBrowserOpeningInTheManager (benchmark::State& state)
 {
     const ScopedPresetHome home (homeFor (state));
     KestroveProcessor processor;
     processor.prepareToPlay (48000.0, 512);
+    processor.settingsFile->getLocation().getParentDirectory().setLastModificationTime (juce::Time::getCurrentTime()
+                                                                                      - juce::RelativeTime::minutes (1));
 
     for (auto _ : state)
     {

@@ -97,7 +97,7 @@ inline juce::File presetHome (int presets, int favourites, int junkLines)
     for (int i = 0; i < junkLines; ++i)
         text << "JUNK/LINE " << i << "\n";
 
-    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), PluginProcessor::settingsOptions());
+    juce::PropertiesFile settings (SettingsFile::defaultLocation(), SettingsFile::juceOptions());
     settings.setValue ("favorites", text.toString());
     settings.saveIfNeeded();
 

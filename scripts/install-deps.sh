@@ -8,8 +8,9 @@ packages=(build-essential cmake ninja-build pkg-config python3 patch juce-module
 packages+=(libflac-dev libvorbis-dev libogg-dev)
 
 if [ "${1:-build}" = "test" ]; then
-    # gdb: a crash of Ardour in the host test is told apart by its backtrace.
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool ardour gdb)
+    # gdb: a crash of Ardour in the host test is told apart by its backtrace. strace: a host test
+    # traces the settings file's durable write.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool ardour gdb strace)
     # The system typefaces the editor draws what Oswald lacks with: symbols (DejaVu Sans) and
     # CJK (Droid Sans Fallback).
     packages+=(fonts-dejavu-core fonts-droid-fallback)

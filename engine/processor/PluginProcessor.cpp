@@ -2,7 +2,6 @@
 
 #include "engine/dsp/ProcessBlock.h"
 #include "engine/processor/HostParameters.h"
-#include "storage/settings/SettingsFile.h"
 #include "engine/text/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 
@@ -89,28 +88,12 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToOwn, std::s
     // default (100 ms is held as 99.900154 ms), and the engine must run at what the host sees.
     pushHostValuesToKernel();
 
-    settingsLocation = getSettingsFileLocation();
+    settingsFile = std::make_unique<SettingsFile> (SettingsFile::defaultLocation());
 
     auto defaultState = parameterState.copyState();
     presetManager->initialise (this, kernel.get(), defaultState);
 
     productIdentifier = std::move (identifier);
-
-    // Read without any lock; "appName" is written when it is missing, and pending changes are
-    // folded into the file: at once, or once another instance lets go of it.
-    bool needsWrite = false;
-
-    {
-        const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
-        needsWrite = readSettings()
-                     && (settings.properties.getValue ("appName") != JucePlugin_Name || ! settings.pending.empty());
-    }
-
-    if (needsWrite)
-    {
-        settingsWriteWaiting = true;
-        writePendingSettings();
-    }
 }
 
 PluginProcessor::~PluginProcessor()
@@ -123,9 +106,8 @@ PluginProcessor::~PluginProcessor()
 
     // The favourites are not written here: each change was written as it was made (or kept beside
     // the file while another instance held it), and this instance's view would undo what others
-    // changed since.
-    retriesAllowed = false;
-    settingsRetry.stopTimer();
+    // changed since. Its retry goes while the message thread is held.
+    settingsFile.reset();
 }
 
 void PluginProcessor::MessageThreadHold::hold()
@@ -138,36 +120,6 @@ void PluginProcessor::MessageThreadHold::hold()
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
         if (! messageManager->isThisTheMessageThread() && lock == nullptr)
             lock = std::make_unique<juce::MessageManagerLock>();
-}
-
-juce::PropertiesFile::Options PluginProcessor::settingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = JucePlugin_Name;
-    options.filenameSuffix = ".settings";
-    options.folderName = juce::String (JucePlugin_Manufacturer) + "/" + JucePlugin_Name;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    // Nothing is saved but what the caller saves (an automatic save would write outside the lock).
-    options.millisecondsBeforeSaving = -1;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    options.processLock = nullptr;
-    return options;
-}
-
-juce::File PluginProcessor::getSettingsFileLocation()
-{
-   #if JUCE_MAC
-    return settingsOptions().getDefaultFile();
-   #else
-    // JUCE's default location on Linux ignores the application-data folder, so give it explicitly.
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile (JucePlugin_Manufacturer)
-        .getChildFile (JucePlugin_Name)
-        .getChildFile (JucePlugin_Name ".settings");
-   #endif
 }
 
 //==============================================================================
@@ -544,154 +496,20 @@ void PluginProcessor::settleAfterReplacingState()
     pushHostValuesToKernel();
 }
 
-bool PluginProcessor::hasSettingsFile() const
-{
-    const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
-    return settingsUsable;
-}
-
-bool PluginProcessor::readSettings()
-{
-    // Read from disk again only when the file or its pending changes changed there (another
-    // instance wrote them): with thousands of favourites, reading it is the dearest part of
-    // opening the browser.
-    if (settingsRead && settingsfile::isCurrent (settingsLocation, settings))
-        return settingsUsable;
-
-    auto reading = settingsfile::readInEffect (settingsLocation);
-
-    if (reading.verdict == settingsfile::Verdict::refused)
-    {
-        // Such a file is kept under another name and the instance starts as with none, under the
-        // lock: another instance may be putting a new file in its place right now.
-        auto changed = settingsfile::change (settingsLocation, nullptr);
-
-        if (changed.outcome == settingsfile::Outcome::busy)
-            return settingsRead && settingsUsable;
-
-        reading = std::move (changed.reading);
-    }
-
-    rememberSettings (std::move (reading));
-    return settingsUsable;
-}
-
-void PluginProcessor::rememberSettings (settingsfile::Reading reading)
-{
-    settingsUsable = reading.verdict != settingsfile::Verdict::refused;
-    settings = std::move (reading);
-    settingsRead = true;
-}
-
-settingsfile::Outcome PluginProcessor::changeSettings (const FavouritesEdit* edit)
-{
-    const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
-    auto changed = settingsfile::change (settingsLocation, edit);
-
-    // Kept beside the file at once, whichever instance or process takes the lock next; this one
-    // folds it in once the lock is free.
-    if (changed.outcome == settingsfile::Outcome::busy && edit != nullptr)
-    {
-        changed = settingsfile::keepPending (settingsLocation, *edit);
-
-        if (changed.outcome == settingsfile::Outcome::keptPending)
-        {
-            settingsWriteWaiting = true;
-            retrySettingsLater();
-        }
-    }
-
-    if (changed.outcome != settingsfile::Outcome::busy)
-        rememberSettings (std::move (changed.reading));
-
-    return changed.outcome;
-}
-
-void PluginProcessor::retrySettingsLater()
-{
-    // Without JUCE's message loop nothing runs timers: the next change tries again. (A running
-    // timer starts its wait again.)
-    if (retriesAllowed && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        settingsRetry.startTimer (200);
-}
-
-void PluginProcessor::SettingsRetry::timerCallback()
-{
-    if (owner.writePendingSettings())
-        stopTimer();
-}
-
-bool PluginProcessor::writePendingSettings()
-{
-    if (! settingsWriteWaiting)
-        return true;
-
-    switch (changeSettings (nullptr))
-    {
-        case settingsfile::Outcome::busy:
-            retrySettingsLater();
-            return false;
-
-        // Nothing to wait for: "appName" goes with the next change that can be written, and the
-        // pending changes stay beside the file, in effect, for it.
-        case settingsfile::Outcome::written:
-        case settingsfile::Outcome::unchanged:
-        case settingsfile::Outcome::keptPending:
-        case settingsfile::Outcome::failed:
-            break;
-    }
-
-    settingsWriteWaiting = false;
-    return true;
-}
-
-bool PluginProcessor::hasPendingSettings() const
-{
-    return settingsWriteWaiting;
-}
-
 FavouritesWrite PluginProcessor::saveFavourites (const std::function<juce::String (const juce::String&)>& edit)
 {
-    const auto outcome = changeSettings (&edit);
-    std::optional<juce::String> favourites;
+    if (settingsFile == nullptr)
+        return {};
 
-    {
-        const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
-
-        if (settingsRead && settingsUsable)
-            favourites = settings.properties.getValue ("favorites");
-    }
-
-    // A change with an edit is never busy (it is kept beside the file instead).
-    const auto written = [outcome]
-    {
-        switch (outcome)
-        {
-            case settingsfile::Outcome::written: return FavouritesWrite::Outcome::written;
-            case settingsfile::Outcome::keptPending: return FavouritesWrite::Outcome::keptPending;
-            case settingsfile::Outcome::unchanged: return FavouritesWrite::Outcome::unchanged;
-            case settingsfile::Outcome::busy:
-            case settingsfile::Outcome::failed: break;
-        }
-
-        return FavouritesWrite::Outcome::failed;
-    }();
-
-    return { written, favourites };
+    return settingsFile->changeFavourites (edit);
 }
 
 void PluginProcessor::loadFavourites()
 {
-    std::optional<juce::String> favourites;
+    if (settingsFile == nullptr)
+        return;
 
-    {
-        const std::lock_guard<std::mutex> cacheLock (settingsCacheLock);
-
-        if (readSettings())
-            favourites = settings.properties.getValue ("favorites");
-    }
-
-    if (favourites.has_value())
+    if (const auto favourites = settingsFile->readFavourites())
         presetManager->setFavourites (*favourites);
 }
 

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "engine/kernel/DSPKernel.h"
-#include "storage/settings/SettingsFile.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetManagerDelegate.h"
+#include "storage/settings/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,27 +93,6 @@ public:
         the undo history is cleared (off the message thread, on it and later). */
     void applyState (const juce::ValueTree& state);
 
-    /** JUCE's PropertiesFile options for a file of the settings file's form (compressed binary),
-        which earlier versions used: for code that reads or writes it with JUCE (the tests, the
-        benchmarks' homes). The plug-in reads and writes it through settingsfile. Never saves by
-        itself. */
-    static juce::PropertiesFile::Options settingsOptions();
-
-    /** The settings file's location on this platform. */
-    static juce::File getSettingsFileLocation();
-
-    /** False while what is at the settings file's path can be neither read nor set aside: the
-        favourites are then neither read nor stored. */
-    bool hasSettingsFile() const;
-
-    /** Tries once more to write what waits for another instance to let go of the settings file
-        ("appName", or pending changes to fold in; the message thread's retry does this while
-        something waits); true when nothing waits any more. */
-    bool writePendingSettings();
-
-    /** True while a write to the settings file waits for another instance. */
-    bool hasPendingSettings() const;
-
     //==============================================================================
     /** Holds JUCE's message thread, when it is another thread, for as long as it is held. */
     class MessageThreadHold
@@ -150,56 +127,16 @@ public:
     /** The base height of the editor's layout metrics, kept with its size. */
     float editorBaseHeight = -1.0f;
     double midiTimeOrigin = 0.0;
+    /** The settings file that every instance shares (the favourites); made before the preset
+        manager reads the favourites. */
+    std::unique_ptr<SettingsFile> settingsFile;
 
 private:
-    using FavouritesEdit = settingsfile::FavouritesEdit;
-
-    /** With settingsCacheLock held: brings what this instance knows of the settings file in line
-        with the disk, reading it again only when it (or a pending change beside it) changed
-        there. Takes no lock to read; what must not be read is set aside by the one change (which
-        then also writes "appName"): should another instance hold the lock, a later reading sees.
-        False while the settings cannot be used. */
-    bool readSettings();
-
-    /** With settingsCacheLock held: keeps what a reading or a change found. */
-    void rememberSettings (settingsfile::Reading reading);
-
-    /** Changes the settings file (settingsfile::change) with the favourites' edit (when given) and
-        "appName". A change with an edit that finds another instance holding the file is kept
-        beside it as a pending change, so only a change without one is ever busy. */
-    settingsfile::Outcome changeSettings (const FavouritesEdit* edit);
-
-    /** Has the message thread try again while a change waits. */
-    void retrySettingsLater();
-
     juce::StringArray hostParameterIds;
     /** The value each host parameter last gave the kernel, in the order of hostParameterIds. */
     std::unique_ptr<std::atomic<float>[]> heardValues;
     /** Indexes into hostParameterIds in the order of the parameter tree's children. */
     std::vector<int> treeOrder;
-    /** Where the settings file is, fixed at construction. */
-    juce::File settingsLocation;
-    /** Guards what this instance knows of the settings file; held while it is read or written, and
-        never while waiting for anything. */
-    mutable std::mutex settingsCacheLock;
-    /** The settings file in effect as last read or written. */
-    settingsfile::Reading settings;
-    bool settingsRead = false;
-    bool settingsUsable = false;
-    /** A write waits for the lock: "appName", or pending changes to fold into the file. */
-    std::atomic<bool> settingsWriteWaiting { false };
-    /** Cleared as the processor goes: no retry may start then. */
-    std::atomic<bool> retriesAllowed { true };
-
-    /** Tries a waiting change again on the message thread; runs only while one waits. */
-    struct SettingsRetry : public juce::Timer
-    {
-        explicit SettingsRetry (PluginProcessor& processor) : owner (processor) {}
-        void timerCallback() override;
-        PluginProcessor& owner;
-    };
-
-    SettingsRetry settingsRetry { *this };
 
     /** Clears the undo history on the message thread after a state was applied elsewhere. */
     struct HistoryClearance : public juce::AsyncUpdater

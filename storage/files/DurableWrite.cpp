@@ -229,8 +229,9 @@ WriteOutcome createFile (const juce::File& file, const juce::MemoryBlock& data)
 
     // Whatever the links did on the way (one changed meanwhile, one that leads where no file can
     // be), the file is created only when its path now names it: one that went elsewhere goes
-    // again.
-    if (leadsTo (file, written))
+    // again. One that is no longer where it went was created, and taken since by another (a
+    // pending change folded in and removed, a file put in its place): that is not ours to remove.
+    if (leadsTo (file, written) || ! leadsTo (target, written))
         return WriteOutcome::done;
 
     ::unlink (target.getFullPathName().toRawUTF8());

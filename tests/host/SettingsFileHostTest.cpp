@@ -1,6 +1,7 @@
 // The command-line test host, in a process of its own as a DAW is, over homes whose settings file
 // a first start met badly: XML whose comment holds 200,000 bytes that are not UTF-8 (it crashed
-// every instance creation), and a settings folder and file kept as links by a dotfile manager.
+// every instance creation), and a settings folder and file kept as links by a dotfile manager; and
+// the first start's writing of the settings file, traced.
 
 #include "HostTestSupport.h"
 
@@ -20,15 +21,22 @@ struct Home
     juce::File settingsFolder() const { return folder.getChildFile (".config/" KESTROVE_COMPANY_NAME "/" KESTROVE_PLUGIN_NAME); }
     juce::File settingsFile() const { return settingsFolder().getChildFile (KESTROVE_PLUGIN_NAME ".settings"); }
 
+    /** The environment that makes this home the process's own, then the command. */
+    juce::StringArray inThisHome (const juce::StringArray& command) const
+    {
+        const auto path = folder.getFullPathName();
+        juce::StringArray line { "/usr/bin/env", "HOME=" + path, "XDG_CONFIG_HOME=" + path + "/.config",
+                                 "XDG_DATA_HOME=" + path + "/.local/share", "XDG_CACHE_HOME=" + path + "/.cache" };
+        line.addArray (command);
+        return line;
+    }
+
     /** The host's state command on the bundle, with this home as the process's own: the first start
         of an instance. */
     void startAnInstance() const
     {
-        const auto path = folder.getFullPathName();
         juce::ChildProcess host;
-        ASSERT_TRUE (host.start (juce::StringArray { "/usr/bin/env", "HOME=" + path, "XDG_CONFIG_HOME=" + path + "/.config",
-                                                     "XDG_DATA_HOME=" + path + "/.local/share", "XDG_CACHE_HOME=" + path + "/.cache",
-                                                     KESTROVE_HOST_CLI, "--real-home", "state", hosttest::bundle().getFullPathName() }));
+        ASSERT_TRUE (host.start (inThisHome ({ KESTROVE_HOST_CLI, "--real-home", "state", hosttest::bundle().getFullPathName() })));
         const auto output = host.readAllProcessOutput();
         ASSERT_TRUE (host.waitForProcessToFinish (120000)) << output;
         EXPECT_EQ (host.getExitCode(), 0u) << output;
@@ -93,4 +101,66 @@ TEST (SettingsFileInTheHost, TheFirstStartWritesThroughALinkedSettingsFolderAndA
     EXPECT_TRUE (S_ISLNK (info.st_mode));
     ASSERT_EQ (::lstat (home.settingsFile().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_TRUE (S_ISLNK (info.st_mode));
+}
+
+// A first start writes the settings file durably: its content reaches the disk (fsync of the new
+// file) before the file takes its name, and the name reaches it after (fsync of the folder), so a
+// power loss leaves either no file or the whole one. The system calls of a new instance in a fresh
+// home, traced by strace: the rename (renameat2, never replacing) that names the settings file,
+// an fsync of the file it renames before it, and one of the settings folder after it.
+TEST (SettingsFileInTheHost, TheFirstStartMakesTheSettingsFileDurable)
+{
+    const Home home;
+    const auto trace = home.folder.getSiblingFile (home.folder.getFileName() + ".trace");
+    // LeakSanitizer, in the sanitizers' build, cannot run under a tracer.
+    const auto asanOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+    juce::ChildProcess tracer;
+    ASSERT_TRUE (tracer.start (home.inThisHome ({ "ASAN_OPTIONS=" + asanOptions + (asanOptions.isEmpty() ? "" : ":") + "detect_leaks=0",
+                                                  "strace", "-f", "-y", "-o", trace.getFullPathName(),
+                                                  "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                                                  KESTROVE_HOST_CLI, "--real-home", "info", hosttest::bundle().getFullPathName() })));
+    const auto output = tracer.readAllProcessOutput();
+    ASSERT_TRUE (tracer.waitForProcessToFinish (120000)) << output;
+    ASSERT_NE (tracer.getExitCode(), 127u) << "strace is not installed (scripts/install-deps.sh test installs it)";
+    ASSERT_EQ (tracer.getExitCode(), 0u) << output;
+    ASSERT_TRUE (home.settingsFile().existsAsFile());
+
+    juce::StringArray lines;
+    lines.addLines (trace.loadFileAsString());
+    trace.deleteFile();
+
+    const auto settingsPath = home.settingsFile().getFullPathName();
+    const auto folderPath = home.settingsFolder().getFullPathName();
+    int renameLine = -1;
+    juce::String renamedFrom;
+
+    // rename("from", "to") = 0, or renameat2(AT_FDCWD<...>, "from", AT_FDCWD<...>, "to", RENAME_NOREPLACE) = 0
+    for (int i = 0; i < lines.size() && renameLine < 0; ++i)
+    {
+        const auto& line = lines[i];
+        juce::StringArray quoted;
+        quoted.addTokens (line, "\"", {});
+
+        if (line.contains ("rename") && line.endsWith (" = 0") && quoted.size() >= 5 && quoted[3] == settingsPath)
+        {
+            renameLine = i;
+            renamedFrom = quoted[1];
+        }
+    }
+
+    ASSERT_GE (renameLine, 0) << "no rename to " << settingsPath << " in:\n" << lines.joinIntoString ("\n");
+
+    // fsync(8</the/path>) = 0
+    const auto syncedAt = [&] (int from, int to, const juce::String& path)
+    {
+        for (int i = from; i < to; ++i)
+            if ((lines[i].contains ("fsync(") || lines[i].contains ("fdatasync(")) && lines[i].contains ("<" + path + ">"))
+                return true;
+
+        return false;
+    };
+
+    EXPECT_TRUE (syncedAt (0, renameLine, renamedFrom)) << "the new file is not synced before its rename:\n" << lines.joinIntoString ("\n");
+    EXPECT_TRUE (syncedAt (renameLine + 1, lines.size(), folderPath)) << "the folder is not synced after the rename:\n"
+                                                                       << lines.joinIntoString ("\n");
 }

@@ -34,14 +34,14 @@ struct Writer
 
 juce::String storedFavourites()
 {
-    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), PluginProcessor::settingsOptions());
+    juce::PropertiesFile settings (SettingsFile::defaultLocation(), SettingsFile::juceOptions());
     return settings.getValue ("favorites");
 }
 
 /** The changes kept beside the settings file that nobody folded in. */
 int pendingChanges()
 {
-    const auto file = PluginProcessor::getSettingsFileLocation();
+    const auto file = SettingsFile::defaultLocation();
     return file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, file.getFileName() + ".pending-*");
 }
 } // namespace

@@ -20,7 +20,7 @@ namespace
     process held it. */
 juce::String storedFavourites()
 {
-    return settingsfile::readInEffect (PluginProcessor::getSettingsFileLocation()).properties.getValue ("favorites");
+    return settingsfile::readInEffect (SettingsFile::defaultLocation()).properties.getValue ("favorites");
 }
 } // namespace
 
@@ -90,10 +90,10 @@ int main (int argc, char** argv)
 
         // What the message thread's retry does, here without a message loop: one try to fold it
         // into the file.
-        if (processor.hasPendingSettings())
+        if (processor.settingsFile->hasWriteWaiting())
         {
             ++waits;
-            processor.writePendingSettings();
+            processor.settingsFile->writeWhatWaits();
         }
 
         checkOwnPresets ("after its save", step);
@@ -106,7 +106,7 @@ int main (int argc, char** argv)
     }
 
     // The kept changes go into the file once it is free.
-    while (! processor.writePendingSettings())
+    while (! processor.settingsFile->writeWhatWaits())
         juce::Thread::sleep (1);
 
     checkOwnPresets ("at its end", toggles);

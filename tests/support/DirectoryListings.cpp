@@ -17,10 +17,16 @@ std::mutex& countsLock()
     return lock;
 }
 
-/** Listings per folder path, for the folders counted now. */
-std::map<std::string, int>& counts()
+struct Watched
 {
-    static std::map<std::string, int> byPath;
+    int listings = 0;
+    std::function<void()> atNext;
+};
+
+/** Listings per folder path, for the folders counted now. */
+std::map<std::string, Watched>& counts()
+{
+    static std::map<std::string, Watched> byPath;
     return byPath;
 }
 
@@ -38,17 +44,28 @@ void noteListing (const char* name)
         return;
 
     const auto path = withoutTrailingSeparators (name);
-    const std::lock_guard<std::mutex> lock (countsLock());
+    std::function<void()> action;
 
-    if (const auto counted = counts().find (path); counted != counts().end())
-        ++counted->second;
+    {
+        const std::lock_guard<std::mutex> lock (countsLock());
+
+        if (const auto counted = counts().find (path); counted != counts().end())
+        {
+            ++counted->second.listings;
+            std::swap (action, counted->second.atNext);
+        }
+    }
+
+    // Outside the lock: the action may list folders itself.
+    if (action)
+        action();
 }
 } // namespace
 
 Counter::Counter (const juce::File& folder) : path (withoutTrailingSeparators (folder.getFullPathName().toStdString()))
 {
     const std::lock_guard<std::mutex> lock (countsLock());
-    counts()[path] = 0;
+    counts()[path] = {};
 }
 
 Counter::~Counter()
@@ -61,7 +78,19 @@ int Counter::count() const
 {
     const std::lock_guard<std::mutex> lock (countsLock());
     const auto counted = counts().find (path);
-    return counted != counts().end() ? counted->second : 0;
+    return counted != counts().end() ? counted->second.listings : 0;
+}
+
+void Counter::reset()
+{
+    const std::lock_guard<std::mutex> lock (countsLock());
+    counts()[path].listings = 0;
+}
+
+void Counter::atNextListing (std::function<void()> action)
+{
+    const std::lock_guard<std::mutex> lock (countsLock());
+    counts()[path].atNext = std::move (action);
 }
 } // namespace directorylistings
 

@@ -40,7 +40,7 @@ juce::File userPresetFolder()
 
 juce::String storedFavourites()
 {
-    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), PluginProcessor::settingsOptions());
+    juce::PropertiesFile settings (SettingsFile::defaultLocation(), SettingsFile::juceOptions());
     return settings.getValue ("favorites");
 }
 
@@ -732,7 +732,7 @@ TEST (PresetBrowser, AStarThatCannotBeStoredIsToldAndGoesOff)
 {
     BrowserSession s;
     auto& confirm = s.browser().getConfirmDialog();
-    const auto settingsFolder = PluginProcessor::getSettingsFileLocation().getParentDirectory();
+    const auto settingsFolder = SettingsFile::defaultLocation().getParentDirectory();
     ASSERT_TRUE (settingsFolder.createDirectory());
     auto* row = s.rowComponent (s.rowOf ("DEEP"));
     ASSERT_NE (row, nullptr);
@@ -767,7 +767,7 @@ TEST (PresetBrowser, HeaderTogglesTheBrowserAndTheAboutBox)
     EXPECT_FALSE (s.browser().isVisible());
 
     // Opening reloads the favourites that another instance stored.
-    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), PluginProcessor::settingsOptions());
+    juce::PropertiesFile settings (SettingsFile::defaultLocation(), SettingsFile::juceOptions());
     settings.setValue ("favorites", "FACTORY/GROOVE\n");
     settings.saveIfNeeded();
 

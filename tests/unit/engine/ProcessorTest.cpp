@@ -110,7 +110,7 @@ TEST (Processor, ConstructionWritesTheSettingsFileWithTheAppName)
         KestroveProcessor processor;
     }
 
-    const auto file = KestroveProcessor::getSettingsFileLocation();
+    const auto file = SettingsFile::defaultLocation();
     ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
     EXPECT_TRUE (file.getFullPathName().endsWith (JucePlugin_Manufacturer "/" JucePlugin_Name "/" JucePlugin_Name ".settings"));
 

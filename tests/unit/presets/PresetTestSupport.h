@@ -249,7 +249,7 @@ inline juce::String storedFavourites()
 {
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), options);
+    juce::PropertiesFile settings (SettingsFile::defaultLocation(), options);
     return settings.getValue ("favorites");
 }
 
@@ -258,7 +258,7 @@ inline void storeFavourites (const juce::String& text)
 {
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    juce::PropertiesFile settings (PluginProcessor::getSettingsFileLocation(), options);
+    juce::PropertiesFile settings (SettingsFile::defaultLocation(), options);
     settings.setValue ("favorites", text);
     settings.saveIfNeeded();
 }

@@ -1,4 +1,6 @@
 #include "engine/processor/KestroveProcessor.h"
+#include "storage/files/DurableWrite.h"
+#include "storage/settings/PendingChanges.h"
 #include "storage/settings/SettingsFile.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetDocuments.h"
@@ -33,7 +35,7 @@ using settingsfiles::writeXmlWithACommentThatIsNotUtf8;
 
 juce::File settingsLocation()
 {
-    return PluginProcessor::getSettingsFileLocation();
+    return SettingsFile::defaultLocation();
 }
 
 /** A settings file as JUCE writes it, in a storage format of its own. */
@@ -93,6 +95,14 @@ juce::String xmlWithValues (int count)
     return text + "</PROPERTIES>\n";
 }
 
+/** The settings folder as it is when nothing changed in it for a while: its time vouches for what
+    it lists, and a reading with nothing changed since looks at nothing more. */
+void settleFolder()
+{
+    ASSERT_TRUE (settingsLocation().getParentDirectory().setLastModificationTime (juce::Time::getCurrentTime()
+                                                                                 - juce::RelativeTime::minutes (1)));
+}
+
 juce::String storedValue (const juce::String& key)
 {
     juce::PropertiesFile::Options options;
@@ -137,7 +147,7 @@ TEST (SettingsFile, WhatMayBeReadAndWhatIsRefused)
         Verdict verdict;
     } cases[] = {
         { "nothing there", [] {}, Verdict::absent },
-        { "an empty file", [&] { writeBytes (file, ""); }, Verdict::readable },
+        { "an empty file", [&] { writeBytes (file, ""); }, Verdict::refused },
         { "compressed, as written", [&] { writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n")); }, Verdict::readable },
         { "compressed, expanding to just within the bound",
           [&] { writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf (repeated ("FACTORY/TECHNO\n", justWithin))); },
@@ -224,24 +234,6 @@ TEST (SettingsFile, WhatMayBeReadAndWhatIsRefused)
     }
 }
 
-TEST (SettingsFile, SetAsideKeepsEverythingAndReplacesNothing)
-{
-    const auto file = settingsLocation();
-    writeBytes (file, "third");
-    writeBytes (file.getSiblingFile (file.getFileName() + ".set-aside-1"), "first");
-    file.getSiblingFile (file.getFileName() + ".set-aside-2").createDirectory();
-
-    const auto moved = settingsfile::setAside (file);
-    EXPECT_EQ (moved, file.getSiblingFile (file.getFileName() + ".set-aside-3"));
-    EXPECT_FALSE (file.exists());
-    EXPECT_EQ (moved.loadFileAsString(), "third");
-    EXPECT_EQ (file.getSiblingFile (file.getFileName() + ".set-aside-1").loadFileAsString(), "first");
-    EXPECT_TRUE (file.getSiblingFile (file.getFileName() + ".set-aside-2").isDirectory());
-
-    // Nothing there, nothing moved.
-    EXPECT_EQ (settingsfile::setAside (file), juce::File());
-}
-
 // An instance meets a settings file it must not read at construction (one it cannot read, beyond
 // a bound, or damaged), or later when another instance's write turned out so: it keeps the file
 // under another name, starts as with none, and writes a new one as it starts.
@@ -264,6 +256,8 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
         { "XML whose comment is not UTF-8", [&] { writeXmlWithACommentThatIsNotUtf8 (file); } },
         // JUCE's reading looked each key up through all those before it: seconds, then minutes.
         { "100,000 keys", [&] { writeBinary (file, true, 100000, manyKeys (100000)); } },
+        // Nothing writes one: it was read as a file without favourites, and written over.
+        { "an empty file", [&] { file.getParentDirectory().createDirectory(); ASSERT_TRUE (file.create().wasOk()); } },
     };
 
     // Damaged in a binary form: JUCE read each as empty, and the instance wrote over it.
@@ -281,7 +275,7 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
         {
             KestroveProcessor processor;
             processor.prepareToPlay (44100.0, 64);
-            EXPECT_TRUE (processor.hasSettingsFile());
+            EXPECT_TRUE (processor.settingsFile->isUsable());
 
             for (auto* preset : processor.presetManager->getPresets())
                 EXPECT_FALSE (preset->favourite) << preset->name;
@@ -311,6 +305,13 @@ TEST (SettingsFile, AnInstanceSetsAsideAFileItMustNotRead)
 
     for (auto* preset : processor.presetManager->getPresets())
         EXPECT_FALSE (preset->favourite) << preset->name;
+
+    // An empty pending change is damaged too: passed over, and set aside by the lock's holder.
+    const auto pending = file.getSiblingFile (file.getFileName() + ".pending-1");
+    ASSERT_TRUE (pending.create().wasOk());
+    KestroveProcessor next;
+    EXPECT_FALSE (pending.exists());
+    EXPECT_TRUE (pending.getSiblingFile (pending.getFileName() + ".set-aside-1").existsAsFile());
 }
 
 // A settings file within the bounds is read as it is, and a change to the favourites keeps every
@@ -398,7 +399,7 @@ TEST (SettingsFile, ReadsEachFormAsJuceDoesAndWritesAsJuceDoes)
     EXPECT_EQ (settingsfile::encode (properties), asJuceWritesIt);
 
     ASSERT_TRUE (file.deleteFile());
-    ASSERT_TRUE (settingsfile::write (file, properties));
+    ASSERT_EQ (storage::createFile (file, settingsfile::encode (properties)), storage::WriteOutcome::done);
     juce::MemoryBlock written;
     ASSERT_TRUE (file.loadFileAsData (written));
     EXPECT_EQ (written, asJuceWritesIt);
@@ -578,6 +579,7 @@ TEST (SettingsFile, AnInstanceOpensTheFileOnceToReadIt)
         SCOPED_TRACE ((int) format);
         file.getParentDirectory().deleteRecursively();
         writeSettings (file, format, favouritesOf ("FACTORY/TECHNO\n"));
+        settleFolder();
 
         const int events = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
         ASSERT_GE (events, 0);
@@ -779,7 +781,7 @@ TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceIt
     KestroveProcessor processor;
     processor.prepareToPlay (44100.0, 64);
     auto& manager = *processor.presetManager;
-    EXPECT_TRUE (processor.hasPendingSettings()); // "appName"
+    EXPECT_TRUE (processor.settingsFile->hasWriteWaiting()); // "appName"
     EXPECT_EQ (starred (manager), juce::StringArray ("MINE", "TECHNO"));
 
     presetNamed (manager, "ZAP")->setFavourite (true);
@@ -799,10 +801,10 @@ TEST (SettingsFile, ChangesWaitForAnotherProcessHoldingTheLockAndAreStoredOnceIt
     otherProcess.release();
 
     // The message thread's retry folds them in.
-    for (int i = 0; i < 500 && processor.hasPendingSettings(); ++i)
+    for (int i = 0; i < 500 && processor.settingsFile->hasWriteWaiting(); ++i)
         testprocess::pumpMessages (20);
 
-    EXPECT_FALSE (processor.hasPendingSettings());
+    EXPECT_FALSE (processor.settingsFile->hasWriteWaiting());
     EXPECT_TRUE (pendingChanges().isEmpty());
     EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/JIG\nFACTORY/ZAP\n");
     EXPECT_EQ (storedValue ("appName"), JucePlugin_Name);
@@ -895,6 +897,124 @@ TEST (SettingsFile, PendingChangesAreReadWithinBoundsAndAreFewerThanTheirLimit)
     EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\n");
 }
 
+namespace
+{
+juce::File pendingNamed (const juce::String& digits)
+{
+    return settingsLocation().getSiblingFile (settingsLocation().getFileName() + ".pending-" + digits);
+}
+
+/** A pending change as an instance that found the lock held leaves it. */
+void writePending (const juce::String& digits, const juce::String& added, const juce::String& removed)
+{
+    juce::StringPairArray values;
+    values.set ("favoritesAdded", added);
+    values.set ("favoritesRemoved", removed);
+    writeSettings (pendingNamed (digits), juce::PropertiesFile::storeAsCompressedBinary, values);
+}
+
+juce::String favouritesInEffect()
+{
+    return settingsfile::readInEffect (settingsLocation()).properties.getValue ("favorites");
+}
+} // namespace
+
+// Pending changes are numbered with at most 15 digits and read with the same bound: a name past it
+// is never read and never the base of the next number, and the lock's holder sets it aside. When
+// the next number would pass the bound, a star is not kept where no reading would find it: it
+// goes off, and is told. Of two names of one number, the one with more leading zeros comes first.
+TEST (SettingsFile, PendingNumbersAreReadWithTheBoundTheyAreWrittenWith)
+{
+    const auto file = settingsLocation();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+    writePending ("999999999999999", "FACTORY/JIG\n", {});
+    writePending ("1000000000000000", "FACTORY/DEEP\n", {});
+    const auto pastTheBound = [&]
+    {
+        auto found = file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
+                                                               file.getFileName() + ".pending-????????????????*");
+        found.removeIf ([] (const juce::File& f) { return ! f.getFileName().fromFirstOccurrenceOf (".pending-", false, false).containsOnly ("0123456789"); });
+        return found;
+    };
+
+    {
+        LockHeldByAnotherProcess otherProcess;
+        ASSERT_TRUE (otherProcess.held);
+        KestroveProcessor processor;
+        processor.prepareToPlay (44100.0, 64);
+        auto& manager = *processor.presetManager;
+        EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO"));
+
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_EQ (pastTheBound().size(), 1);
+        processor.loadFavourites();
+        EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO"));
+    }
+
+    {
+        KestroveProcessor processor;
+        processor.prepareToPlay (44100.0, 64);
+        EXPECT_EQ (starred (*processor.presetManager), juce::StringArray ("JIG", "TECHNO"));
+    }
+
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/JIG\n");
+    EXPECT_TRUE (pendingChanges().isEmpty());
+    EXPECT_TRUE (pastTheBound().isEmpty());
+    EXPECT_TRUE (pendingNamed ("1000000000000000.set-aside-1").existsAsFile());
+
+    // One number, two names, made in either order: "05" (ZAP off) comes before "5" (ZAP on).
+    for (const bool withZerosFirst : { true, false })
+    {
+        SCOPED_TRACE (withZerosFirst ? "05 made first" : "5 made first");
+
+        for (const auto& digits : withZerosFirst ? juce::StringArray ("05", "5") : juce::StringArray ("5", "05"))
+            writePending (digits, digits == "5" ? "FACTORY/ZAP\n" : "", digits == "5" ? "" : "FACTORY/ZAP\n");
+
+        EXPECT_EQ (favouritesInEffect(), "FACTORY/TECHNO\nFACTORY/JIG\nFACTORY/ZAP\n");
+        pendingNamed ("5").deleteFile();
+        pendingNamed ("05").deleteFile();
+    }
+}
+
+// The pending changes together are held to the settings file's own content bound: a reading passes
+// over the one that would take them beyond it and every later one, and the lock's holder sets
+// them aside. (Each here is within every bound of its own; with them the folding took minutes.)
+TEST (SettingsFile, PendingChangesTogetherAreHeldToTheFileContentBound)
+{
+    const auto file = settingsLocation();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+
+    juce::MemoryOutputStream lines;
+
+    for (int i = 0; i < 150000; ++i)
+        lines << "USER/LINE " << juce::String (i).paddedLeft ('0', 6) << "\n";
+
+    // 2.5 MB each: the second takes them beyond 4 MB.
+    writePending ("1", lines.toString(), {});
+    writePending ("2", {}, lines.toString());
+    writePending ("3", "FACTORY/ZAP\n", {});
+    const auto expected = "FACTORY/TECHNO\n" + lines.toString();
+
+    {
+        LockHeldByAnotherProcess otherProcess;
+        ASSERT_TRUE (otherProcess.held);
+        EXPECT_EQ (favouritesInEffect(), expected);
+    }
+
+    {
+        KestroveProcessor processor;
+        processor.prepareToPlay (44100.0, 64);
+    }
+
+    EXPECT_EQ (storedValue ("favorites"), expected);
+    EXPECT_TRUE (pendingChanges().isEmpty());
+
+    for (const auto* digits : { "2", "3" })
+        EXPECT_TRUE (pendingNamed (juce::String (digits) + ".set-aside-1").existsAsFile()) << digits;
+}
+
 // A star that cannot be stored (a settings folder that cannot be written, a file that must not be
 // read and cannot be set aside) goes off again, and the editor is told to say so.
 TEST (SettingsFile, AStarThatCannotBeStoredIsUndoneAndTold)
@@ -938,6 +1058,6 @@ TEST (SettingsFile, AStarThatCannotBeStoredIsUndoneAndTold)
         EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
         EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
         EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
-        EXPECT_FALSE (processor.hasPendingSettings());
+        EXPECT_FALSE (processor.settingsFile->hasWriteWaiting());
     }
 }

@@ -1,0 +1,188 @@
+#include "storage/settings/SettingsChange.h"
+
+#include "storage/files/DurableWrite.h"
+#include "storage/files/FileLock.h"
+#include "storage/settings/PendingChanges.h"
+#include "storage/settings/PendingFold.h"
+
+namespace settingsfile
+{
+namespace
+{
+/** How often a change reads and folds again when the file changed under it. */
+constexpr int foldAttempts = 3;
+
+/** A pending change folded in, as it was read. */
+struct Folded
+{
+    juce::File file;
+    storage::FileIdentity identity;
+};
+
+/** The edit (null for none) and "appName", which every write stores. */
+void applyChange (Properties& properties, const FavouritesEdit* edit)
+{
+    const auto stored = properties.getValue ("favorites");
+    const auto edited = edit != nullptr && *edit != nullptr ? (*edit) (stored) : stored;
+
+    if (edited == stored && properties.getValue ("appName") == JucePlugin_Name)
+        return;
+
+    properties.setValue ("appName", JucePlugin_Name);
+
+    if (edited != stored)
+        properties.setValue ("favorites", edited);
+
+    // A file full of other keys makes room for the product's.
+    properties.keepAtMost (maximumEntries, { "appName", "favorites" });
+}
+
+/** Folds the pending changes beside the file into the properties read, setting aside what must
+    not be read; the ones folded in go to folded. */
+Properties foldPending (const juce::File& file, const Properties& stored, std::vector<Folded>& folded)
+{
+    const auto listing = listPending (file);
+
+    // Kept for a person to look at; nothing reads them again.
+    for (const auto& name : listing.pastTheBound)
+        storage::setAside (name, storage::identityOf (name));
+
+    PendingFold fold (stored);
+
+    for (const auto& pending : listing.toApply())
+    {
+        const auto change = read (pending.file);
+
+        if (change.verdict == Verdict::absent)
+            continue;
+
+        if (change.verdict == Verdict::readable && fold.apply (change.properties) == PendingFold::Result::applied)
+            folded.push_back ({ pending.file, change.identity });
+        else
+            storage::setAside (pending.file, change.identity);
+    }
+
+    return fold.result();
+}
+} // namespace
+
+Change change (const juce::File& file, const FavouritesEdit* edit)
+{
+    Change result;
+    const storage::FileLock lock (file);
+
+    if (! lock.isHeld())
+        return result;
+
+    result.outcome = Outcome::failed;
+
+    for (int attempt = 0; attempt < foldAttempts; ++attempt)
+    {
+        auto reading = read (file);
+
+        if (reading.verdict == Verdict::refused)
+        {
+            // Kept under another name, and the change goes into a new file; one that cannot be
+            // moved is neither read nor written over.
+            if (storage::setAside (file, reading.identity) == juce::File())
+            {
+                result.reading = {};
+                result.reading.verdict = Verdict::refused;
+                return result;
+            }
+
+            reading = {};
+        }
+
+        std::vector<Folded> folded;
+        Reading inEffect;
+        inEffect.verdict = reading.verdict;
+        inEffect.identity = reading.identity;
+        inEffect.properties = foldPending (file, reading.properties, folded);
+
+        auto properties = inEffect.properties;
+        applyChange (properties, edit);
+        const bool needsWriting = ! (properties == reading.properties);
+
+        if (needsWriting)
+        {
+            const auto bytes = encodeWithinBounds (properties);
+
+            if (! bytes.has_value())
+            {
+                result.reading = std::move (inEffect);
+                return result;
+            }
+
+            const auto written = reading.verdict == Verdict::absent ? storage::createFile (file, *bytes)
+                                                                    : storage::replaceFile (file, reading.identity, *bytes);
+
+            // Not the file that was read any more: read what is there now and fold again.
+            if (written == storage::WriteOutcome::changed || written == storage::WriteOutcome::alreadyThere)
+            {
+                result.reading = std::move (inEffect);
+                continue;
+            }
+
+            if (written != storage::WriteOutcome::done)
+            {
+                result.reading = std::move (inEffect);
+                return result;
+            }
+
+            inEffect.properties = std::move (properties);
+            inEffect.identity = storage::identityOf (file);
+            inEffect.verdict = Verdict::readable;
+        }
+
+        // In the file now: the pending changes go, after it was written.
+        for (const auto& pending : folded)
+            storage::removeFile (pending.file, pending.identity);
+
+        // The folder changed a moment ago: the next reading lists it again.
+        inEffect.folderSettled = false;
+        result.outcome = needsWriting ? Outcome::written : Outcome::unchanged;
+        result.reading = std::move (inEffect);
+        return result;
+    }
+
+    return result;
+}
+
+Change keepPending (const juce::File& file, const FavouritesEdit& edit)
+{
+    Change result;
+    result.outcome = Outcome::failed;
+    result.reading = readInEffect (file);
+
+    // A file that must not be read waits for the instance that holds the lock to set it aside.
+    if (result.reading.verdict == Verdict::refused || edit == nullptr)
+        return result;
+
+    const auto stored = result.reading.properties.getValue ("favorites");
+    const auto pending = pendingChangeBetween (stored, edit (stored));
+
+    if (isEmptyChange (pending))
+    {
+        result.outcome = Outcome::unchanged;
+        return result;
+    }
+
+    // One that the fold would set aside is not kept: the star is told instead.
+    const auto bytes = encodeWithinBounds (pending);
+    PendingFold fold (result.reading.properties, result.reading.pendingBytes);
+
+    if (! bytes.has_value() || fold.apply (pending) != PendingFold::Result::applied)
+        return result;
+
+    const auto listing = listPending (file);
+
+    if (listing.inOrder.size() >= (size_t) maximumPendingChanges
+        || createPending (file, listing, *bytes) != storage::WriteOutcome::done)
+        return result;
+
+    result.outcome = Outcome::keptPending;
+    result.reading = readInEffect (file);
+    return result;
+}
+} // namespace settingsfile

@@ -1,0 +1,131 @@
+#include "storage/settings/SettingsReading.h"
+
+#include "storage/files/BoundedRead.h"
+#include "storage/settings/PendingChanges.h"
+#include "storage/settings/PendingFold.h"
+
+namespace settingsfile
+{
+namespace
+{
+/** The settings folder as it is now, and whether its time vouches for a listing made after this:
+    its last change is long enough ago that the next shows in its time. */
+std::pair<storage::FileIdentity, bool> folderOf (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    const auto identity = storage::identityOf (folder);
+
+    // Looked at after the identity: a change in between only makes the time later.
+    const auto settledBefore = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (3.0);
+    return { identity, identity.isValid() && folder.getLastModificationTime() < settledBefore };
+}
+
+/** What waits beside the file, as Reading::listed holds it. */
+std::vector<std::pair<juce::File, storage::FileIdentity>> listedBeside (const PendingListing& listing)
+{
+    std::vector<std::pair<juce::File, storage::FileIdentity>> listed;
+
+    for (const auto& pending : listing.inOrder)
+        listed.emplace_back (pending.file, storage::identityOf (pending.file));
+
+    for (const auto& name : listing.pastTheBound)
+        listed.emplace_back (name, storage::identityOf (name));
+
+    return listed;
+}
+
+Reading readBeside (const juce::File& file, bool applyPending)
+{
+    // A change that folds the pending changes in writes the file before it removes them: a
+    // reading that finds the file changed after it read the pending changes reads again, so that
+    // it does not miss one that went into the file meanwhile.
+    for (int attempt = 0;; ++attempt)
+    {
+        const auto [folder, settled] = folderOf (file);
+        auto reading = read (file);
+
+        if (reading.verdict == Verdict::refused)
+            return reading;
+
+        const auto listing = listPending (file);
+        reading.listed = listedBeside (listing);
+        reading.folder = folder;
+        reading.folderSettled = settled;
+
+        if (applyPending)
+        {
+            PendingFold fold (std::move (reading.properties));
+
+            for (const auto& pending : listing.toApply())
+            {
+                const auto change = read (pending.file);
+
+                if (change.verdict == Verdict::readable)
+                    fold.apply (change.properties);
+            }
+
+            reading.properties = fold.result();
+            reading.pendingBytes = fold.appliedBytes();
+        }
+
+        if (attempt == 2 || storage::identityOf (file) == reading.identity)
+            return reading;
+    }
+}
+} // namespace
+
+Reading read (const juce::File& file)
+{
+    Reading reading;
+    juce::MemoryBlock bytes;
+
+    switch (storage::readRegularFile (file, maximumFileBytes, bytes, &reading.identity))
+    {
+        case storage::ReadOutcome::absent: reading.verdict = Verdict::absent; return reading;
+        case storage::ReadOutcome::refused: reading.verdict = Verdict::refused; return reading;
+        case storage::ReadOutcome::read: break;
+    }
+
+    if (auto properties = decode (bytes.getData(), bytes.getSize()))
+    {
+        reading.verdict = Verdict::readable;
+        reading.properties = std::move (*properties);
+    }
+    else
+    {
+        reading.verdict = Verdict::refused;
+    }
+
+    return reading;
+}
+
+Reading readInEffect (const juce::File& file)
+{
+    return readBeside (file, true);
+}
+
+Reading readAndList (const juce::File& file)
+{
+    return readBeside (file, false);
+}
+
+bool isCurrent (const juce::File& file, Reading& reading)
+{
+    if (reading.verdict == Verdict::refused || storage::identityOf (file) != reading.identity)
+        return false;
+
+    if (reading.folderSettled && storage::identityOf (file.getParentDirectory()) == reading.folder)
+        return true;
+
+    // The folder changed a moment ago (or since): what waits beside the file is listed again,
+    // which costs far less than reading it.
+    const auto [folder, settled] = folderOf (file);
+
+    if (listedBeside (listPending (file)) != reading.listed || storage::identityOf (file) != reading.identity)
+        return false;
+
+    reading.folder = folder;
+    reading.folderSettled = settled;
+    return true;
+}
+} // namespace settingsfile

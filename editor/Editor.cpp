@@ -172,6 +172,8 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
     addChildComponent (header.getAboutBox());
 
     header.getPresetBrowser().setPacks (presetManager->getPacks());
+    // The manager keeps the search across openings of the editor: the field shows the one in effect.
+    header.getPresetBrowser().getSearchField().setText (presetManager->getSearchText(), false);
     // DEFAULT and the factory presets never change while the editor is open.
     header.getPresetBrowser().getSaveAsDialog().setReadOnlyNames (presetManager->readOnlyPresetNames());
     header.setPresetList (presetManager->getFilteredPresets());

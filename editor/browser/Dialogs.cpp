@@ -3,6 +3,7 @@
 #include "presets/PresetNames.h"
 #include "ui/lookandfeel/KitFonts.h"
 #include "ui/lookandfeel/Palette.h"
+#include "ui/views/HintedTextEditor.h"
 
 #include <algorithm>
 
@@ -197,14 +198,19 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
     addAndMakeVisible (saveButton);
     addAndMakeVisible (cancelButton);
 
-    nameField.setColour (juce::TextEditor::backgroundColourId, buttonFill);
-    nameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::white));
-    nameField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
-    nameField.setHint ("ENTER PRESET NAME...", juce::Colour (palette::midGrey));
-    nameField.setSelectAllWhenFocused (true);
-    nameField.setInputFilter (&nameInput, false);
-    // Return and Escape are the dialog's.
-    nameField.setEscapeAndReturnKeysConsumed (false);
+    nameField.makeField = [this]
+    {
+        auto field = std::make_unique<HintedTextEditor>();
+        field->setColour (juce::TextEditor::backgroundColourId, buttonFill);
+        field->setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::white));
+        field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
+        field->setHint ("ENTER PRESET NAME...", juce::Colour (palette::midGrey));
+        field->setSelectAllWhenFocused (true);
+        field->setInputFilter (&nameInput, false);
+        // Return and Escape are the dialog's.
+        field->setEscapeAndReturnKeysConsumed (false);
+        return field;
+    };
 
     cancelButton.onClick = [this] { setVisible (false); };
     saveButton.onClick = [this] { save(); };
@@ -233,8 +239,8 @@ void SaveAsDialog::save()
     {
         // Back to the name to mend, wherever the refusal came from (Return on a button or a
         // category); the field selects its text as it takes the focus.
-        if (nameField.isShowing() && ! nameField.hasKeyboardFocus (false))
-            nameField.grabKeyboardFocus();
+        if (auto* field = nameField.getField(); field != nullptr && field->isShowing() && ! field->hasKeyboardFocus (false))
+            field->grabKeyboardFocus();
 
         return;
     }
@@ -276,7 +282,7 @@ void SaveAsDialog::resized()
     place (title, x, y + h, w, q - g);
     place (nameField, x, y + q + h, w, q - g);
     // Also the text already typed, or it keeps the size it had before the editor was resized.
-    nameField.applyFontToAllText (kitFontOfHeight (0.75f * q), true);
+    nameField.applyFontToAllText (kitFontOfHeight (0.75f * q));
     place (categorySelector, x, y + 2.0f * q + 1.5f * g, w, q - 3.0f * g);
     reasonLine.setBounds (categorySelector.getBounds());
     place (saveButton, x, y + 3.0f * q + h, 0.5f * w - h, q - g);
@@ -289,6 +295,8 @@ void SaveAsDialog::visibilityChanged()
         return;
 
     toFront (false);
+    // The field is made as the dialog shows; it must be there to take the focus.
+    nameField.updateField();
     nameField.toFront (true);
 }
 

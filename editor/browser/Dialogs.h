@@ -4,7 +4,7 @@
 #include "editor/browser/TextFieldInput.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 #include "ui/views/BoxButton.h"
-#include "ui/views/HintedTextEditor.h"
+#include "ui/views/TransientTextField.h"
 
 #include <vector>
 
@@ -103,7 +103,8 @@ public:
 
     CategoriesSelector& getCategorySelector() noexcept { return categorySelector; }
     juce::Label& getTitle() noexcept { return title; }
-    HintedTextEditor& getNameField() noexcept { return nameField; }
+    /** The name's field: a HintedTextEditor only while the dialog is shown. */
+    TransientTextField& getNameField() noexcept { return nameField; }
     /** Why the typed name is refused; hidden while it is not. */
     juce::Label& getReasonLine() noexcept { return reasonLine; }
     juce::TextButton& getSaveButton() noexcept { return saveButton; }
@@ -117,7 +118,7 @@ private:
     juce::Label title;
     // Declared before the field: it outlives it.
     TextFieldInput nameInput;
-    HintedTextEditor nameField;
+    TransientTextField nameField;
     juce::Label reasonLine;
     BoxButton saveButton, cancelButton;
     juce::StringArray readOnlyNames;

@@ -46,19 +46,24 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> designCategories, bool w
     }
 
     addAndMakeVisible (searchField);
-    searchField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (palette::dark).brighter (0.04f));
-    searchField.setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::dark));
-    searchField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
-    searchField.setTextToShowWhenEmpty ("SEARCH...", juce::Colour (palette::midGrey));
-    searchField.setSelectAllWhenFocused (true);
-    searchField.setInputFilter (&searchInput, false);
+    searchField.makeField = [this]
+    {
+        auto field = std::make_unique<juce::TextEditor>();
+        field->setColour (juce::TextEditor::backgroundColourId, juce::Colour (palette::dark).brighter (0.04f));
+        field->setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::dark));
+        field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
+        field->setTextToShowWhenEmpty ("SEARCH...", juce::Colour (palette::midGrey));
+        field->setSelectAllWhenFocused (true);
+        field->setInputFilter (&searchInput, false);
+        // Escape is the browser's.
+        field->setEscapeAndReturnKeysConsumed (false);
+        return field;
+    };
     searchField.onTextChange = [this]
     {
         if (delegate != nullptr)
             delegate->searchTextChanged (searchField.getText());
     };
-    // Escape is the browser's.
-    searchField.setEscapeAndReturnKeysConsumed (false);
 
     for (auto* list : { &packList, &presetList })
     {
@@ -340,7 +345,7 @@ void PresetBrowser::resized()
     place (presetList, A.getX() + A.getWidth() - P + f, A.getY() + f, P - e, B - f);
     place (searchField, A.getX() + f, A.getY() + C + f, A.getWidth() - P - e, 0.11f * B - f);
     // Also the text already typed, or it keeps the size it had before the editor was resized.
-    searchField.applyFontToAllText (kitFontOfHeight (0.11f * B * 0.75f), true);
+    searchField.applyFontToAllText (kitFontOfHeight (0.11f * B * 0.75f));
     place (categorySelector, A.getX() + f, A.getY() + (o + 0.11f) * B + f, A.getWidth() - P - e,
            std::max (0.0f, (1.0f - (o + 0.11f)) * B - f));
 

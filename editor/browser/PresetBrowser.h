@@ -7,6 +7,7 @@
 #include "editor/browser/PresetPackInfoView.h"
 #include "editor/overlays/Overlay.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
+#include "ui/views/TransientTextField.h"
 
 #include <optional>
 #include <utility>
@@ -69,7 +70,8 @@ public:
     juce::ListBox& getPresetList() noexcept { return presetList; }
     BrowserListBoxModel& getPackListModel() noexcept { return packListModel; }
     BrowserListBoxModel& getPresetListModel() noexcept { return presetListModel; }
-    juce::TextEditor& getSearchField() noexcept { return searchField; }
+    /** The search field: a juce::TextEditor only while the browser is shown. */
+    TransientTextField& getSearchField() noexcept { return searchField; }
     juce::TextButton& getSaveButton() noexcept { return saveButton; }
     juce::TextButton& getSaveAsButton() noexcept { return saveAsButton; }
     juce::TextButton& getDeleteButton() noexcept { return deleteButton; }
@@ -90,7 +92,7 @@ private:
     juce::ListBox packList, presetList;
     // Declared before the field: it outlives it.
     TextFieldInput searchInput;
-    juce::TextEditor searchField;
+    TransientTextField searchField;
     // Declared before the buttons: it outlives them.
     PresetButtonLookAndFeel lookAndFeel;
     juce::TextButton saveButton, saveAsButton, deleteButton, doneButton;

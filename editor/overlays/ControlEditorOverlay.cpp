@@ -72,14 +72,19 @@ ControlEditorParameter::ControlEditorParameter() : valueInput (maximumValueTextL
 
     const auto field = juce::Colour (palette::dark).brighter (0.04f);
 
-    valueEditor.setLookAndFeel (&lookAndFeel);
-    valueEditor.setColour (juce::TextEditor::backgroundColourId, field);
-    valueEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::white));
-    valueEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
-    valueEditor.setSelectAllWhenFocused (true);
-    valueEditor.setInputFilter (&valueInput, false);
-    // Return and Escape are the box's.
-    valueEditor.setEscapeAndReturnKeysConsumed (false);
+    valueEditor.makeField = [this, field]
+    {
+        auto editor = std::make_unique<juce::TextEditor>();
+        editor->setLookAndFeel (&lookAndFeel);
+        editor->setColour (juce::TextEditor::backgroundColourId, field);
+        editor->setColour (juce::TextEditor::outlineColourId, juce::Colour (palette::white));
+        editor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (palette::accentBlue));
+        editor->setSelectAllWhenFocused (true);
+        editor->setInputFilter (&valueInput, false);
+        // Return and Escape are the box's.
+        editor->setEscapeAndReturnKeysConsumed (false);
+        return editor;
+    };
 
     okButton.setLookAndFeel (&lookAndFeel);
     okButton.setColour (juce::TextButton::buttonColourId, field);
@@ -103,7 +108,6 @@ ControlEditorParameter::ControlEditorParameter() : valueInput (maximumValueTextL
 
 ControlEditorParameter::~ControlEditorParameter()
 {
-    valueEditor.setLookAndFeel (nullptr);
     okButton.setLookAndFeel (nullptr);
     defaultButton.setLookAndFeel (nullptr);
 }
@@ -232,10 +236,10 @@ void ControlEditorParameter::applyText()
         showReason (juce::String::fromUTF8 ((typed.isValue ? describeTypedValue (named, unit) : typed.reason).c_str()));
 
         // Back to the text to mend, wherever the refusal came from (OK, Return on a button).
-        if (valueEditor.isShowing())
+        if (auto* field = valueEditor.getField(); field != nullptr && field->isShowing())
         {
-            valueEditor.grabKeyboardFocus();
-            valueEditor.selectAll();
+            field->grabKeyboardFocus();
+            field->selectAll();
         }
 
         return;

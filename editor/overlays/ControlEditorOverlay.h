@@ -5,6 +5,7 @@
 #include "ui/core/ControlDescription.h"
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 #include "ui/views/BoxButton.h"
+#include "ui/views/TransientTextField.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -54,7 +55,8 @@ public:
     void resized() override;
 
     juce::Label& getNameLabel() noexcept { return nameLabel; }
-    juce::TextEditor& getValueEditor() noexcept { return valueEditor; }
+    /** The value's field: a juce::TextEditor only while the box shows the row. */
+    TransientTextField& getValueEditor() noexcept { return valueEditor; }
     juce::Label& getUnitLabel() noexcept { return unitLabel; }
     juce::TextButton& getOkButton() noexcept { return okButton; }
     juce::TextButton& getDefaultButton() noexcept { return defaultButton; }
@@ -94,7 +96,7 @@ private:
     juce::Label nameLabel;
     // Declared before the field: it outlives it.
     TextFieldInput valueInput;
-    juce::TextEditor valueEditor;
+    TransientTextField valueEditor;
     juce::Label unitLabel;
     // Return on them goes to the box, Space presses them.
     BoxButton okButton { "OK" };

@@ -4,6 +4,7 @@
 // through the window's peer, as a user's arrive.
 
 #include "support/EditorHarness.h"
+#include "support/TextFields.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/browser/PresetBrowser.h"
@@ -63,8 +64,8 @@ struct Session
     {
         press (*h.editor->getContainer (tuneId), juce::ModifierKeys::rightButtonModifier);
         ASSERT_TRUE (controlEditor().isVisible());
-        ASSERT_TRUE (row().getValueEditor().hasKeyboardFocus (false));
-        row().getValueEditor().insertTextAtCaret (text);
+        ASSERT_TRUE (uitest::fieldOf (row().getValueEditor()).hasKeyboardFocus (false));
+        uitest::fieldOf (row().getValueEditor()).insertTextAtCaret (text);
     }
 
     /** The browser, SAVE AS..., and a name typed into the focused field. */
@@ -74,8 +75,8 @@ struct Session
             press (h.editor->getHeader().getPresetNameButton());
         press (browser().getSaveAsButton());
         ASSERT_TRUE (saveAs().isVisible());
-        ASSERT_TRUE (saveAs().getNameField().hasKeyboardFocus (false));
-        saveAs().getNameField().insertTextAtCaret (name);
+        ASSERT_TRUE (uitest::fieldOf (saveAs().getNameField()).hasKeyboardFocus (false));
+        uitest::fieldOf (saveAs().getNameField()).insertTextAtCaret (name);
         uitest::pumpMessages (20);
     }
 
@@ -83,21 +84,22 @@ struct Session
     juce::String focused()
     {
         const std::pair<juce::Component*, const char*> parts[] = {
-            { &row (0).getValueEditor(), "field" },
+            { row (0).getValueEditor().getField(), "field" },
             { &row (0).getOkButton(), "OK" },
             { &row (0).getDefaultButton(), "default" },
-            { &row (1).getValueEditor(), "field 2" },
+            { row (1).getValueEditor().getField(), "field 2" },
             { &row (1).getOkButton(), "OK 2" },
             { &row (1).getDefaultButton(), "default 2" },
-            { &saveAs().getNameField(), "name" },
+            { saveAs().getNameField().getField(), "name" },
             { &saveAs().getSaveButton(), "SAVE" },
             { &saveAs().getCancelButton(), "CANCEL" },
             { &question().getConfirmButton(), "answer" },
             { &question().getCancelButton(), "no" },
         };
 
+        // A field exists only while its box shows it.
         for (const auto& [component, name] : parts)
-            if (component->hasKeyboardFocus (false))
+            if (component != nullptr && component->hasKeyboardFocus (false))
                 return name;
 
         return juce::Component::getCurrentlyFocusedComponent() != nullptr ? "elsewhere" : "nowhere";
@@ -197,7 +199,7 @@ TEST (BoxKeys, ARefusedTextTakesTheFocusBackToTheFieldWhereverTheConfirmCameFrom
             EXPECT_EQ (s.focused(), "field");
             EXPECT_EQ (s.h.parameterValue ("KickTune"), 50.0f);
 
-            s.row().getValueEditor().insertTextAtCaret ("66");
+            uitest::fieldOf (s.row().getValueEditor()).insertTextAtCaret ("66");
             s.key (returnKey);
             EXPECT_FALSE (s.controlEditor().isVisible());
             EXPECT_EQ (s.h.parameterValue ("KickTune"), 66.0f);
@@ -218,7 +220,7 @@ TEST (BoxKeys, WithTwoRowsTabGoesOnToTheSecondAndReturnConfirmsTheRowThatHasTheF
     ASSERT_EQ (s.focused(), "field");
     s.keys (tab, 3);
     ASSERT_EQ (s.focused(), "field 2");
-    s.row (1).getValueEditor().insertTextAtCaret ("-6");
+    uitest::fieldOf (s.row (1).getValueEditor()).insertTextAtCaret ("-6");
     s.keys (tab, 2);
     ASSERT_EQ (s.focused(), "default 2");
 
@@ -318,7 +320,7 @@ TEST (BoxKeys, ARefusedNameTakesTheFocusBackToTheNameField)
     EXPECT_TRUE (s.saveAs().isVisible());
     EXPECT_EQ (s.focused(), "name");
 
-    s.saveAs().getNameField().insertTextAtCaret ("ab");
+    uitest::fieldOf (s.saveAs().getNameField()).insertTextAtCaret ("ab");
     s.key (returnKey);
     EXPECT_FALSE (s.saveAs().isVisible());
     EXPECT_TRUE (userPresetFolder().getChildFile ("ab.kvtpx").existsAsFile());

@@ -1,4 +1,5 @@
 #include "support/MetricsHost.h"
+#include "support/TextFields.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/PluginHeader.h"
@@ -354,7 +355,7 @@ TEST (PresetBrowserLayout, CategoriesAndPackViewTakeTheirPlaces)
     uitest::pumpMessages (20);
     EXPECT_EQ (b.reports.categories, (std::vector<juce::String> { "kick" }));
 
-    b.browser.getSearchField().setText ("ump");
+    uitest::fieldOf (b.browser.getSearchField()).setText ("ump");
     uitest::pumpMessages (20);
     ASSERT_FALSE (b.reports.searches.empty());
     EXPECT_EQ (b.reports.searches.back(), "ump");
@@ -398,21 +399,21 @@ TEST (Dialogs, ConfirmAndSaveAsAnswerTheirDelegate)
 
     // Save as: the name as typed, the chosen categories, and Return like the button.
     saveAs.setVisible (true);
-    EXPECT_TRUE (saveAs.getNameField().hasKeyboardFocus (false));
+    EXPECT_TRUE (uitest::fieldOf (saveAs.getNameField()).hasKeyboardFocus (false));
     {
         // The empty field shows its hint although it has the focus.
         const auto picture = uitest::snapshot (saveAs, "save-as-empty-with-focus");
-        const auto field = saveAs.getNameField().getBounds().reduced (3);
+        const auto field = uitest::boundsIn (saveAs, uitest::fieldOf (saveAs.getNameField())).reduced (3);
         int hintPixels = 0;
         for (int y = field.getY(); y < field.getBottom(); ++y)
             for (int x = field.getX(); x < field.getRight(); ++x)
                 hintPixels += uitest::looksLike (uitest::argbAt (picture, x, y), 0xff808080u, 0x18) ? 1 : 0;
         EXPECT_GT (hintPixels, 30);
     }
-    saveAs.getNameField().setText ("Fat one");
+    uitest::fieldOf (saveAs.getNameField()).setText ("Fat one");
     uitest::pumpMessages (20);
     ASSERT_TRUE (saveAs.getSaveButton().isEnabled());
-    uitest::pressKey (saveAs.getNameField(), juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pressKey (uitest::fieldOf (saveAs.getNameField()), juce::KeyPress (juce::KeyPress::returnKey));
     uitest::pumpMessages (30);
     ASSERT_EQ (b.reports.savedAs.size(), 1u);
     EXPECT_EQ (b.reports.savedAs[0], "Fat one");
@@ -446,7 +447,7 @@ TEST (Dialogs, ReturnOnACategoryToggleOfTheSaveAsDialogSaves)
     LooseBrowser b ({ "kick", "bass" }, false);
     auto& saveAs = b.browser.getSaveAsDialog();
     saveAs.setVisible (true);
-    saveAs.getNameField().setText ("Toggled");
+    uitest::fieldOf (saveAs.getNameField()).setText ("Toggled");
     uitest::pumpMessages (20);
 
     auto& toggle = *saveAs.getCategorySelector().getToggles().front();

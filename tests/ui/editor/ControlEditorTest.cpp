@@ -1,5 +1,6 @@
 #include "support/EditorHarness.h"
 #include "support/EmptyProcessor.h"
+#include "support/TextFields.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/overlays/ControlEditorOverlay.h"
@@ -54,7 +55,7 @@ struct OpenEditor
     /** Types over the selected value, then presses Return in the field. */
     void type (const juce::String& text, int rowIndex = 0)
     {
-        auto& field = row (rowIndex).getValueEditor();
+        auto& field = uitest::fieldOf (row (rowIndex).getValueEditor());
         field.grabKeyboardFocus();
         field.selectAll();
         field.insertTextAtCaret (text);
@@ -80,13 +81,13 @@ TEST (ControlEditor, RightPressOnTuneOpensItAndTypingSetsTheValueThroughTheHost)
     EXPECT_TRUE (e.row (0).isVisible());
     EXPECT_FALSE (e.row (1).isVisible());
     EXPECT_EQ (e.row().getNameLabel().getText(), "TUNE");
-    EXPECT_EQ (e.row().getValueEditor().getText(), "37");
+    EXPECT_EQ (uitest::fieldOf (e.row().getValueEditor()).getText(), "37");
     EXPECT_EQ (e.row().getUnitLabel().getText(), "Hz");
     EXPECT_EQ (e.h.parameterValue ("KickTune"), 37.0f); // a right press changes nothing
 
     // The row's parts, for a row of 158 x 90.
     EXPECT_EQ (e.row().getNameLabel().getBounds(), Rect (0, 0, 158, 30));
-    EXPECT_EQ (e.row().getValueEditor().getBounds(), Rect (4, 34, 75, 22));
+    EXPECT_EQ (uitest::boundsIn (e.row(), uitest::fieldOf (e.row().getValueEditor())), Rect (4, 34, 75, 22));
     EXPECT_EQ (e.row().getUnitLabel().getBounds(), Rect (83, 34, 22, 22));
     EXPECT_EQ (e.row().getOkButton().getBounds(), Rect (109, 34, 44, 22));
     EXPECT_EQ (e.row().getDefaultButton().getBounds(), Rect (4, 64, 150, 22));
@@ -106,7 +107,7 @@ TEST (ControlEditor, RightPressOnTuneOpensItAndTypingSetsTheValueThroughTheHost)
 
     // OK does the same as Return; an equal value sends nothing and still closes.
     e.rightPress (tuneId);
-    EXPECT_EQ (e.row().getValueEditor().getText(), "60");
+    EXPECT_EQ (uitest::fieldOf (e.row().getValueEditor()).getText(), "60");
     const int changesBefore = ears.changes;
     e.row().getOkButton().triggerClick();
     uitest::pumpMessages (30);
@@ -127,7 +128,7 @@ TEST (ControlEditor, DefaultButtonNonNumbersAndClicksBesideThePanel)
 
     e.rightPress (gainId);
     EXPECT_EQ (e.row().getNameLabel().getText(), "GAIN");
-    EXPECT_EQ (e.row().getValueEditor().getText(), "-10");
+    EXPECT_EQ (uitest::fieldOf (e.row().getValueEditor()).getText(), "-10");
     EXPECT_EQ (e.row().getUnitLabel().getText(), "dB");
     uitest::click (e.row().getDefaultButton(), { 20.0f, 10.0f });
     uitest::pumpMessages (30);
@@ -186,8 +187,8 @@ TEST (ControlEditor, IntegerAndOnOffParametersTakeTypedValues)
 
     // STEPS RES. shows its note value, which Return as it stands keeps.
     e.rightPress (stepsResId);
-    EXPECT_EQ (e.row().getValueEditor().getText(), "32th");
-    uitest::pressKey (e.row().getValueEditor(), juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (uitest::fieldOf (e.row().getValueEditor()).getText(), "32th");
+    uitest::pressKey (uitest::fieldOf (e.row().getValueEditor()), juce::KeyPress (juce::KeyPress::returnKey));
     uitest::pumpMessages (30);
     EXPECT_EQ (e.h.parameterValue ("StepsPerBeat"), 4.0f);
     EXPECT_FALSE (e.controlEditor().isVisible());
@@ -213,7 +214,7 @@ TEST (ControlEditor, AnyTypedTextIsSafe)
     {
         SCOPED_TRACE (text.substring (0, 20));
         e.rightPress (tuneId);
-        e.row().getValueEditor().setText (text);
+        uitest::fieldOf (e.row().getValueEditor()).setText (text);
         e.row().applyText();
         EXPECT_EQ (e.h.parameterValue ("KickTune"), 50.0f);
         EXPECT_TRUE (e.controlEditor().isVisible());
@@ -230,7 +231,7 @@ TEST (ControlEditor, AnyTypedTextIsSafe)
     {
         SCOPED_TRACE (text.substring (0, 20));
         e.rightPress (tuneId);
-        e.row().getValueEditor().setText (text);
+        uitest::fieldOf (e.row().getValueEditor()).setText (text);
         e.row().applyText();
         EXPECT_EQ (e.h.parameterValue ("KickTune"), expected);
         EXPECT_FALSE (e.controlEditor().isVisible());
@@ -238,9 +239,9 @@ TEST (ControlEditor, AnyTypedTextIsSafe)
 
     // A paste is cut to a value's length.
     e.rightPress (tuneId);
-    e.row().getValueEditor().selectAll();
-    e.row().getValueEditor().insertTextAtCaret (juce::String::repeatedString ("4", 1000));
-    EXPECT_LE (e.row().getValueEditor().getTotalNumChars(), 64);
+    uitest::fieldOf (e.row().getValueEditor()).selectAll();
+    uitest::fieldOf (e.row().getValueEditor()).insertTextAtCaret (juce::String::repeatedString ("4", 1000));
+    EXPECT_LE (uitest::fieldOf (e.row().getValueEditor()).getTotalNumChars(), 64);
 }
 
 // What another program put on the clipboard need not be UTF-8: a paste hands those bytes to the
@@ -264,14 +265,14 @@ TEST (ControlEditor, PastedBytesThatAreNotUtf8ReadAsLatin1)
     {
         SCOPED_TRACE (reads);
         e.rightPress (tuneId);
-        auto& field = e.row().getValueEditor();
+        auto& field = uitest::fieldOf (e.row().getValueEditor());
         field.selectAll();
         field.insertTextAtCaret (raw (bytes));
         EXPECT_EQ (field.getText(), utf8 (reads));
     }
 
     // "66Ã" is no value: refused, the value stays.
-    uitest::pressKey (e.row().getValueEditor(), juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pressKey (uitest::fieldOf (e.row().getValueEditor()), juce::KeyPress (juce::KeyPress::returnKey));
     uitest::pumpMessages (30);
     EXPECT_TRUE (e.row().showsReason());
     EXPECT_EQ (e.h.parameterValue ("KickTune"), 50.0f);
@@ -375,7 +376,7 @@ TEST (ControlEditor, ReleaseInMillisecondsKeepsItsUnit)
     e.rightPress (31);
     EXPECT_EQ (e.row().getNameLabel().getText(), "RELEASE");
     EXPECT_EQ (e.row().getUnitLabel().getText(), "ms");
-    EXPECT_NEAR (e.row().getValueEditor().getText().getFloatValue(), 1200.0f, 5.0f);
+    EXPECT_NEAR (uitest::fieldOf (e.row().getValueEditor()).getText().getFloatValue(), 1200.0f, 5.0f);
 
     e.type ("300");
     EXPECT_NEAR (e.h.parameterValue ("CompressorRelease"), 300.0f, 1.0f);
@@ -485,7 +486,7 @@ TEST (ControlEditor, TypedTextIsReadAsMeantOrRefusedWithItsReason)
             EXPECT_TRUE (e.controlEditor().isVisible());
             EXPECT_TRUE (e.row().showsReason());
             EXPECT_EQ (e.row().getReasonLine().getText(), c.reason);
-            EXPECT_EQ (e.row().getValueEditor().getText(), juce::String::fromUTF8 (c.typed)); // kept, to be mended
+            EXPECT_EQ (uitest::fieldOf (e.row().getValueEditor()).getText(), juce::String::fromUTF8 (c.typed)); // kept, to be mended
         }
     }
 }
@@ -503,7 +504,7 @@ TEST (ControlEditor, AReasonTakesALineBelowTheRowUntilTheBoxIsBoundAgain)
     // The panel grows by a third, and the row's lines keep their places above the reason.
     EXPECT_EQ (e.controlEditor().getContentArea(), Rect (316, 104, 158, 120));
     EXPECT_EQ (e.row().getBounds(), Rect (316, 104, 158, 120));
-    EXPECT_EQ (e.row().getValueEditor().getBounds(), Rect (4, 34, 75, 22));
+    EXPECT_EQ (uitest::boundsIn (e.row(), uitest::fieldOf (e.row().getValueEditor())), Rect (4, 34, 75, 22));
     EXPECT_EQ (e.row().getDefaultButton().getBounds(), Rect (4, 64, 150, 22));
     EXPECT_EQ (e.row().getReasonLine().getBounds(), Rect (4, 90, 150, 26));
 
@@ -511,7 +512,7 @@ TEST (ControlEditor, AReasonTakesALineBelowTheRowUntilTheBoxIsBoundAgain)
     EXPECT_EQ (uitest::argbAt (picture, 316 + 2, 32 + 104 + 110), 0xff003d52u); // the panel below the row
 
     // Mended, it is written and the box closes; the next opening has no reason.
-    e.row().getValueEditor().setText ("70");
+    uitest::fieldOf (e.row().getValueEditor()).setText ("70");
     e.row().getOkButton().triggerClick();
     uitest::pumpMessages (30);
     EXPECT_EQ (e.h.parameterValue ("KickTune"), 70.0f);

@@ -1,4 +1,5 @@
 #include "support/EditorHarness.h"
+#include "support/TextFields.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/browser/PresetBrowser.h"
@@ -112,14 +113,14 @@ TEST (OverlayStack, EscapeClosesTheTopmostAndReturnConfirms)
 
     // Escape leaves the control editor without writing what was typed.
     s.rightPressTune();
-    s.controlEditor().getRow (0).getValueEditor().setText ("80");
+    uitest::fieldOf (s.controlEditor().getRow (0).getValueEditor()).setText ("80");
     s.key (juce::KeyPress::escapeKey);
     EXPECT_EQ (s.shown(), "");
     EXPECT_EQ (s.h.parameterValue ("KickTune"), 50.0f);
 
     // Return confirms it, also when the focus has left its field.
     s.rightPressTune();
-    s.controlEditor().getRow (0).getValueEditor().setText ("70");
+    uitest::fieldOf (s.controlEditor().getRow (0).getValueEditor()).setText ("70");
     juce::Component::unfocusAllComponents();
     s.key (juce::KeyPress::returnKey);
     EXPECT_EQ (s.shown(), "");
@@ -135,7 +136,7 @@ TEST (OverlayStack, EscapeClosesTheTopmostAndReturnConfirms)
 
     // Return saves from the save-as dialog, also with the focus off its name field.
     s.press (s.browser().getSaveAsButton());
-    s.browser().getSaveAsDialog().getNameField().setText ("Typed Here");
+    uitest::fieldOf (s.browser().getSaveAsDialog().getNameField()).setText ("Typed Here");
     juce::Component::unfocusAllComponents();
     s.key (juce::KeyPress::returnKey);
     EXPECT_FALSE (s.browser().getSaveAsDialog().isVisible());
@@ -150,7 +151,7 @@ TEST (OverlayStack, EscapeClosesTheTopmostAndReturnConfirms)
     EXPECT_EQ (s.shown(), "browser");
     EXPECT_NE (s.h.processor.presetManager->getLoadedPreset(), nullptr);
 
-    s.browser().getSearchField().grabKeyboardFocus();
+    uitest::fieldOf (s.browser().getSearchField()).grabKeyboardFocus();
     s.key (juce::KeyPress::escapeKey);
     EXPECT_EQ (s.shown(), "");
 

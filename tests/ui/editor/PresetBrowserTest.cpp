@@ -1,6 +1,7 @@
 #include "support/EditorHarness.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/StateBytes.h"
+#include "support/TextFields.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/browser/PresetBrowser.h"
@@ -96,8 +97,9 @@ struct BrowserSession
     }
 
     /** Types into a text field as a user does: over its selection, and lets it report. */
-    static void type (juce::TextEditor& field, const juce::String& text)
+    static void type (TransientTextField& place, const juce::String& text)
     {
+        auto& field = uitest::fieldOf (place);
         field.selectAll();
         field.insertTextAtCaret (text);
         uitest::pumpMessages (30);
@@ -136,7 +138,7 @@ TEST (PresetBrowser, OpensOverThePageWithThePacksAndTheFactoryPresets)
     // No categories and no pack view in this product: the lists fill the panel.
     EXPECT_EQ (browser.getPackList().getBounds(), Rect (19, 6, 257, 228));
     EXPECT_EQ (browser.getPresetList().getBounds(), Rect (285, 6, 485, 257));
-    EXPECT_EQ (browser.getSearchField().getBounds(), Rect (19, 239, 257, 24));
+    EXPECT_EQ (uitest::boundsIn (browser, uitest::fieldOf (browser.getSearchField())), Rect (19, 239, 257, 24));
     EXPECT_EQ (browser.getPresetList().getRowHeight(), 26);
     EXPECT_EQ (browser.getSaveButton().getBounds(), Rect (19, 268, 185, 23));
     EXPECT_EQ (browser.getDoneButton().getBounds(), Rect (589, 268, 185, 23));
@@ -183,7 +185,7 @@ TEST (PresetBrowser, SearchAndPacksFilterTheList)
     for (const auto& text : { juce::String::repeatedString ("oo", 100000), juce::String ("\x01\x02\t\x7f"),
                               juce::String ("nan"), juce::String ("%s%n"), juce::String::fromUTF8 ("\xc3\xbc\xe2\x82\xac") })
     {
-        browser.getSearchField().setText (text);
+        uitest::fieldOf (browser.getSearchField()).setText (text);
         uitest::pumpMessages (20);
         EXPECT_TRUE (s.presets().getItems().empty()) << text.substring (0, 10);
         uitest::snapshot (browser, "browser-search-odd");
@@ -237,7 +239,7 @@ TEST (PresetBrowser, SaveAsSaveOverAndDeleteAUserPreset)
     s.press (browser.getSaveAsButton());
     ASSERT_TRUE (dialog.isVisible());
     EXPECT_EQ (dialog.getBounds(), browser.getContentArea());
-    EXPECT_EQ (dialog.getNameField().getText(), ""); // DEFAULT leaves it empty
+    EXPECT_EQ (uitest::fieldOf (dialog.getNameField()).getText(), ""); // DEFAULT leaves it empty
     EXPECT_FALSE (dialog.getSaveButton().isEnabled());
 
     BrowserSession::type (dialog.getNameField(), "My Kick");
@@ -329,7 +331,7 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
     for (const auto& name : refused)
     {
         SCOPED_TRACE (name.substring (0, 30));
-        dialog.getNameField().setText (name);
+        uitest::fieldOf (dialog.getNameField()).setText (name);
         uitest::pumpMessages (20);
         EXPECT_FALSE (dialog.getSaveButton().isEnabled());
         // Why, for every name but the empty one (whose field shows its hint).
@@ -338,7 +340,7 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
         EXPECT_FALSE (isValidPresetName (name)); // the manager's own rule
         EXPECT_EQ (s.manager().savePreset (name, {}), PresetSaveResult::nameRefused);
 
-        uitest::pressKey (dialog.getNameField(), juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pressKey (uitest::fieldOf (dialog.getNameField()), juce::KeyPress (juce::KeyPress::returnKey));
         uitest::pumpMessages (30);
         EXPECT_TRUE (dialog.isVisible());
     }
@@ -348,11 +350,11 @@ TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
 
     // The longest accepted name saves; Return saves like the button.
     const auto longest = juce::String::repeatedString ("k", maximumPresetNameBytes);
-    dialog.getNameField().setText (longest);
+    uitest::fieldOf (dialog.getNameField()).setText (longest);
     uitest::pumpMessages (20);
     EXPECT_TRUE (dialog.getSaveButton().isEnabled());
     EXPECT_FALSE (dialog.getReasonLine().isVisible());
-    uitest::pressKey (dialog.getNameField(), juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::pressKey (uitest::fieldOf (dialog.getNameField()), juce::KeyPress (juce::KeyPress::returnKey));
     uitest::pumpMessages (30);
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_TRUE (userPresetFolder().getChildFile (longest + ".kvtpx").existsAsFile());
@@ -370,22 +372,22 @@ TEST (PresetBrowser, PastedTextThatIsNotUtf8ReadsAsLatin1)
     };
     // A paste hands the clipboard's text to insertTextAtCaret as it is; the clipboard itself
     // belongs to the whole display, which other tests share.
-    const auto paste = [&raw] (juce::TextEditor& field, const char* bytes) { BrowserSession::type (field, raw (bytes)); };
+    const auto paste = [&raw] (TransientTextField& field, const char* bytes) { BrowserSession::type (field, raw (bytes)); };
 
     auto& search = s.browser().getSearchField();
     paste (search, "caf\xe9 \xc3");
-    EXPECT_EQ (search.getText(), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xc3\x83")));
-    EXPECT_EQ (s.manager().getSearchText(), search.getText());
+    EXPECT_EQ (uitest::fieldOf (search).getText(), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xc3\x83")));
+    EXPECT_EQ (s.manager().getSearchText(), uitest::fieldOf (search).getText());
     EXPECT_TRUE (s.presets().getItems().empty());
     paste (search, "\xff");
-    EXPECT_EQ (search.getText(), juce::String (juce::CharPointer_UTF8 ("\xc3\xbf")));
+    EXPECT_EQ (uitest::fieldOf (search).getText(), juce::String (juce::CharPointer_UTF8 ("\xc3\xbf")));
     BrowserSession::type (search, "");
 
     auto& dialog = s.browser().getSaveAsDialog();
     s.press (s.browser().getSaveAsButton());
     ASSERT_TRUE (dialog.isVisible());
     paste (dialog.getNameField(), "Caf\xe9 \xc3");
-    EXPECT_EQ (dialog.getNameField().getText(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xc3\x83")));
+    EXPECT_EQ (uitest::fieldOf (dialog.getNameField()).getText(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xc3\x83")));
     EXPECT_TRUE (dialog.getSaveButton().isEnabled());
     s.press (dialog.getSaveButton());
     EXPECT_FALSE (dialog.isVisible());
@@ -412,7 +414,7 @@ TEST (PresetBrowser, SaveAsUnderAFactoryNameIsRefusedWithItsReason)
         BrowserSession::type (dialog.getNameField(), name);
         EXPECT_FALSE (dialog.getSaveButton().isEnabled());
         EXPECT_TRUE (dialog.getReasonLine().isVisible());
-        uitest::pressKey (dialog.getNameField(), juce::KeyPress (juce::KeyPress::returnKey));
+        uitest::pressKey (uitest::fieldOf (dialog.getNameField()), juce::KeyPress (juce::KeyPress::returnKey));
         uitest::pumpMessages (30);
         EXPECT_TRUE (dialog.isVisible());
         EXPECT_EQ (s.manager().getLoadedPreset()->type, (int) presetTypeDefault);
@@ -440,7 +442,7 @@ TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotH
     ASSERT_EQ (s.manager().getLoadedPreset()->name, "IS THAT TOO MUCH?");
     s.press (s.browser().getSaveAsButton());
     ASSERT_TRUE (dialog.isVisible());
-    EXPECT_EQ (dialog.getNameField().getText(), "IS THAT TOO MUCH");
+    EXPECT_EQ (uitest::fieldOf (dialog.getNameField()).getText(), "IS THAT TOO MUCH");
     EXPECT_TRUE (dialog.getSaveButton().isEnabled());
     EXPECT_FALSE (dialog.getReasonLine().isVisible());
 
@@ -469,7 +471,7 @@ TEST (PresetBrowser, ARefusedNameSaysWhyAndAListedNameStartsWithoutWhatItCannotH
                 red += uitest::looksLike (uitest::argbAt (picture, x, y), 0xffff6759u, 0x30) ? 1 : 0;
         EXPECT_GT (red, 100);
         // Inside the dialog's panel, below the field and above the buttons.
-        EXPECT_GE (line.getY(), dialog.getNameField().getBottom() + dialog.getY());
+        EXPECT_GE (line.getY(), uitest::boundsIn (dialog, uitest::fieldOf (dialog.getNameField())).getBottom() + dialog.getY());
         EXPECT_LE (line.getBottom(), dialog.getSaveButton().getY() + dialog.getY());
     }
 
@@ -493,8 +495,11 @@ TEST (PresetBrowser, TypedTextFollowsTheEditorsSize)
     auto& search = s.browser().getSearchField();
     auto& name = s.browser().getSaveAsDialog().getNameField();
     // The width of what is typed follows the font it is laid out in.
-    const auto textWidth = [] (juce::TextEditor& field)
-    { return (float) field.getTextBounds ({ 0, field.getTotalNumChars() }).getBounds().getWidth(); };
+    const auto textWidth = [] (TransientTextField& place)
+    {
+        auto& field = uitest::fieldOf (place);
+        return (float) field.getTextBounds ({ 0, field.getTotalNumChars() }).getBounds().getWidth();
+    };
 
     BrowserSession::type (search, "DEEP");
     s.press (s.browser().getSaveAsButton());

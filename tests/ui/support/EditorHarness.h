@@ -22,6 +22,8 @@ struct EditorHarness
     void open()
     {
         editor.reset (dynamic_cast<KestroveEditor*> (processor.createEditor()));
+        // Shown, as a host shows it: a box's text field exists only while it shows.
+        editor->setVisible (true);
     }
 
     void close() { editor.reset(); }

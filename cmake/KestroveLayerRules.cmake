@@ -168,7 +168,7 @@ function(kestrove_layer_library name folder)
     _kestrove_layer_glob(sources "${source}" ${KESTROVE_LAYER_SOURCE_SUFFIXES})
     _kestrove_layer_glob(headers "${source}" ${KESTROVE_LAYER_HEADER_SUFFIXES})
     set(stamp "${KESTROVE_LAYER_ROOTS}/${name}.includes-checked")
-    list(TRANSFORM LAYER_LINKS PREPEND kestrove_ OUTPUT_VARIABLE below)
+    list(TRANSFORM LAYER_LINKS PREPEND kestrove_ OUTPUT_VARIABLE linked)
 
     # After the layers it links are built: building a layer builds, and so checks, those below it
     # (an object library alone would not).
@@ -177,7 +177,7 @@ function(kestrove_layer_library name folder)
                 "-DSOURCE_SUFFIXES=${KESTROVE_LAYER_SOURCE_SUFFIXES}"
                 "-DHEADER_SUFFIXES=${KESTROVE_LAYER_HEADER_SUFFIXES}"
                 -P "${KESTROVE_INCLUDE_CHECK}"
-        DEPENDS ${sources} ${headers} "${KESTROVE_INCLUDE_CHECK}" ${below}
+        DEPENDS ${sources} ${headers} "${KESTROVE_INCLUDE_CHECK}" ${linked}
         COMMENT "Checking the includes of the layer ${name}"
         VERBATIM)
 
@@ -211,7 +211,7 @@ function(kestrove_layer_library name folder)
         KESTROVE_LAYER_OWN_FOLDERS "${generated}"
         KESTROVE_LAYER_SOURCES_SEEING_MORE ""
         KESTROVE_LAYER_HEADER_UNITS "")
-    set_property(GLOBAL APPEND PROPERTY KESTROVE_LAYER_TARGETS ${name})
+    set_property(GLOBAL APPEND PROPERTY KESTROVE_LAYER_NAMES ${name})
 
     # Each header that no source of its name compiles first gets a source of its own.
     foreach(header IN LISTS headers)
@@ -258,7 +258,6 @@ endfunction()
 # A layer's source that another target compiles (a layer's own sources included) would compile
 # without its layer's check: refused once every target is known, at the end of the configure.
 function(_kestrove_refuse_layer_sources_elsewhere layers)
-
     # What CMake compiles: the suffixes of the languages enabled, or any file given a language.
     get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
     set(suffixes "")
@@ -305,9 +304,9 @@ function(_kestrove_refuse_layer_sources_elsewhere layers)
                 string(FIND "${real}" "${folder}/" at)
                 if(NOT layer STREQUAL target AND at EQUAL 0)
                     file(RELATIVE_PATH shown "${PROJECT_SOURCE_DIR}" "${real}")
-                    message(SEND_ERROR "${shown} belongs to the layer ${layer} (it is in its folder), but the "
-                                       "target ${target} compiles it: a layer's sources compile in their "
-                                       "layer only, where its includes are checked.")
+                    message(SEND_ERROR "${shown} belongs to the layer ${layer}, but the target ${target} "
+                                       "compiles it: a layer's sources compile in their layer only, where "
+                                       "their includes are checked.")
                 endif()
             endforeach()
         endforeach()
@@ -316,7 +315,7 @@ endfunction()
 
 # At the end of the configure, when every layer and target is known.
 function(_kestrove_layers_configured)
-    get_property(names GLOBAL PROPERTY KESTROVE_LAYER_TARGETS)
+    get_property(names GLOBAL PROPERTY KESTROVE_LAYER_NAMES)
     set(layers "")
     foreach(name IN LISTS names)
         _kestrove_write_layer_headers(${name})

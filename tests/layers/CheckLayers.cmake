@@ -61,6 +61,7 @@ set(cases
     # A header that needs an include it lacks, and a source that would hide it.
     "header_that_does_not_stand_alone|#include <vector>\n#include \"header_that_does_not_stand_alone/low/Alone.h\"||${notAlone}"
     "source_that_does_not_include_its_header_first|||${notFirst}"
+    "header_that_stands_alone_only_with_the_precompiled_header|||${notAlone}"
     # A source of another suffix is the layer's too.
     "source_of_another_suffix|||${notFound}"
     # The precompiled header is compiled through the same check.
@@ -69,8 +70,9 @@ set(wideIncludePath generated_header_on_the_include_path)
 # Those whose layer above is built, not the lower one: it fails, or builds the lower one first.
 set(failingAbove file_of_an_unknown_suffix_only_a_layer_above_includes header_only_a_layer_above_includes)
 set(seesMore header_of_a_source_that_sees_more)
-set(precompiled right_way precompiled_header_of_a_layer_above)
+set(precompiled right_way precompiled_header_of_a_layer_above header_that_stands_alone_only_with_the_precompiled_header)
 set(precompiled_right_way "<vector>")
+set(precompiled_header_that_stands_alone_only_with_the_precompiled_header "<vector>")
 set(precompiled_precompiled_header_of_a_layer_above "${project}/precompiled_header_of_a_layer_above/high/High.h")
 
 # The fields of a row of the table; what the build must say is the rest of the row.
@@ -83,6 +85,12 @@ macro(parse_row row)
     set(highInclude "${CMAKE_MATCH_3}")
     set(expected "${CMAKE_MATCH_4}")
 endmacro()
+
+# The output with the lines that CMake wrapped joined again.
+function(unwrapped out text)
+    string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
 
 # A file of a case: its text, or "-> " and the file it links to.
 function(add_file path text)
@@ -129,6 +137,8 @@ add_file(header_of_another_suffix_only_a_layer_above_includes/low/Up.hxx "#pragm
 add_file(header_of_a_source_that_sees_more/low/Probe.h "#pragma once\n#include \"header_of_a_source_that_sees_more/high/High.h\"\n")
 add_file(header_of_a_source_that_sees_more/low/Probe.cpp "#include \"header_of_a_source_that_sees_more/low/Probe.h\"\n\nint probe() { return high(); }\n")
 add_file(header_that_does_not_stand_alone/low/Alone.h "#pragma once\n\ninline int alone() { return std::vector<int>{1}.front(); }\n")
+add_file(header_that_stands_alone_only_with_the_precompiled_header/low/Alone.h
+         "#pragma once\n\ninline int alone() { return std::vector<int>{1}.front(); }\n")
 add_file(source_that_does_not_include_its_header_first/low/Probe.h "#pragma once\n\ninline int probe() { return std::vector<int>{1}.front(); }\n")
 add_file(source_that_does_not_include_its_header_first/low/Probe.cpp
          "// Comments come first.\n/* Any. */\n#include <vector>\n#include \"source_that_does_not_include_its_header_first/low/Probe.h\"\n\nint probed() { return probe(); }\n")
@@ -161,12 +171,13 @@ foreach(row IN LISTS cases)
 
     execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" --target ${targets}
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    unwrapped(flat "${output}")
 
     if(NOT expected AND NOT result EQUAL 0)
         string(APPEND failures "${name}: does not build\n${output}\n")
     elseif(expected AND result EQUAL 0)
         string(APPEND failures "${name}: builds\n")
-    elseif(expected AND NOT output MATCHES "${expected}")
+    elseif(expected AND NOT output MATCHES "${expected}" AND NOT flat MATCHES "${expected}")
         string(APPEND failures "${name}: fails, but not with \"${expected}\"\n${output}\n")
     else()
         message(STATUS "${name}: ${expected}")
@@ -179,10 +190,11 @@ execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${WORK_DIR}/build-foreign" -G "${GENERATOR}" ${settings}
             "-DCASES=right_way" "-DFOREIGN_SOURCE=right_way/low/Other.cc"
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+unwrapped(flat "${output}")
 set(belongs "right_way/low/Other.cc belongs to the layer kestrove_right_way_low")
 if(result EQUAL 0)
     string(APPEND failures "layer_source_that_another_target_compiles: configures\n")
-elseif(NOT output MATCHES "${belongs}")
+elseif(NOT output MATCHES "${belongs}" AND NOT flat MATCHES "${belongs}")
     string(APPEND failures "layer_source_that_another_target_compiles: fails, but not with \"${belongs}\"\n${output}\n")
 else()
     message(STATUS "layer_source_that_another_target_compiles: ${belongs}")

@@ -181,12 +181,16 @@ function(kestrove_layer_library name folder)
         COMMENT "Checking the includes of the layer ${name}"
         VERBATIM)
 
-    # The check's output among the sources: the layer compiles only after it passed. Every
-    # suffix compiles as C++ (CMake would leave some aside).
+    # The check's output among the sources: the layer compiles only after it passed. A suffix
+    # that CMake does not take for C++ is told to it.
     add_library(${target} OBJECT ${sources} "${stamp}")
-    if(sources)
-        set_source_files_properties(${sources} PROPERTIES LANGUAGE CXX)
-    endif()
+    foreach(file IN LISTS sources)
+        get_filename_component(suffix "${file}" LAST_EXT)
+        string(SUBSTRING "${suffix}" 1 -1 suffix)
+        if(NOT suffix IN_LIST CMAKE_CXX_SOURCE_FILE_EXTENSIONS)
+            set_source_files_properties("${file}" PROPERTIES LANGUAGE CXX)
+        endif()
+    endforeach()
     target_include_directories(${target} PUBLIC "${root}" ${LAYER_HEADERS})
 
     # Its own folder, its generated headers, and what the layers it links may open.

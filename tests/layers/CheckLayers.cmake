@@ -64,6 +64,7 @@ set(cases
     "header_that_stands_alone_only_with_the_precompiled_header|||${notAlone}"
     # A source of another suffix is the layer's too.
     "source_of_another_suffix|||${notFound}"
+    "source_of_a_suffix_cmake_does_not_take_for_cxx|||${notFound}"
     # The precompiled header is compiled through the same check.
     "precompiled_header_of_a_layer_above|||${opened}")
 set(wideIncludePath generated_header_on_the_include_path)
@@ -143,6 +144,8 @@ add_file(source_that_does_not_include_its_header_first/low/Probe.h "#pragma once
 add_file(source_that_does_not_include_its_header_first/low/Probe.cpp
          "// Comments come first.\n/* Any. */\n#include <vector>\n#include \"source_that_does_not_include_its_header_first/low/Probe.h\"\n\nint probed() { return probe(); }\n")
 add_file(source_of_another_suffix/low/Probe.cc "#include \"source_of_another_suffix/high/High.h\"\n\nint probe() { return high(); }\n")
+add_file(source_of_a_suffix_cmake_does_not_take_for_cxx/low/Probe.cp
+         "#include \"source_of_a_suffix_cmake_does_not_take_for_cxx/high/High.h\"\n\nint probe() { return high(); }\n")
 
 set(settings "-DCMAKE_CXX_COMPILER=${CXX}" "-DKESTROVE_CMAKE_DIR=${SOURCE_DIR}/cmake")
 foreach(case IN LISTS precompiled)

@@ -5,8 +5,9 @@
 #
 # Writes the small project of this folder with one set of layers per case, the lowest one
 # including a header of one above it in one way or another, configures it once and builds each
-# case's lowest layer, which must fail (for the reason given) or, for the right way, build with
-# the layers above it. A layer's source that another target compiles must stop the configure.
+# case's lowest layer (or the one above it, which builds it first), which must fail (for the reason
+# given) or, for the right way, build with the layers above it. A layer's source that another
+# target compiles must stop the configure.
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -58,7 +59,7 @@ set(cases
     "header_only_a_layer_above_includes||#include \"header_only_a_layer_above_includes/low/Up.h\"|${notFound}"
     "header_of_another_suffix_only_a_layer_above_includes||#include \"header_of_another_suffix_only_a_layer_above_includes/low/Up.hxx\"|${refusedByCheck}"
     "header_of_a_source_that_sees_more|||${notFound}"
-    # A header that needs an include it lacks, and a source that would hide it.
+    # A header that needs an include it lacks, and what would hide that.
     "header_that_does_not_stand_alone|#include <vector>\n#include \"header_that_does_not_stand_alone/low/Alone.h\"||${notAlone}"
     "source_that_does_not_include_its_header_first|||${notFirst}"
     "header_that_stands_alone_only_with_the_precompiled_header|||${notAlone}"

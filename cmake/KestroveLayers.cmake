@@ -5,8 +5,9 @@
 #   kernel -> parameters;  parameters -> dsp;  dsp -> vector;  xml -> text
 #
 # Each layer is built by the rules of KestroveLayerRules.cmake: a layer's sources see only its own
-# headers and those of the layers below it, so an include against the arrows fails the build,
-# however it is written: the headers the compiler opened are checked after each compile.
+# headers and those of the layers below it, and every header compiles alone in its own layer, so an
+# include against the arrows fails the build however it is written: the files the compiler opened
+# are checked after each compile.
 #
 # The layers are object libraries whose objects all go into the plug-in's shared code (Kestrove),
 # where JUCE's module sources are compiled once for the plug-in, the tests and the benchmarks;

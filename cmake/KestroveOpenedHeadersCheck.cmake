@@ -6,8 +6,8 @@
 #
 # The dependency file names every file the compiler read, however the include that led there was
 # written. Each must lie, once links and ".." are resolved, in the layer's own folder, the folders
-# of the layers it links, the shared folders (JUCE) or the system's; else the object is removed and
-# the compile fails.
+# of the layers it links, the shared folders (JUCE), the system's or its target's own (its headers'
+# one-line sources, what CMake generates for it); else the object is removed and the compile fails.
 
 foreach(variable HEADERS DEPFILE OBJECT SOURCE)
     if(NOT ${variable})
@@ -49,13 +49,7 @@ function(folders_pattern out)
     set(${out} "^(${alternatives})/" PARENT_SCOPE)
 endfunction()
 
-# The system's and JUCE's files are named as they lie: those with no "." or ".." step are taken as
-# they stand, and only the rest (the layers' files, reached through their roots' links) resolved.
-if(shared_folders)
-    folders_pattern(shared ${shared_folders})
-    list(FILTER opened EXCLUDE REGEX "${shared}([^./][^/]*/|\\.[^./][^/]*/|\\.\\.[^/]+/)*[^/]+$")
-endif()
-
+# Every file is resolved, those named in a trusted folder too: it may hold a link to anywhere.
 # file(REAL_PATH) takes ".." off the path's text before it resolves the links; the compiler went
 # up from where the links led (a header's "../x.h", found through a layer's root). So each ".." is
 # taken from the part before it once that part is resolved.
@@ -96,12 +90,29 @@ foreach(path IN LISTS opened)
     list(APPEND resolved "${real}")
 endforeach()
 
-folders_pattern(allowed ${layer_folders} ${shared_folders})
-list(FILTER resolved EXCLUDE REGEX "${allowed}")
+# Outside what the layer sees.
+folders_pattern(allowed ${layer_folders} ${shared_folders} ${own_folders})
+set(outside "${resolved}")
+list(FILTER outside EXCLUDE REGEX "${allowed}")
 
-if(resolved)
+# In the layers' folders, only headers of the suffixes that each compile alone in their own layer
+# (KestroveLayerRules.cmake): a file of another kind would carry its includes unchecked.
+set(not_headers "")
+if(layer_folders)
+    folders_pattern(layers ${layer_folders})
+    set(not_headers "${resolved}")
+    list(FILTER not_headers INCLUDE REGEX "${layers}")
+    list(REMOVE_ITEM not_headers "${SOURCE}")
+    set(suffixes ${header_suffixes})
+    list(TRANSFORM suffixes REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1")
+    list(JOIN suffixes "|" suffixes)
+    list(FILTER not_headers EXCLUDE REGEX "\\.(${suffixes})$")
+endif()
+
+# The paths as they are shown: from the source tree's root, when they lie in it.
+function(shown_paths out)
     set(shown "")
-    foreach(path IN LISTS resolved)
+    foreach(path IN LISTS ARGN)
         string(REPLACE "${semicolon}" ";" path "${path}")
         file(RELATIVE_PATH relative "${root}" "${path}")
         if(NOT relative MATCHES "^\\.\\./")
@@ -109,12 +120,36 @@ if(resolved)
         endif()
         string(APPEND shown "  ${path}\n")
     endforeach()
-    file(RELATIVE_PATH source "${root}" "${SOURCE}")
-    list(TRANSFORM layer_folders PREPEND "  ")
-    list(JOIN layer_folders "\n" folders)
+    set(${out} "${shown}" PARENT_SCOPE)
+endfunction()
+
+if(outside OR not_headers)
+    # A header's one-line source is named by the header.
+    list(GET own_folders 0 units)
+    string(LENGTH "${units}/" length)
+    string(SUBSTRING "${SOURCE}" 0 ${length} start)
+    if(start STREQUAL "${units}/")
+        string(SUBSTRING "${SOURCE}" ${length} -1 source)
+        string(REGEX REPLACE "\\.cpp$" "" source "${source}")
+    else()
+        file(RELATIVE_PATH source "${root}" "${SOURCE}")
+    endif()
+    set(message "")
+    if(outside)
+        shown_paths(shown ${outside})
+        list(TRANSFORM layer_folders PREPEND "  ")
+        list(JOIN layer_folders "\n" folders)
+        string(APPEND message "Headers outside what the layer ${layer} sees (its own folder, those of the layers "
+                              "it links, JUCE and the system), opened by an include of ${source} or of a header "
+                              "it includes:\n${shown}"
+                              "The layer ${layer} sees, besides JUCE and the system:\n${folders}\n")
+    endif()
+    if(not_headers)
+        shown_paths(shown ${not_headers})
+        list(JOIN header_suffixes " " suffixes)
+        string(APPEND message "Files of the layers that are not headers (${suffixes}), opened by an include of "
+                              "${source} or of a header it includes:\n${shown}")
+    endif()
     file(REMOVE "${OBJECT}")
-    message(FATAL_ERROR "Headers outside what the layer ${layer} sees (its own folder, those of the layers "
-                        "it links, JUCE and the system), opened by an include of ${source} or of a header "
-                        "it includes:\n${shown}"
-                        "The layer ${layer} sees, besides JUCE and the system:\n${folders}\n")
+    message(FATAL_ERROR "${message}")
 endif()

@@ -102,7 +102,8 @@ struct BrowserSession
         auto& field = uitest::fieldOf (place);
         field.selectAll();
         field.insertTextAtCaret (text);
-        uitest::pumpMessages (30);
+        // The field reports the change from a message it posts.
+        ASSERT_TRUE (uitest::pumpPostedMessages());
     }
 
     /** The row the preset list shows as selected, as the name of its entry. */

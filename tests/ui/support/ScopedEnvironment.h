@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,15 @@ bool pumpUntil (Condition condition, int timeOutMs)
     }
 
     return true;
+}
+
+/** Pumps the message loop until every message posted before this call has been handled (the
+    queue is first in, first out), however loaded the machine; false after the time-out. */
+inline bool pumpPostedMessages (int timeOutMs = 10000)
+{
+    auto handled = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([handled] { *handled = true; });
+    return pumpUntil ([handled] { return *handled; }, timeOutMs);
 }
 
 /** Milliseconds since a reading of juce::Time::getMillisecondCounterHiRes. */

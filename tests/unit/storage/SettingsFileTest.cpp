@@ -8,6 +8,7 @@
 #include "support/ReadOnlyFolder.h"
 #include "support/SettingsFiles.h"
 #include "support/TestProcess.h"
+#include "StoredFavourites.h"
 
 #include <gtest/gtest.h>
 
@@ -32,33 +33,13 @@ using settingsfiles::damagedBinaryFiles;
 using settingsfiles::manyKeys;
 using settingsfiles::writeBinary;
 using settingsfiles::writeXmlWithACommentThatIsNotUtf8;
+using storedfavourites::favouritesOf;
+using storedfavourites::starred;
+using storedfavourites::writeSettings;
 
 juce::File settingsLocation()
 {
     return SettingsFile::defaultLocation();
-}
-
-/** A settings file as JUCE writes it, in a storage format of its own. */
-void writeSettings (const juce::File& file, juce::PropertiesFile::StorageFormat format, const juce::StringPairArray& values)
-{
-    file.getParentDirectory().createDirectory();
-    juce::PropertiesFile::Options options;
-    options.storageFormat = format;
-    options.millisecondsBeforeSaving = -1;
-    juce::PropertiesFile settings (file, options);
-
-    for (const auto& key : values.getAllKeys())
-        settings.setValue (key, values[key]);
-
-    settings.save();
-}
-
-juce::StringPairArray favouritesOf (const juce::String& text)
-{
-    juce::StringPairArray values;
-    values.set ("appName", JucePlugin_Name);
-    values.set ("favorites", text);
-    return values;
 }
 
 juce::String repeated (const juce::String& piece, juce::int64 bytes)
@@ -120,16 +101,6 @@ Preset* presetNamed (PresetManager& manager, const juce::String& name)
     return nullptr;
 }
 
-juce::StringArray starred (PresetManager& manager)
-{
-    juce::StringArray names;
-
-    for (auto* preset : manager.getPresets())
-        if (preset->favourite)
-            names.add (preset->name);
-
-    return names;
-}
 } // namespace
 
 // What JUCE's PropertiesFile may read: the check never blocks and never opens anything but a

@@ -3,55 +3,28 @@
 
 #include "engine/processor/KestroveProcessor.h"
 #include "storage/settings/SettingsFile.h"
+#include "support/DirectoryListings.h"
+#include "StoredFavourites.h"
 
 #include <gtest/gtest.h>
-
-#include "support/DirectoryListings.h"
 
 #include <unistd.h>
 
 namespace
 {
+using storedfavourites::favouritesOf;
+using storedfavourites::starred;
+using storedfavourites::writeSettings;
+
 juce::File settingsLocation()
 {
     return SettingsFile::defaultLocation();
-}
-
-void writeSettings (const juce::File& file, const juce::StringPairArray& values)
-{
-    file.getParentDirectory().createDirectory();
-    auto options = SettingsFile::juceOptions();
-    juce::PropertiesFile settings (file, options);
-
-    for (const auto& key : values.getAllKeys())
-        settings.setValue (key, values[key]);
-
-    settings.save();
-}
-
-juce::StringPairArray favouritesOf (const juce::String& text)
-{
-    juce::StringPairArray values;
-    values.set ("appName", JucePlugin_Name);
-    values.set ("favorites", text);
-    return values;
 }
 
 juce::String favouritesIn (const juce::File& file)
 {
     auto options = SettingsFile::juceOptions();
     return juce::PropertiesFile (file, options).getValue ("favorites");
-}
-
-juce::StringArray starred (PresetManager& manager)
-{
-    juce::StringArray names;
-
-    for (auto* preset : manager.getPresets())
-        if (preset->favourite)
-            names.add (preset->name);
-
-    return names;
 }
 
 /** Points the link at a target in one step, as a dotfile manager switching profiles does. */

@@ -1,7 +1,7 @@
 # The product's layers, one library each, linked in the direction the arrows run:
 #
 #   editor -> ui, processor;  ui -> parameters, resources;  processor -> kernel, presets, settings,
-#   xml;  settings -> presets, files, xml;  presets -> parameters, xml, files, resources;
+#   xml, resources;  settings -> presets, files, xml;  presets -> parameters, xml, files, resources;
 #   kernel -> parameters;  parameters -> dsp;  dsp -> vector;  xml -> text
 #
 # Each layer is built by the rules of KestroveLayerRules.cmake: a layer's sources see only its own

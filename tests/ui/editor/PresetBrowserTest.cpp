@@ -1,5 +1,6 @@
 #include "support/EditorHarness.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/ScopedEnvironment.h"
 #include "support/StateBytes.h"
 #include "support/TextFields.h"
 #include "support/UiTestSupport.h"

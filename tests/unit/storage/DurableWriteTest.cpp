@@ -1,7 +1,8 @@
 // The file layer's three writes (createFile, replaceFile, removeFile) and setAside: each acts on
-// one file as a whole, and only on the file that was read. renameat2, with which a new file takes
-// its name, is defined in this executable ahead of the C library's (passing each call on), so that
-// another process can act at the moment after it.
+// one file as a whole, and only on the file that was read. renameat2 and rename, with which a new
+// file takes its name, and fsync, with which its content is made durable, are defined in this
+// executable ahead of the C library's (passing each call on), so that another process can act at
+// the moment after one.
 
 #include "storage/files/BoundedRead.h"
 #include "storage/files/DurableWrite.h"
@@ -21,7 +22,7 @@ namespace
 {
 using storage::WriteOutcome;
 
-std::function<void()> afterNextRename;
+std::function<void()> afterNextRename, afterNextSync;
 
 juce::File folder()
 {
@@ -110,6 +111,28 @@ extern "C" int renameat2 (int fromFolder, const char* from, int toFolder, const 
     return result;
 }
 
+extern "C" int rename (const char* from, const char* to) noexcept
+{
+    static const auto next = reinterpret_cast<int (*) (const char*, const char*)> (::dlsym (RTLD_NEXT, "rename"));
+    const auto result = next (from, to);
+
+    if (const auto action = std::exchange (afterNextRename, nullptr))
+        action();
+
+    return result;
+}
+
+extern "C" int fsync (int descriptor)
+{
+    static const auto next = reinterpret_cast<int (*) (int)> (::dlsym (RTLD_NEXT, "fsync"));
+    const auto result = next (descriptor);
+
+    if (const auto action = std::exchange (afterNextSync, nullptr))
+        action();
+
+    return result;
+}
+
 TEST (DurableWrite, CreateMakesTheFileAndItsFolderAndNeverReplaces)
 {
     const auto file = folder().getChildFile ("new/deeper/file");
@@ -177,20 +200,35 @@ TEST (DurableWrite, ReplaceAndRemoveActOnlyOnTheFileThatWasRead)
     EXPECT_EQ (storage::removeFile (file, readIdentity (file)), WriteOutcome::done);
     EXPECT_FALSE (file.exists());
 
-    for (const auto& meddling : meddlings())
+    // Changed before the write, or while the new content is written (after it is synced).
+    for (const bool whileWriting : { false, true })
     {
-        SCOPED_TRACE (meddling.name);
-        folder().deleteRecursively();
-        writeText (file, "mine");
-        const auto asRead = readIdentity (file);
-        meddling.make (file);
-        const auto after = file.exists() ? contentOf (file) : juce::String ("<none>");
+        for (const auto& meddling : meddlings())
+        {
+            SCOPED_TRACE (meddling.name);
+            SCOPED_TRACE (whileWriting ? "while writing" : "before the write");
+            folder().deleteRecursively();
+            writeText (file, "mine");
+            const auto asRead = readIdentity (file);
+            juce::String after;
+            const auto meddle = [&]
+            {
+                meddling.make (file);
+                after = file.exists() ? contentOf (file) : juce::String ("<none>");
+            };
 
-        EXPECT_EQ (storage::replaceFile (file, asRead, bytes ("new")), WriteOutcome::changed);
-        EXPECT_EQ (contentOf (file), after);
-        EXPECT_EQ (storage::removeFile (file, asRead), WriteOutcome::changed);
-        EXPECT_EQ (contentOf (file), after);
-        EXPECT_TRUE (othersIn (folder(), { "file" }).isEmpty());
+            if (whileWriting)
+                afterNextSync = meddle;
+            else
+                meddle();
+
+            EXPECT_EQ (storage::replaceFile (file, asRead, bytes ("new")), WriteOutcome::changed);
+            EXPECT_FALSE (afterNextSync); // the change came while writing
+            EXPECT_EQ (contentOf (file), after);
+            EXPECT_EQ (storage::removeFile (file, asRead), WriteOutcome::changed);
+            EXPECT_EQ (contentOf (file), after);
+            EXPECT_TRUE (othersIn (folder(), { "file" }).isEmpty());
+        }
     }
 }
 
@@ -226,6 +264,19 @@ TEST (DurableWrite, ALinkStaysALink)
     EXPECT_EQ (storage::removeFile (link, readIdentity (link)), WriteOutcome::done);
     EXPECT_FALSE (link.exists() || isLink (link));
     EXPECT_EQ (contentOf (folder().getChildFile ("real/later")), "created");
+
+    // Re-pointed as the new content takes its name: that reached the file read, but the path leads
+    // to another now, which nobody read.
+    ASSERT_EQ (::symlink ("real/target", link.getFullPathName().toRawUTF8()), 0);
+    afterNextRename = [&]
+    {
+        ASSERT_TRUE (link.deleteFile());
+        ASSERT_EQ (::symlink ("real/later", link.getFullPathName().toRawUTF8()), 0);
+    };
+    EXPECT_EQ (storage::replaceFile (link, readIdentity (link), bytes ("newer")), WriteOutcome::changed);
+    EXPECT_FALSE (afterNextRename);
+    EXPECT_EQ (contentOf (target), "newer");
+    EXPECT_EQ (contentOf (link), "created");
     EXPECT_TRUE (othersIn (target.getParentDirectory(), { "target", "later" }).isEmpty());
 }
 

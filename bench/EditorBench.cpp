@@ -147,7 +147,11 @@ BENCHMARK (BM_EditorBrowserOpening)->Arg (0)->Arg (presetbench::manyPresets)->Us
 // with a moving transport and a sine at the input, so the strip steps and both meters move;
 // "idle" renders nothing. Reported: each one's share of a core and the times the message thread
 // woke per second (medians over the rounds), and the median over the rounds of the editor's share
-// over the generic editor's, also with the no-editor share taken off both.
+// over the generic editor's, also with the no-editor share taken off both. An open window's cost is
+// almost all waking up (JUCE's peer on Linux wakes the message thread 100 times a second for every
+// window) and one window's share of a core can double from one measured stretch to the next on a
+// shared machine, so the ratio of the two medians over all rounds and the ratio of wake-ups,
+// which does not swing, are given too.
 double messageThreadSeconds()
 {
     timespec now {};
@@ -294,7 +298,7 @@ Load messageThreadLoad (KestroveProcessor& processor, Shown shown)
 void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
 {
     const bool playing = state.range (0) != 0;
-    constexpr int rounds = 9;
+    constexpr int rounds = 15;
     std::vector<Load> product, generic, nothing;
 
     for (auto _ : state)
@@ -348,6 +352,9 @@ void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
     state.counters["editorWakeUps/s"] = medianOf (product, &Load::wakeUps);
     state.counters["genericWakeUps/s"] = medianOf (generic, &Load::wakeUps);
     state.counters["editor/generic"] = median (ratios);
+    auto over = [] (double a, double b) { return b > 0.0 ? a / b : 0.0; };
+    state.counters["pooled editor/generic"] = over (medianOf (product, &Load::share), medianOf (generic, &Load::share));
+    state.counters["wakeUps editor/generic"] = over (medianOf (product, &Load::wakeUps), medianOf (generic, &Load::wakeUps));
     state.counters["net editor/generic"] = median (netRatios);
     state.SetLabel (playing ? "playing" : "idle");
 }

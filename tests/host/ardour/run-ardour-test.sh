@@ -113,21 +113,25 @@ run_step() {
     return $status
 }
 
-# Ardour 7.3 headless now and then aborts in its own export teardown when the session closes (a
-# double free in PortExportChannel's destructor, reached from ExportProfileManager). A step is
-# tried again only for that: its checks all passed ("checks passed" printed), the process then
-# died of a signal, and the backtrace of the crash lies in Ardour's export code with no frame
-# of the plug-in. Anything else (a crash while loading, restoring or processing, a crash anywhere
-# in the plug-in, a failed check, a hang, a crash without a backtrace) fails at once.
+# Ardour 7.3 headless now and then crashes in its own export teardown: when the session closes (a
+# double free in PortExportChannel's destructor, reached from ExportProfileManager), or on its
+# engine thread as an export ends, freeing the export's formats (ExportHandler::finish_timespan,
+# after the last block was written; seen once in a loaded full run, never in 30 runs alone, and
+# memcheck finds no bad access of the plug-in's in a whole step). A step is tried again only for
+# that: the process died of a signal, the backtrace lies in Ardour's export code with no frame of
+# the plug-in, and either every check of the step had passed ("checks passed" printed) or the
+# crash is in the export's own end. Anything else (a crash while loading, restoring or processing,
+# a crash anywhere in the plug-in, a failed check, a hang, a crash without a backtrace) fails at
+# once, and a step tried again must then pass whole.
 is_ardour_export_teardown_crash() {
     local step="$1" log="$2"
-    grep -q "ardour step $step checks passed" "$log" || return 1
     grep -qE "received signal SIG(ABRT|SEGV|BUS)" "$log" || return 1
     local trace
     trace="$(sed -n '/received signal SIG/,$p' "$log" | grep -E '^#[0-9]+ ')" || return 1
     ! grep -qF "$(basename "$bundle" .vst3)" <<< "$trace" || return 1
     ! grep -qF "juce::" <<< "$trace" || return 1
-    grep -qE 'ARDOUR::(PortExportChannel|ExportChannelConfiguration|ExportProfileManager|ExportFormatSpecification|SimpleExport)' <<< "$trace"
+    grep -qE 'ARDOUR::(PortExportChannel|ExportChannelConfiguration|ExportProfileManager|ExportFormatSpecification|SimpleExport)' <<< "$trace" || return 1
+    grep -q "ardour step $step checks passed" "$log" || grep -qF 'ARDOUR::ExportHandler::finish_timespan' <<< "$trace"
 }
 
 retries=0
@@ -153,7 +157,7 @@ for step in create reload; do
             exit 1
         fi
         retries=$((retries + 1))
-        echo "Ardour crashed in its own export teardown after the step's checks passed; trying the step again"
+        echo "Ardour crashed in its own export teardown; trying the step again"
     done
 done
 echo "Ardour retries: $retries"

@@ -1,6 +1,8 @@
 #include "PresetHomes.h"
+#include "tests/support/RecordingWindow.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPlayHead.h"
+#include "tests/ui/support/AudioDriver.h"
 
 #include "editor/KestroveEditor.h"
 #include "engine/processor/KestroveProcessor.h"
@@ -115,6 +117,58 @@ void BM_EditorDrawWholeWindow (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorDrawWholeWindow)->Unit (benchmark::kMillisecond);
+
+// Ten seconds of a playing transport, frame by frame at the display's 60 Hz: each frame renders its
+// 800 samples (a sine at the input, so both meters move), ticks the editor and paints what the
+// tick asked for, as JUCE's Linux window does, in a window without a screen. No clock decides
+// anything, so every run does the same work: under callgrind,
+//   valgrind --tool=callgrind --toggle-collect='*playFrames*'
+//       build/test/bench/kestrove_editor_bench --benchmark_filter=BM_EditorPlayingFrames
+// (one command line)
+// counts the message thread's instructions for the ten seconds, and callgrind_annotate
+// --inclusive=yes the share of juce::ComponentPeer::handlePaint (the painting) in them.
+constexpr int framesPerSecond = 60, playedSeconds = 10;
+
+/** Plays frames: audio, one tick, the repaint it asked for. Not inlined, so that callgrind can
+    collect inside it alone. */
+[[gnu::noinline]] void playFrames (uitest::AudioDriver& audio, KestroveEditor& editor, uitest::RecordingWindow& window, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        audio.play (2);
+        editor.timerCallback();
+        window.paintFrame();
+    }
+}
+
+void BM_EditorPlayingFrames (benchmark::State& state)
+{
+    KestroveProcessor processor;
+    uitest::AudioDriver audio (processor, 48000.0, 400);
+    double phase = 0.0;
+    audio.input = [&phase] (juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 2.0 * juce::MathConstants<double>::pi * 110.0 / 48000.0)
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.setSample (channel, i, 0.25f * (float) std::sin (phase));
+    };
+
+    std::unique_ptr<KestroveEditor> editor (dynamic_cast<KestroveEditor*> (processor.createEditor()));
+    editor->stopTimer();
+    uitest::RecordingWindow window (*editor);
+
+    // The first second: the window drawn whole, the meters risen, the flashes running.
+    for (int frame = 0; frame < framesPerSecond; ++frame)
+    {
+        audio.play (2);
+        editor->timerCallback();
+        window.paintFrame();
+    }
+
+    for (auto _ : state)
+        playFrames (audio, *editor, window, framesPerSecond * playedSeconds);
+}
+BENCHMARK (BM_EditorPlayingFrames)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 // A click on the preset's name: the browser opens, has the favourites read again and shows the
 // list; with no user presets, and with 10,000 that are all favourites.

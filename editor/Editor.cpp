@@ -38,6 +38,10 @@ Editor::Editor (PluginProcessor& processorToEdit, std::unique_ptr<PluginDesign> 
       design (std::move (designToOwn)),
       controlEditor (std::make_unique<ControlEditorOverlay>())
 {
+    // It fills itself whole: a window draws nothing behind it, and what lies on its background
+    // (a step, a meter) may be drawn from a picture made over it.
+    setOpaque (true);
+
     for (int i = 0; i < ControlEditorOverlay::rowCount; ++i)
         controlEditor->getRow (i).undoManager = &pluginProcessor.undoManager;
 

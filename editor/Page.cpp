@@ -1,5 +1,7 @@
 #include "editor/Page.h"
 
+#include "ui/core/PicturedLook.h"
+
 #include <map>
 
 Page::Page (std::vector<PageEntry> pageEntries, std::string pageName)
@@ -47,4 +49,16 @@ void Page::resized()
         previousHeight = h;
         x += w;
     }
+}
+
+void Page::parentHierarchyChanged()
+{
+    setOpaque (PicturedLook::opaqueBaseAbove (*this) != nullptr);
+}
+
+void Page::paint (juce::Graphics& g)
+{
+    if (isOpaque())
+        if (auto* base = PicturedLook::opaqueBaseAbove (*this))
+            PicturedLook::paintBehind (g, *this, *base);
 }

@@ -28,6 +28,8 @@ public:
     float getTotalHeight() const noexcept { return totalHeight; }
 
     void resized() override;
+    void paint (juce::Graphics& g) override;
+    void parentHierarchyChanged() override;
 
 private:
     std::vector<PageEntry> entries;

@@ -1,5 +1,6 @@
 #include "editor/Section.h"
 
+#include "ui/core/PicturedLook.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
 #include <algorithm>
@@ -173,8 +174,17 @@ void Section::layoutColumns()
     }
 }
 
+void Section::parentHierarchyChanged()
+{
+    setOpaque (drawBackground && PicturedLook::opaqueBaseAbove (*this) != nullptr);
+}
+
 void Section::paint (juce::Graphics& g)
 {
+    if (isOpaque())
+        if (auto* base = PicturedLook::opaqueBaseAbove (*this))
+            PicturedLook::paintBehind (g, *this, *base);
+
     if (! drawBackground)
         return;
 

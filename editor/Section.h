@@ -30,6 +30,9 @@ using IdListMap = std::map<int, std::vector<int>>;
     A titled, tinted group of controls: places the containers that the editor hands it in
     weighted columns of cells, gives each its colour as accent, and draws a faint vertical
     gradient of that colour behind them. It does not own the containers.
+
+    With its tint, on the editor's opaque background, it is opaque and paints that background
+    under its tint itself: a window repainting something in it draws nothing behind it.
 */
 class Section : public juce::Component
 {
@@ -59,6 +62,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
 private:
     void updateTitle();

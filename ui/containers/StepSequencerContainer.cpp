@@ -10,6 +10,11 @@ StepSequencerStep::StepSequencerStep (Parameter* stepParameter)
     : UIContainer (stepParameter, stepParameter != nullptr ? stepParameter->name : std::string())
 {
     setTitleVisible (false);
+
+    // A step has no title, and nothing of it reaches beyond its bounds: with no child, a window
+    // paints it without clipping it.
+    removeChildComponent (&getTitleLabel());
+    setPaintingIsUnclipped (true);
 }
 
 void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
@@ -88,23 +93,51 @@ float StepSequencerStep::shownProportion() const
     return std::isnan (takenProportion) ? proportion() : takenProportion;
 }
 
-void StepSequencerStep::paint (juce::Graphics& g)
+void StepSequencerStep::drawStill (juce::Graphics& g, const Snap& snap, float p) const
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
-    const float p = shownProportion();
-    const auto& metrics = layoutMetricsFor (this);
 
     g.setColour (stepColour.withAlpha ((juce::uint8) 0x66));
-    g.fillRect (0.0f, (1.0f - p) * H, W, p * H);
+    g.fillRect (snap ({ 0.0f, (1.0f - p) * H, W, p * H }));
 
     g.setColour (stepColour);
-    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, W, H), metrics.scaledSize (metrics.lineUnit));
+    g.fillRectList (snap.outline ({ 0.0f, 0.0f, W, H }, outlineThickness));
+}
+
+void StepSequencerStep::paint (juce::Graphics& g)
+{
+    const float p = shownProportion();
+    juce::Colour flash;
 
     if (flashLevel > 0.0f)
-    {
-        const auto alpha = (juce::uint8) (flashLevel >= 1.0f ? 255 : juce::roundToInt (flashLevel * 255.0f));
-        g.fillAll (juce::Colour (0xffffffff).withAlpha (alpha));
-    }
+        flash = juce::Colour (0xffffffff).withAlpha ((juce::uint8) (flashLevel >= 1.0f ? 255 : juce::roundToInt (flashLevel * 255.0f)));
+
+    look.paint (g, { stepColour.getARGB(), PicturedLook::bitsOf (p), PicturedLook::bitsOf (outlineThickness), 0 },
+                [this, p] (juce::Graphics& still, const Snap& snap) { drawStill (still, snap, p); }, flash);
+}
+
+void StepSequencerStep::resized()
+{
+    UIContainer::resized();
+
+    // Every layout inside the editor follows a change of its metrics.
+    const auto& metrics = layoutMetricsFor (this);
+    outlineThickness = metrics.scaledSize (metrics.lineUnit);
+}
+
+void StepSequencerStep::parentHierarchyChanged()
+{
+    UIContainer::parentHierarchyChanged();
+    look.hierarchyChanged();
+
+    const auto& metrics = layoutMetricsFor (this);
+    outlineThickness = metrics.scaledSize (metrics.lineUnit);
+}
+
+void StepSequencerStep::lookAndFeelChanged()
+{
+    UIContainer::lookAndFeelChanged();
+    look.invalidate();
 }
 
 void StepSequencerStep::assign (float value)
@@ -173,6 +206,7 @@ StepSequencerContainer::StepSequencerContainer (Parameter* firstStep, std::vecto
     {
         auto step = std::make_unique<StepSequencerStep> (stepParameter);
         step->reportChangesTo (&changes);
+        step->shareFlashes (&flashes);
         addAndMakeVisible (*step);
         steps.push_back (std::move (step));
     }
@@ -199,20 +233,32 @@ void StepSequencerContainer::refresh()
     valuesTaken = true;
     changes.flashes = false;
 
-    // One area from the first step that changed to the last: a window's repaint made of many
-    // separate pieces side by side costs JUCE's rasteriser more than the few steps between them.
-    juce::Rectangle<int> changed;
-
+    // Each step that changed alone: the steps are opaque, so the window draws nothing else for
+    // them, and never the steps between two that changed (the last and the first at a wrap).
     for (auto& step : steps)
     {
-        if (step->advance() && step->isVisible())
-            changed = changed.isEmpty() ? step->getBounds() : changed.getUnion (step->getBounds());
+        if (step->advance())
+            step->repaint();
 
         changes.flashes = changes.flashes || step->isTriggered();
     }
+}
 
-    if (! changed.isEmpty())
-        repaint (changed);
+void StepSequencerContainer::parentHierarchyChanged()
+{
+    UIContainer::parentHierarchyChanged();
+    setOpaque (PicturedLook::opaqueBaseAbove (*this) != nullptr);
+}
+
+void StepSequencerContainer::paint (juce::Graphics& g)
+{
+    // Opaque on an opaque background, like its steps: a window repainting a step meets nothing
+    // to look through here.
+    if (isOpaque())
+        if (auto* base = PicturedLook::opaqueBaseAbove (*this))
+            PicturedLook::paintBehind (g, *this, *base);
+
+    UIContainer::paint (g);
 }
 
 StepSequencerStep* StepSequencerContainer::getStep (int index) const noexcept

@@ -2,6 +2,7 @@
 
 #include "ui/core/HostParameterAccess.h"
 #include "ui/core/ParameterPipe.h"
+#include "ui/core/PicturedLook.h"
 #include "ui/core/UIContainer.h"
 
 #include <atomic>
@@ -25,6 +26,9 @@ struct StepChanges
     One step of a step sequencer: a vertical bar showing the step parameter's value. A click turns
     the step fully on or off, a vertical drag sets its value; the press and what follows are one
     undo step. The step that the engine plays flashes white when the owner triggers it.
+
+    On an opaque background the step is opaque and draws itself from a picture (PicturedLook): the
+    background, its bar and its outline are copied, and a flash is one colour blended over that.
 */
 class StepSequencerStep : public UIContainer
 {
@@ -58,6 +62,9 @@ public:
     /** Tells a row of steps of this step's changes from now on (null: none). */
     void reportChangesTo (StepChanges* row) noexcept { changes = row; }
 
+    /** Takes its flash's pictures from a cache shared with the other steps (null: its own). */
+    void shareFlashes (OverlayCache* cache) noexcept { look.shareOverlays (cache); }
+
     void setStepColour (juce::Colour colour);
     juce::Colour getStepColour() const noexcept { return stepColour; }
 
@@ -75,7 +82,13 @@ public:
     /** Whether the value changed since the last call (clears the mark). */
     bool takeValueChange() noexcept { return valueChanges.take(); }
 
+    /** How the step's look was last painted, for tests. */
+    const PicturedLook& getLook() const noexcept { return look; }
+
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
@@ -83,6 +96,8 @@ public:
 private:
     /** Sets the host parameter to a plain value; the host hears of it only when it changes. */
     void assign (float value);
+    /** The bar at proportion p and the outline: what stays between flashes. */
+    void drawStill (juce::Graphics& g, const Snap& snap, float p) const;
 
     juce::AudioProcessorValueTreeState* tree = nullptr;
     juce::RangedAudioParameter* hostParameter = nullptr;
@@ -94,6 +109,8 @@ private:
     int flashTick = 0;
     float flashLevel = 0.0f;
     float flashLength = 10.0f;
+    /** The outline's width, from the layout metrics at the last layout. */
+    float outlineThickness = 1.0f;
     /** The proportion the last tick took and asked to draw; NaN before the first. Every paint
         draws it, so a paint of part of the step never meets a value that moved meanwhile. */
     float takenProportion = std::numeric_limits<float>::quiet_NaN();
@@ -102,6 +119,7 @@ private:
     /** The press's host gesture; a step destroyed mid-press still ends it. */
     hostaccess::Gesture gesture;
     ParameterPipe<> valueChanges { [this] (const juce::String& id, float value) { parameterChanged (id, value); } };
+    PicturedLook look { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerStep)
 };
@@ -119,9 +137,8 @@ public:
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
 
-    /** Advances the steps' flashes and repaints the steps whose drawing changed (the span from
-        the first to the last of them), nothing when none did. With no value changed and no
-        flash running it touches no step. */
+    /** Advances the steps' flashes and repaints each step whose drawing changed, nothing when
+        none did. With no value changed and no flash running it touches no step. */
     void refresh() override;
 
     /** Presses reach the steps, which describe themselves. */
@@ -143,10 +160,14 @@ public:
     StepSequencerStep* getStep (int index) const noexcept;
 
     void resized() override;
+    void paint (juce::Graphics& g) override;
+    void parentHierarchyChanged() override;
 
 private:
-    // Declared before the steps: it outlives them.
+    // Declared before the steps: they outlive them.
     StepChanges changes;
+    /** The flashes' pictures: the steps of one look flash through the same levels. */
+    OverlayCache flashes;
     std::vector<std::unique_ptr<StepSequencerStep>> steps;
     /** Until the first refresh every step takes its value. */
     bool valuesTaken = false;

@@ -33,6 +33,7 @@ void PeakMeterView::setValues (const std::atomic<float>* newValues, int count) n
     values = newValues;
     valueCount = newValues != nullptr ? count : 0;
     takeValues (shownValues);
+    lastTaken = shownValues;
     shownBarsKnown = false;
 }
 
@@ -49,10 +50,8 @@ PeakMeterView::Bars PeakMeterView::barsFor (const std::array<float, 2>& shown) c
     bars.count = barCount();
     const int W = getWidth();
     const float H = (float) getHeight();
-    const auto& metrics = layoutMetricsFor (this);
 
     const int span = (narrow && ! horizontal) ? (int) (0.6f * (float) W) : W;
-    const float gap = 2.0f * metrics.scaledSize (metrics.lineUnit);
     const float barWidth = ((float) span - (float) (bars.count - 1) * gap) / (float) bars.count;
 
     for (int i = 0; i < bars.count; ++i)
@@ -99,9 +98,29 @@ int PeakMeterView::optionBits() const noexcept
            | (horizontal ? 32 : 0);
 }
 
+void PeakMeterView::takeMetrics()
+{
+    const auto& metrics = layoutMetricsFor (this);
+    gap = 2.0f * metrics.scaledSize (metrics.lineUnit);
+}
+
 void PeakMeterView::resized()
 {
+    // Every layout inside the editor follows a change of its metrics.
+    takeMetrics();
     shownBarsKnown = false;
+}
+
+void PeakMeterView::parentHierarchyChanged()
+{
+    takeMetrics();
+    shownBarsKnown = false;
+    look.hierarchyChanged();
+}
+
+void PeakMeterView::lookAndFeelChanged()
+{
+    look.invalidate();
 }
 
 bool PeakMeterView::updateLevels()
@@ -109,11 +128,13 @@ bool PeakMeterView::updateLevels()
     std::array<float, 2> taken {};
     takeValues (taken);
 
-    // The same bits (a NaN included) draw the same bars: an idle meter is only read.
+    // The same bits (a NaN included) as last read draw the same bars: an idle meter is only read.
     if (shownBarsKnown && ! pulse && optionBits() == shownOptions
-        && std::memcmp (taken.data(), shownValues.data(), sizeof (taken)) == 0)
+        && std::memcmp (taken.data(), lastTaken.data(), sizeof (taken)) == 0)
         return false;
 
+    lastTaken = taken;
+    const auto keptValues = shownValues;
     shownValues = taken;
     shownOptions = optionBits();
     const auto bars = barsFor (shownValues);
@@ -127,7 +148,9 @@ bool PeakMeterView::updateLevels()
     }
 
     // Two rectangles differ only between their edges that differ: each such pair of edges marks a
-    // band across the column, and the window repaints those bands alone.
+    // band across the column, and the window repaints those bands alone. A level whose edges all
+    // stay within a pixel of where they are drawn stays as it is drawn, unless it reaches an end
+    // of the bar (empty, or full), which then shows exactly.
     bool repainted = false;
 
     for (int i = 0; i < bars.count; ++i)
@@ -137,6 +160,18 @@ bool PeakMeterView::updateLevels()
 
         if (! bars.hasLevel[(size_t) i] || before == now)
             continue;
+
+        const float t = proportionOf (shownValues[(size_t) i]);
+        const bool atAnEnd = t == 0.0f || t == 1.0f || t == -1.0f;
+        const bool movedAPixel = std::abs (before.getX() - now.getX()) >= 1.0f || std::abs (before.getY() - now.getY()) >= 1.0f
+                                 || std::abs (before.getRight() - now.getRight()) >= 1.0f
+                                 || std::abs (before.getBottom() - now.getBottom()) >= 1.0f;
+
+        if (! movedAPixel && ! atAnEnd)
+        {
+            shownValues[(size_t) i] = keptValues[(size_t) i];
+            continue;
+        }
 
         const auto column = bars.columns[(size_t) i];
         const juce::Range<int> across ((int) std::floor (column.getX()) - 1, (int) std::ceil (column.getRight()) + 1);
@@ -158,33 +193,40 @@ bool PeakMeterView::updateLevels()
             band (pixelsBetween (before.getRight(), now.getRight()), down);
     }
 
-    shownBars = bars;
+    shownBars = barsFor (shownValues);
     return repainted;
+}
+
+void PeakMeterView::drawColumns (juce::Graphics& g, const Snap& snap, const Bars& bars) const
+{
+    if (pulse)
+    {
+        const double a = (std::cos (0.016 * pulseCounter) + 1.0) * 0.2 + 0.2;
+        const auto alpha = (juce::uint8) (a <= 0.0 ? 0 : a >= 1.0 ? 255 : juce::roundToInt (a * 255.0));
+        g.setColour (juce::Colour (0xffffffff).withAlpha (alpha));
+    }
+    else
+    {
+        g.setColour (colour.withAlpha ((juce::uint8) 0x26));
+    }
+
+    for (int i = 0; i < bars.count; ++i)
+        g.fillRect (snap (bars.columns[(size_t) i]));
 }
 
 void PeakMeterView::paint (juce::Graphics& g)
 {
     const auto bars = barsFor (shownValues);
+    const PicturedLook::Key key { colour.getARGB(), (juce::uint32) (optionBits() | bars.count << 8),
+                                  pulse ? (juce::uint32) pulseCounter + 1 : 0u, PicturedLook::bitsOf (gap) };
+
+    // The columns lie side by side with a gap between them: drawing every column before any
+    // level covers each pixel as drawing them bar by bar does.
+    look.paint (g, key, [this, &bars] (juce::Graphics& still, const Snap& snap) { drawColumns (still, snap, bars); });
+
+    g.setColour (dimmed ? colour.withAlpha ((juce::uint8) 0x66) : colour);
 
     for (int i = 0; i < bars.count; ++i)
-    {
-        if (pulse)
-        {
-            const double a = (std::cos (0.016 * pulseCounter) + 1.0) * 0.2 + 0.2;
-            const auto alpha = (juce::uint8) (a <= 0.0 ? 0 : a >= 1.0 ? 255 : juce::roundToInt (a * 255.0));
-            g.setColour (juce::Colour (0xffffffff).withAlpha (alpha));
-        }
-        else
-        {
-            g.setColour (colour.withAlpha ((juce::uint8) 0x26));
-        }
-
-        g.fillRect (bars.columns[(size_t) i]);
-
-        if (! bars.hasLevel[(size_t) i])
-            continue;
-
-        g.setColour (dimmed ? colour.withAlpha ((juce::uint8) 0x66) : colour);
-        g.fillRect (bars.levels[(size_t) i]);
-    }
+        if (bars.hasLevel[(size_t) i])
+            g.fillRect (bars.levels[(size_t) i]);
 }

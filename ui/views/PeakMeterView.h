@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/PicturedLook.h"
 #include "ui/core/UIView.h"
 
 #include <array>
@@ -9,11 +10,16 @@
     One or two level bars drawn from a kernel's display values: each bar a faint column with a
     level rectangle. The view draws the values as its owner last polled them (updateLevels(), on
     the editor's timer), so that a repaint of part of it never meets a value that moved meanwhile.
+    A level is taken only when its edge moves by a pixel or more, or reaches an end of the bar.
+
+    On an opaque background the view is opaque and draws its background and columns from a
+    picture (PicturedLook); only the levels are drawn over the copy.
 */
 class PeakMeterView : public UIView
 {
 public:
-    PeakMeterView() = default;
+    /** Nothing of it reaches beyond its bounds: a window paints it without clipping it. */
+    PeakMeterView() { setPaintingIsUnclipped (true); }
 
     void setDecibelScale (bool shouldUseDecibels) { decibelScale = shouldUseDecibels; }
     void setInverted (bool shouldBeInverted) { inverted = shouldBeInverted; }
@@ -35,13 +41,19 @@ public:
 
     /** Message thread: takes the array's values as the ones shown and repaints what that changes
         of the view: the rows (or, growing horizontally, the columns) that a level's edge moved
-        across, or all of it when the bars themselves changed (their number, size or place).
-        Returns whether anything was repainted. Values, options and size as they were cost only
-        their reading. */
+        across, or all of it when the bars themselves changed (their number, size or place). A
+        level whose edges would move by less than a pixel, and not to an end of the bar, keeps
+        being drawn where it is. Returns whether anything was repainted. Values, options and size
+        as they were cost only their reading. */
     bool updateLevels();
+
+    /** How the view's background was last painted, for tests. */
+    const PicturedLook& getLook() const noexcept { return look; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
 
     /** Two bars side by side, values[0] and values[1]. */
     bool stereo = false;
@@ -75,18 +87,26 @@ private:
     };
 
     Bars barsFor (const std::array<float, 2>& shown) const;
+    /** Each bar's column: what stays while the levels move. */
+    void drawColumns (juce::Graphics& g, const Snap& snap, const Bars& bars) const;
+    /** The gap between two bars, from the layout metrics at the last layout. */
+    void takeMetrics();
     void takeValues (std::array<float, 2>& shown) const noexcept;
     /** The options that decide the bars' shape, one bit each. */
     int optionBits() const noexcept;
 
     const std::atomic<float>* values = nullptr;
     int valueCount = 0;
-    /** The values drawn, as last taken from the array. */
+    /** The values drawn: as taken from the array when their levels last moved by a pixel. */
     std::array<float, 2> shownValues {};
+    /** The values as last read. */
+    std::array<float, 2> lastTaken {};
     /** The bars of the last updateLevels(): what the window shows once its repaints are done. */
     Bars shownBars;
     /** False until the bars are known, and again after a resize (the layout metrics may have
         changed with it). */
     bool shownBarsKnown = false;
     int shownOptions = 0;
+    float gap = 2.0f;
+    PicturedLook look { *this };
 };

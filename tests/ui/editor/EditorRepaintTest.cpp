@@ -1,6 +1,7 @@
 #include "support/AudioDriver.h"
 #include "support/EditorHarness.h"
 #include "support/RecordingWindow.h"
+#include "support/SamePixels.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/kernel/TamrelKestroveDSPKernel.h"

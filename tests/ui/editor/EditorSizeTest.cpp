@@ -1,5 +1,6 @@
 #include "support/EditorHarness.h"
 #include "support/RecordingWindow.h"
+#include "support/SamePixels.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/KestroveDesign.h"

@@ -2,6 +2,7 @@
 #include "support/MetricsHost.h"
 #include "support/Processors.h"
 #include "support/RecordingWindow.h"
+#include "support/SamePixels.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/dsp/Ducker.h"

@@ -1,4 +1,5 @@
 #include "support/RecordingWindow.h"
+#include "support/SamePixels.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/parameters/ParameterBase.h"

@@ -1,5 +1,6 @@
 #include "support/MetricsHost.h"
 #include "support/RecordingWindow.h"
+#include "support/SamePixels.h"
 #include "support/UiTestSupport.h"
 
 #include "engine/processor/KestroveProcessor.h"

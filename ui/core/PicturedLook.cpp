@@ -253,7 +253,17 @@ void PicturedLook::paintBehind (juce::Graphics& g, juce::Component& c, juce::Com
         return;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.setOrigin (-base.getLocalPoint (&c, juce::Point<int>()));
+
+    // From c's coordinates to base's: a whole offset, unless something between them is transformed.
+    juce::AffineTransform toBase;
+
+    for (auto* a = &c; a != &base; a = a->getParentComponent())
+        toBase = toBase.followedBy (juce::AffineTransform::translation (a->getPosition().toFloat()).followedBy (a->getTransform()));
+
+    if (toBase.isOnlyTranslation())
+        g.setOrigin (-base.getLocalPoint (&c, juce::Point<int>()));
+    else
+        g.addTransform (toBase.inverted());
 
     // From the background down, each where and as the window paints it: its own paint() only,
     // clipped to its bounds.
@@ -262,7 +272,12 @@ void PicturedLook::paintBehind (juce::Graphics& g, juce::Component& c, juce::Com
         auto* a = above.getUnchecked (i);
 
         if (a != &base)
+        {
+            if (a->isTransformed())
+                g.addTransform (a->getTransform());
+
             g.setOrigin (a->getPosition());
+        }
 
         if (! g.reduceClipRegion (a->getLocalBounds()))
             return;

@@ -175,17 +175,120 @@ TEST (EditorRepaint, ATickRepaintsOnlyWhatChanged)
         EXPECT_TRUE (uitest::samePixels (e.window.shown(), e.window.paintedWhole())) << c.what;
     }
 
-    // Playing: only the row of steps and the two meters, each frame.
+    // Playing: only the steps that changed, each alone, and the two meters. At the wrap from the
+    // last step to the first, those two steps and none between them.
     uitest::AudioDriver audio (e.h.processor);
+    auto* kernel = dynamic_cast<TamrelKestroveDSPKernel*> (e.h.processor.kernel.get());
     juce::RectangleList<int> moving (kick);
     moving.add (source);
-    moving.add (step (0).getUnion (step (15)));
+    for (int i = 0; i < 16; ++i)
+        moving.add (step (i));
 
-    for (int t = 0; t < 60; ++t)
+    bool wrapped = false, sawTheWrap = false;
+
+    for (int t = 0; t < 180; ++t)
     {
+        const int before = kernel->getCurrentStep();
         audio.play (2);
-        for (const auto& area : e.tick())
+        const auto areas = e.tick();
+
+        for (const auto& area : areas)
             EXPECT_TRUE (moving.containsRectangle (area)) << "playing, frame " << t << ": " << area.toString();
+
+        // The tick that sees the sequence wrap starts the first step's flash; the next draws it.
+        if (wrapped)
+        {
+            sawTheWrap = true;
+            EXPECT_TRUE (areas.containsRectangle (step (0))) << "frame " << t;
+            EXPECT_TRUE (areas.containsRectangle (step (15))) << "frame " << t;
+            for (int i = 1; i < 15; ++i)
+                EXPECT_FALSE (areas.intersectsRectangle (step (i))) << "frame " << t << ", step " << i;
+        }
+
+        wrapped = before == 15 && kernel->getCurrentStep() == 0;
+    }
+
+    EXPECT_TRUE (sawTheWrap);
+    EXPECT_TRUE (uitest::samePixels (e.window.shown(), e.window.paintedWhole()));
+}
+
+/** Every component under a window made not opaque, as the editor was before it drew what stays
+    from pictures: each then draws itself live over what its parents draw. Restored when it goes. */
+struct AllDrawnLive
+{
+    explicit AllDrawnLive (juce::Component& window)
+    {
+        collect (window);
+
+        for (auto* c : opaque)
+            c->setOpaque (false);
+    }
+
+    ~AllDrawnLive()
+    {
+        for (auto* c : opaque)
+            c->setOpaque (true);
+    }
+
+    void collect (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->isOpaque())
+                opaque.push_back (child);
+
+            collect (*child);
+        }
+    }
+
+    std::vector<juce::Component*> opaque;
+};
+
+// At every size, the editor drawn from its pictures (the steps and meters copied over what lies
+// behind them, nothing behind them drawn) holds exactly the pixels of the editor drawn live, as
+// it was drawn before it kept pictures: flashes, bars and meter levels between pixels included.
+// The editor is resized in turn as a user drags it, each size shown in a window of its own.
+TEST (EditorPictures, HoldWhatDrawingLiveDrawsAtEverySize)
+{
+    uitest::EditorHarness h;
+    h.editor->stopTimer();
+    h.editor->setResizable (false, false); // its corner, as in WindowedEditor
+    const float values[] = { 0, 1, 13, 64, 100, 127, 33, 90, 127, 0, 77, 2, 126, 50, 110, 127 };
+    for (int i = 0; i < 16; ++i)
+        h.setParameter (juce::String::formatted ("Step%02d", i + 1), values[i]);
+    h.setParameter ("StepsPerBeat", 3.0f);
+
+    const std::pair<int, int> sizes[] = { { 790, 330 }, { 632, 264 }, { 853, 356 }, { 1185, 495 }, { 700, 292 }, { 1000, 418 } };
+    auto& sequencer = *h.editor->getStepSequencer();
+
+    for (const auto& [width, height] : sizes)
+    {
+        const auto size = juce::String (width) + "x" + juce::String (height);
+        h.editor->setSize (width, height);
+        uitest::RecordingWindow window (*h.editor);
+
+        h.processor.kernel->outputValues[kickMeter][0].store (0.3712f);
+        h.processor.kernel->outputValues[sourceMeter][0].store (71.234f);
+        sequencer.getStep (14)->trigger();
+        h.tick (6);
+        sequencer.getStep (6)->trigger();
+        h.tick (3);
+        sequencer.getStep (1)->trigger();
+        h.processor.kernel->outputValues[kickMeter][0].store (0.6193f);
+        h.processor.kernel->outputValues[sourceMeter][0].store (88.81f);
+        h.tick();
+        window.paintFrame();
+
+        EXPECT_TRUE (sequencer.getStep (1)->getLook().paintedFromPicture()) << size;
+        const auto pictured = window.paintedWhole();
+        EXPECT_TRUE (uitest::samePixels (window.shown(), pictured)) << size;
+        {
+            const AllDrawnLive live (window);
+            EXPECT_TRUE (uitest::samePixels (pictured, window.paintedWhole())) << size;
+        }
+
+        uitest::snapshot (window, "editor-pictured-" + size);
+        h.tick (12); // the flashes end before the next size
     }
 }
 

@@ -177,6 +177,48 @@ TEST (PeakMeterView, RepaintsTheBandALevelCrossedAndShowsWhatAWholePaintShows)
     }
 }
 
+// A level is drawn where it moved to only once its edge has moved by a pixel or more since it was
+// drawn, or when it reaches an end of the bar (empty, full), which then shows exactly; meanwhile
+// the view, whole paints included, keeps drawing it where it was.
+TEST (PeakMeterView, RepaintsOnlyWhenTheDrawnLevelMovesByAPixel)
+{
+    MeterFixture f;
+    f.view.decibelScale = false; // the edge at 100 pixels times the value, hanging from the top
+    f.values[0].store (0.25f);
+    uitest::RecordingWindow window (f.view);
+    f.view.updateLevels();
+    window.paintFrame();
+
+    const std::pair<float, bool> moves[] = {
+        { 0.254f, false },  // 0.4 pixel
+        { 0.259f, false },  // 0.9 pixel from where it is drawn
+        { 0.2605f, true },  // 1.05: drawn there now
+        { 0.2555f, false }, // half a pixel back
+        { 0.2505f, true },  // a pixel back from where it is drawn
+        { 0.003f, true },
+        { 0.0f, true },     // 0.3 pixel, to an empty bar
+        { 0.996f, true },
+        { 1.0f, true },     // 0.4 pixel, to a full bar
+        { 1.5f, false },    // beyond the end: the same full bar
+    };
+
+    for (const auto& [value, repaints] : moves)
+    {
+        f.values[0].store (value);
+        EXPECT_EQ (f.view.updateLevels(), repaints) << value;
+        EXPECT_EQ (window.paintFrame().isEmpty(), ! repaints) << value;
+        EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole())) << value;
+    }
+
+    // Dimmed by its owner, who repaints it.
+    f.view.dimmed = true;
+    f.view.repaint();
+    window.paintFrame();
+    EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole()));
+    EXPECT_TRUE (f.view.isOpaque());
+    EXPECT_TRUE (f.view.getLook().paintedFromPicture());
+}
+
 // The bars themselves changing (a second bar, another size, a new direction) repaint the whole view.
 TEST (PeakMeterView, NewBarsRepaintTheWholeView)
 {

@@ -200,9 +200,10 @@ TEST_F (StepSequencerTest, BarsStandOnTheBottomEdgeAndTheFlashIsWhite)
     EXPECT_TRUE (uitest::looksLike (uitest::argbAt (image, step4.x, step4.y), 0xccffffff, 2)) << std::hex << uitest::argbAt (image, step4.x, step4.y);
 }
 
-// On a screen each tick repaints only the steps whose bar, colour or flash changed (as one span
-// from the first of them to the last), and the window then shows what a whole paint shows. A step
-// draws its bar as the last tick took it, so a paint it did not ask for changes nothing.
+// On a screen each tick repaints only the steps whose bar, colour or flash changed, each alone
+// (never the steps between two that changed: the last and the first at a wrap), and the window
+// then shows what a whole paint shows. A step draws its bar as the last tick took it, so a paint
+// it did not ask for changes nothing.
 TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
 {
     for (int i = 0; i < 16; ++i)
@@ -263,6 +264,29 @@ TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
         { "the flash's next frame", [] {}, { 5 } },
         { "its last frames", flashTicks (9), { 5 } },
         { "the flash gone", [] {}, {} },
+        { "the last step's flash and the first's, as the sequence wraps",
+          [this]
+          {
+              sequencer->getStep (15)->trigger();
+              sequencer->getStep (0)->trigger();
+          },
+          { 0, 15 } },
+        { "their last frames", flashTicks (10), { 0, 15 } },
+        { "their flashes gone", [] {}, {} },
+        { "a drag by the user",
+          [this]
+          {
+              auto& step = *sequencer->getStep (9);
+              const auto H = (float) step.getHeight();
+              auto press = uitest::mouseEvent (step, { 5.0f, H - 1.0f });
+              step.mouseDown (press);
+              const auto now = juce::Time::getCurrentTime();
+              const juce::MouseEvent drag (press.source, { 5.0f, H * 0.3f }, juce::ModifierKeys::leftButtonModifier, 1.0f,
+                                           0.0f, 0.0f, 0.0f, 0.0f, &step, &step, now, press.mouseDownPosition, now, 1, false);
+              step.mouseDrag (drag);
+              step.mouseUp (drag);
+          },
+          { 9 } },
         { "the same steps per beat again", [this] { sequencer->setStepsPerBeat (4.0f); }, {} },
         { "other steps per beat", [this] { sequencer->setStepsPerBeat (2.0f); }, { 2, 3, 4, 5, 10, 11, 12, 13 } },
         { "the same visible count again", [this] { sequencer->setVisibleStepCount (16); }, {} },
@@ -274,18 +298,20 @@ TEST_F (StepSequencerTest, TicksRepaintOnlyTheStepsThatChanged)
         sequencer->refresh();
         const auto areas = window.paintFrame();
 
-        // The steps named, and nothing beyond the span from the first of them to the last.
+        // The steps named, whole, and nothing else.
         juce::RectangleList<int> expected;
         for (int i : c.repainted)
             expected.add (sequencer->getStep (i)->getBoundsInParent() + sequencer->getPosition());
 
         EXPECT_EQ (areas.isEmpty(), expected.isEmpty()) << c.what;
         for (const auto& area : areas)
-            EXPECT_TRUE (expected.getBounds().contains (area)) << c.what << ": " << area.toString();
+            EXPECT_TRUE (expected.containsRectangle (area)) << c.what << ": " << area.toString();
         for (const auto& step : expected)
             EXPECT_TRUE (areas.containsRectangle (step)) << c.what << ": " << step.toString();
 
         EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole())) << c.what;
+        EXPECT_TRUE (sequencer->getStep (0)->isOpaque());
+        EXPECT_TRUE (c.repainted.empty() || sequencer->getStep (c.repainted.front())->getLook().paintedFromPicture()) << c.what;
     }
 }
 

@@ -292,8 +292,9 @@ TEST (EditorPictures, HoldWhatDrawingLiveDrawsAtEverySize)
     }
 }
 
-/** The product editor, counting how often its layout metrics are asked for: every layout and
-    every drawing inside it asks. */
+/** The product editor, counting how often its layout metrics are asked for (every layout and
+    every drawing inside it asks) and how often its background is drawn (for any area of it, or
+    behind a section, a container, a step or a meter). */
 struct CountingEditor : KestroveEditor
 {
     using KestroveEditor::KestroveEditor;
@@ -304,7 +305,14 @@ struct CountingEditor : KestroveEditor
         return KestroveEditor::getLayoutMetrics();
     }
 
+    void paint (juce::Graphics& g) override
+    {
+        ++backgroundPaints;
+        KestroveEditor::paint (g);
+    }
+
     mutable int metricReads = 0;
+    int backgroundPaints = 0;
 };
 
 /** Counts the moves and resizes of every component of a tree. */
@@ -391,6 +399,42 @@ TEST (EditorTicks, AnIdleTickOnlyReadsWhatChanged)
     EXPECT_TRUE (window.pendingAreas().intersects (window.getLocalArea (&step, step.getLocalBounds())));
     EXPECT_EQ (step.getFlashLevel(), 0.8f);
     window.paintFrame();
+    EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole()));
+}
+
+// While the transport plays, the steps flash and the meters move, yet once their pictures are made
+// nothing behind them is drawn again: not the editor's background, nor a section's tint (a section
+// draws the editor's background first), nor a step's bar and outline.
+TEST (EditorTicks, APlayingTickDrawsNothingBehindWhatMoves)
+{
+    KestroveProcessor processor;
+    uitest::AudioDriver audio (processor);
+    double phase = 0.0;
+    audio.input = [&phase] (juce::AudioBuffer<float>& buffer) { sineInput (buffer, phase); };
+    CountingEditor editor (processor);
+    editor.stopTimer();
+    editor.setResizable (false, false);
+    uitest::RecordingWindow window (editor);
+
+    auto playFor = [&] (int ticks)
+    {
+        int repaintedFrames = 0;
+
+        for (int t = 0; t < ticks; ++t)
+        {
+            audio.play (2);
+            editor.timerCallback();
+            repaintedFrames += window.paintFrame().isEmpty() ? 0 : 1;
+        }
+
+        return repaintedFrames;
+    };
+
+    playFor (120); // every step flashes once, and its pictures are made
+    editor.backgroundPaints = 0;
+
+    EXPECT_GT (playFor (120), 100);
+    EXPECT_EQ (editor.backgroundPaints, 0);
     EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole()));
 }
 

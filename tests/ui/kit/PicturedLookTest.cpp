@@ -110,6 +110,52 @@ TEST (PicturedLook, PicturesHoldWhatDrawingLiveDrawsWhereverTheyLie)
     }
 }
 
+// An edge just short of the middle of the renderer's sub-pixel step: drawn at its place in the
+// window, the sum of the place and the edge is rounded to the middle, which the renderer rounds to
+// the even side. A picture of the component alone must round it as the window does.
+TEST (PicturedLook, EdgesRoundAsInTheWindow)
+{
+    struct Edge : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            look.paint (g, { PicturedLook::bitsOf (top), 0, 0, 0 },
+                        [this] (juce::Graphics& still, const Snap& snap)
+                        {
+                            still.setColour (juce::Colours::orange);
+                            still.fillRect (snap ({ top, top, (float) getWidth() - 2.0f * top, (float) getHeight() - 2.0f * top }));
+                        });
+        }
+
+        void parentHierarchyChanged() override { look.hierarchyChanged(); }
+
+        float top = 0.0f;
+        PicturedLook look { *this };
+    };
+
+    Ground ground;
+    ground.setSize (560, 560);
+    Edge edge;
+    ground.addAndMakeVisible (edge);
+    uitest::RecordingWindow window (ground);
+
+    for (const int place : { 300, 389, 511 })
+    {
+        for (const int step : { 13, 27, 101 })
+        {
+            edge.top = ((float) step + 0.5f) / 256.0f - 1.0f / 1048576.0f;
+            edge.setBounds (place, place, 40, 40);
+            window.paintFrame();
+
+            const auto pictured = window.paintedWhole();
+            EXPECT_TRUE (edge.look.paintedFromPicture());
+            edge.setOpaque (false);
+            EXPECT_TRUE (uitest::samePixels (pictured, window.paintedWhole())) << place << ", " << step;
+            edge.setOpaque (true);
+        }
+    }
+}
+
 // What the picture was made of changing repaints right: the window painted frame by frame shows
 // what a whole paint shows, and that is what drawing live draws.
 TEST (PicturedLook, MadeAgainWhenAnythingInItChanges)

@@ -120,13 +120,13 @@ BENCHMARK (BM_EditorDrawWholeWindow)->Unit (benchmark::kMillisecond);
 
 // Ten seconds of a playing transport, frame by frame at the display's 60 Hz: each frame renders its
 // 800 samples (a sine at the input, so both meters move), ticks the editor and paints what the
-// tick asked for, as JUCE's Linux window does, in a window without a screen. No clock decides
-// anything, so every run does the same work: under callgrind,
+// tick asked for, as JUCE's Linux window does, in a window without a screen; at the editor's
+// default width and at its largest. No clock decides anything, so every run does the same work:
+// under callgrind,
 //   valgrind --tool=callgrind --toggle-collect='*playFrames*'
-//       build/test/bench/kestrove_editor_bench --benchmark_filter=BM_EditorPlayingFrames
-// (one command line)
-// counts the message thread's instructions for the ten seconds, and callgrind_annotate
-// --inclusive=yes the share of juce::ComponentPeer::handlePaint (the painting) in them.
+//       build/test/bench/kestrove_editor_bench --benchmark_filter=BM_EditorPlayingFrames/790
+// (one command line) counts the message thread's instructions for the ten seconds, and
+// callgrind_annotate --inclusive=yes the share of juce::ComponentPeer::handlePaint (the painting).
 constexpr int framesPerSecond = 60, playedSeconds = 10;
 
 /** Plays frames: audio, one tick, the repaint it asked for. Not inlined, so that callgrind can
@@ -155,9 +155,12 @@ void BM_EditorPlayingFrames (benchmark::State& state)
 
     std::unique_ptr<KestroveEditor> editor (dynamic_cast<KestroveEditor*> (processor.createEditor()));
     editor->stopTimer();
+    const auto width = (int) state.range (0);
+    editor->setSize (width, juce::roundToInt (width * 330.0 / 790.0));
     uitest::RecordingWindow window (*editor);
 
-    // The first second: the window drawn whole, the meters risen, the flashes running.
+    // The first second, outside what is collected: the window drawn whole, the meters risen, the
+    // flashes running.
     for (int frame = 0; frame < framesPerSecond; ++frame)
     {
         audio.play (2);
@@ -168,7 +171,7 @@ void BM_EditorPlayingFrames (benchmark::State& state)
     for (auto _ : state)
         playFrames (audio, *editor, window, framesPerSecond * playedSeconds);
 }
-BENCHMARK (BM_EditorPlayingFrames)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorPlayingFrames)->ArgName ("width")->Arg (790)->Arg (1185)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 // A click on the preset's name: the browser opens, has the favourites read again and shows the
 // list; with no user presets, and with 10,000 that are all favourites.

@@ -53,12 +53,12 @@ void Page::resized()
 
 void Page::parentHierarchyChanged()
 {
-    setOpaque (PicturedLook::opaqueBaseAbove (*this) != nullptr);
+    // Opaque on the editor: a window repainting something in a section looks no further.
+    PicturedLook::followBackground (*this);
 }
 
 void Page::paint (juce::Graphics& g)
 {
-    if (isOpaque())
-        if (auto* base = PicturedLook::opaqueBaseAbove (*this))
-            PicturedLook::paintBehind (g, *this, *base);
+    // Only the gaps between the sections show it.
+    PicturedLook::paintBackground (g, *this);
 }

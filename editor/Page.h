@@ -16,7 +16,9 @@ struct PageEntry
     float heightWeight = 1.0f;
 };
 
-/** One screen under the header: places its sections in weighted rows. It does not own them. */
+/** One screen under the header: places its sections in weighted rows. It does not own them.
+    On the editor's opaque background it is opaque and paints that background in the gaps
+    between its sections itself. */
 class Page : public juce::Component
 {
 public:

@@ -176,14 +176,12 @@ void Section::layoutColumns()
 
 void Section::parentHierarchyChanged()
 {
-    setOpaque (drawBackground && PicturedLook::opaqueBaseAbove (*this) != nullptr);
+    PicturedLook::followBackground (*this, drawBackground);
 }
 
 void Section::paint (juce::Graphics& g)
 {
-    if (isOpaque())
-        if (auto* base = PicturedLook::opaqueBaseAbove (*this))
-            PicturedLook::paintBehind (g, *this, *base);
+    PicturedLook::paintBackground (g, *this);
 
     if (! drawBackground)
         return;

@@ -246,18 +246,15 @@ void StepSequencerContainer::refresh()
 
 void StepSequencerContainer::parentHierarchyChanged()
 {
+    // Opaque on an opaque background, like its steps: a window repainting a step looks no
+    // further than the row.
     UIContainer::parentHierarchyChanged();
-    setOpaque (PicturedLook::opaqueBaseAbove (*this) != nullptr);
+    PicturedLook::followBackground (*this);
 }
 
 void StepSequencerContainer::paint (juce::Graphics& g)
 {
-    // Opaque on an opaque background, like its steps: a window repainting a step meets nothing
-    // to look through here.
-    if (isOpaque())
-        if (auto* base = PicturedLook::opaqueBaseAbove (*this))
-            PicturedLook::paintBehind (g, *this, *base);
-
+    PicturedLook::paintBackground (g, *this);
     UIContainer::paint (g);
 }
 

@@ -1,87 +1,13 @@
 #pragma once
 
+#include "ui/core/Pictures.h"
+#include "ui/core/Snap.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstring>
 #include <functional>
-#include <vector>
-
-/**
-    Places a rectangle's edges where a window painting the whole component tree places them. A
-    window adds the component's offset in it to each edge, and the renderer rounds the sum to its
-    sub-pixel grid: a rectangle drawn into a picture of the component alone would be rounded
-    without that offset and could cover its edge pixels a shade differently. A snapped rectangle,
-    drawn at the picture's origin, covers exactly the pixels the window's covers.
-*/
-class Snap
-{
-public:
-    /** Leaves rectangles as they are (drawing straight into the window). */
-    Snap() = default;
-    /** For a picture of a component that lies at offset in its window. */
-    explicit Snap (juce::Point<int> offset) noexcept : by (offset.toFloat()), on (true) {}
-
-    juce::Rectangle<float> operator() (juce::Rectangle<float> r) const noexcept;
-
-    /** The four sides that Graphics::drawRect (r, thickness) fills, each snapped. */
-    juce::RectangleList<float> outline (juce::Rectangle<float> r, float thickness) const;
-
-private:
-    juce::Point<float> by;
-    bool on = false;
-};
-
-/**
-    An opaque picture split for drawing: its runs of one colour along a row, long enough to be
-    cheaper filled than copied (a tint's row, a bar), merged down while they repeat, and the rest
-    (edges, small detail), copied. A renderer fills a run at a small part of a copy's cost per
-    pixel.
-*/
-struct PictureParts
-{
-    std::vector<std::pair<juce::Rectangle<int>, juce::Colour>> fills;
-    juce::RectangleList<int> copies;
-
-    /** The parts of an opaque RGB picture. */
-    static PictureParts of (const juce::Image& picture);
-
-    /** Draws the part of picture that g's clip lets through, at the origin: its fills and copies,
-        or one copy of a small area. The same pixels as drawing the picture. */
-    void draw (juce::Graphics& g, const juce::Image& picture) const;
-};
-
-/**
-    Pictures of one colour blended over pictures that recur, kept for the components that share
-    it: the steps of a row flash through the same levels loop after loop, over the few looks their
-    values and colours give them. The least recently used gives way to a new one.
-*/
-class OverlayCache
-{
-public:
-    explicit OverlayCache (size_t maximumPictures = 64) : capacity (maximumPictures) {}
-
-    /** Draws colour blended over source, whose content hashes to sourceHash
-        (PicturedLook::hashOf), as PictureParts::draw draws. */
-    void draw (juce::Graphics& g, const juce::Image& source, juce::uint64 sourceHash, juce::Colour colour);
-
-    size_t size() const noexcept { return entries.size(); }
-
-private:
-    struct Entry
-    {
-        juce::uint64 hash = 0;
-        juce::Rectangle<int> bounds;
-        juce::uint32 colour = 0;
-        juce::Image picture;
-        PictureParts parts;
-        juce::uint64 lastUse = 0;
-    };
-
-    std::vector<Entry> entries;
-    juce::uint64 clock = 0;
-    size_t capacity;
-};
 
 /**
     Draws a component that lies on an opaque background (the editor's, a section's tint) as one
@@ -147,16 +73,13 @@ public:
         its own paint(), clipped to its bounds, as a window paints them behind c). */
     static void paintBehind (juce::Graphics& g, juce::Component& c, juce::Component& base);
 
-    /** Blends one colour over every pixel of an opaque picture into another of the same size, as
-        Graphics::fillAll (colour) blends it; a run of equal pixels is blended once. */
-    static void blendOver (const juce::Image& source, juce::Image& target, juce::Colour colour);
+    /** For a component that paints what lies behind it itself (paintBackground): opaque exactly
+        while an opaque ancestor lies behind it, and when wanted. From its parentHierarchyChanged(). */
+    static void followBackground (juce::Component& c, bool wanted = true);
 
-    /** A hash of a picture's size and pixels. */
-    static juce::uint64 hashOf (const juce::Image& picture);
-
-    /** Draws the part of a picture that g's clip lets through, at the origin: the renderer would
-        clip the whole picture line by line. */
-    static void drawClipped (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area);
+    /** What lies behind c, painted by c when it is opaque (followBackground): a window repainting
+        something in it then draws nothing behind it. */
+    static void paintBackground (juce::Graphics& g, juce::Component& c);
 
 private:
     /** Where the owner lies: the opaque ancestor behind it, its offset in the window, a signature

@@ -367,7 +367,7 @@ TEST (PicturedLook, PartsAndBlendsGiveTheRenderersOwnPixels)
         {
             const auto colour = juce::Colours::white.withAlpha (alpha).interpolatedWith (juce::Colours::red, 0.3f);
             juce::Image blended (juce::Image::RGB, 45, 68, false);
-            PicturedLook::blendOver (picture, blended, colour);
+            pictures::blendOver (picture, blended, colour);
             auto filled = picture.createCopy();
             juce::Graphics (filled).fillAll (colour);
             EXPECT_TRUE (uitest::samePixels (blended, filled)) << kind << ", alpha " << (int) alpha;

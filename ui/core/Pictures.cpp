@@ -1,0 +1,242 @@
+#include "ui/core/Pictures.h"
+
+#include <algorithm>
+
+namespace pictures
+{
+void blendOver (const juce::Image& source, juce::Image& target, juce::Colour colour)
+{
+    if (source.getFormat() != juce::Image::RGB || target.getFormat() != juce::Image::RGB
+        || source.getBounds() != target.getBounds())
+    {
+        target = source.createCopy();
+        juce::Graphics g (target);
+        g.fillAll (colour);
+        return;
+    }
+
+    // The renderer blends the premultiplied colour onto each pixel in turn; a picture is mostly
+    // runs of one colour (a tint's row, a bar), so each run is blended once.
+    const auto over = colour.getPixelARGB();
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < from.height; ++y)
+    {
+        auto* s = reinterpret_cast<const juce::PixelRGB*> (from.getLinePointer (y));
+        auto* d = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
+        juce::uint32 last = 0;
+        juce::PixelRGB blended;
+
+        for (int x = 0; x < from.width; ++x)
+        {
+            const auto pixel = s[x].getNativeARGB();
+
+            if (x == 0 || pixel != last)
+            {
+                last = pixel;
+                blended = s[x];
+                blended.blend (over);
+            }
+
+            d[x] = blended;
+        }
+    }
+}
+
+juce::uint64 hashOf (const juce::Image& picture)
+{
+    juce::uint64 hash = 14695981039346656037ull;
+    auto mix = [&hash] (juce::uint32 byte) { hash = (hash ^ byte) * 1099511628211ull; };
+
+    for (auto v : { picture.getWidth(), picture.getHeight(), (int) picture.getFormat() })
+        mix ((juce::uint32) v);
+
+    const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* line = data.getLinePointer (y);
+
+        for (int i = 0; i < data.width * data.pixelStride; ++i)
+            mix (line[i]);
+    }
+
+    return hash;
+}
+
+void copy (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return;
+
+    // A fill with the picture laid at the origin.
+    juce::Graphics::ScopedSaveState state (g);
+    g.setTiledImageFill (picture, 0, 0, 1.0f);
+    g.fillRect (area);
+}
+} // namespace pictures
+
+//==============================================================================
+namespace
+{
+/** What JUCE's software renderer spends, in instructions (callgrind): a fill's call and each
+    pixel it fills; a copy's call, each row it copies and each pixel. */
+constexpr int fillCall = 500, filledPixel = 3, copyCall = 6000, copiedRow = 180, copiedPixel = 15;
+/** A run of one row this long costs about as much filled as copied; a taller area is cheaper
+    filled (a copy pays for each row). Measured on the steps' and meters' pictures. */
+constexpr int smallestFill = fillCall / copiedPixel;
+} // namespace
+
+PictureParts PictureParts::of (const juce::Image& picture)
+{
+    PictureParts parts;
+    const auto within = picture.getBounds();
+
+    if (picture.getFormat() != juce::Image::RGB)
+    {
+        parts.copies.add (within);
+        return parts;
+    }
+
+    // Runs of one colour along each row, each grown down while the row below repeats it.
+    std::vector<std::pair<juce::Rectangle<int>, juce::Colour>> areas;
+    const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readOnly);
+    std::vector<size_t> above, here;
+
+    auto same = [] (const juce::uint8* a, const juce::uint8* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+
+    for (int y = within.getY(); y < within.getBottom(); ++y)
+    {
+        here.clear();
+        int x = within.getX();
+
+        while (x < within.getRight())
+        {
+            const auto* first = data.getPixelPointer (x, y);
+            int end = x + 1;
+
+            while (end < within.getRight() && same (data.getPixelPointer (end, y), first))
+                ++end;
+
+            const auto colour = data.getPixelColour (x, y);
+            bool grown = false;
+
+            for (auto i : above)
+            {
+                auto& [area, fill] = areas[i];
+
+                if (area.getX() == x && area.getRight() == end && fill == colour)
+                {
+                    area.setHeight (area.getHeight() + 1);
+                    here.push_back (i);
+                    grown = true;
+                    break;
+                }
+            }
+
+            if (! grown)
+            {
+                areas.push_back ({ { x, y, end - x, 1 }, colour });
+                here.push_back (areas.size() - 1);
+            }
+
+            x = end;
+        }
+
+        std::swap (above, here);
+    }
+
+    // All of it filled, when that is cheaper than one copy of the whole (a picture of few colours:
+    // a bar, an outline, a flat background); otherwise the areas that fill cheaper than they copy
+    // (tall ones, wide ones), and the rest copied (the rows of a tint).
+    juce::int64 allFilled = 0;
+
+    for (const auto& area : areas)
+        allFilled += fillCall + filledPixel * area.first.getWidth() * area.first.getHeight();
+
+    const auto oneCopy = (juce::int64) copyCall + (juce::int64) within.getHeight() * (copiedRow + copiedPixel * within.getWidth());
+
+    for (const auto& area : areas)
+    {
+        if (allFilled <= oneCopy || area.first.getHeight() > 1 || area.first.getWidth() >= smallestFill)
+            parts.fills.push_back (area);
+        else
+            parts.copies.add (area.first);
+    }
+
+    parts.copies.consolidate();
+    return parts;
+}
+
+void PictureParts::draw (juce::Graphics& g, const juce::Image& picture) const
+{
+    const auto area = g.getClipBounds().getIntersection (picture.getBounds());
+
+    if (area.isEmpty())
+        return;
+
+    // A small area (a band of a meter) is copied whole: its parts would each cost more than the
+    // one copy.
+    if ((juce::int64) area.getWidth() * area.getHeight() * filledPixel < copyCall)
+    {
+        pictures::copy (g, picture, area);
+        return;
+    }
+
+    // Straight to the renderer: these fills are most of a repaint's calls.
+    auto& context = g.getInternalContext();
+
+    for (const auto& [rectangle, colour] : fills)
+    {
+        if (rectangle.intersects (area))
+        {
+            context.setFill (colour);
+            context.fillRect (rectangle, false);
+        }
+    }
+
+    for (const auto& rectangle : copies)
+        if (const auto part = rectangle.getIntersection (area); ! part.isEmpty())
+            pictures::copy (g, picture, part);
+}
+
+//==============================================================================
+void OverlayCache::draw (juce::Graphics& g, const juce::Image& source, juce::uint64 sourceHash, juce::Colour colour)
+{
+    ++clock;
+    const auto argb = colour.getARGB();
+
+    for (auto& entry : entries)
+    {
+        if (entry.hash == sourceHash && entry.colour == argb && entry.bounds == source.getBounds())
+        {
+            entry.lastUse = clock;
+            entry.parts.draw (g, entry.picture);
+            return;
+        }
+    }
+
+    Entry* slot = nullptr;
+
+    if (entries.size() < capacity)
+    {
+        slot = &entries.emplace_back();
+    }
+    else
+    {
+        slot = &*std::min_element (entries.begin(), entries.end(),
+                                   [] (const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+    }
+
+    if (slot->picture.getBounds() != source.getBounds() || slot->picture.getFormat() != source.getFormat())
+        slot->picture = juce::Image (source.getFormat(), source.getWidth(), source.getHeight(), false);
+
+    pictures::blendOver (source, slot->picture, colour);
+    slot->hash = sourceHash;
+    slot->colour = argb;
+    slot->bounds = source.getBounds();
+    slot->lastUse = clock;
+    slot->parts = PictureParts::of (slot->picture);
+    slot->parts.draw (g, slot->picture);
+}

@@ -206,7 +206,6 @@ StepSequencerContainer::StepSequencerContainer (Parameter* firstStep, std::vecto
     {
         auto step = std::make_unique<StepSequencerStep> (stepParameter);
         step->reportChangesTo (&changes);
-        step->shareFlashes (&flashes);
         addAndMakeVisible (*step);
         steps.push_back (std::move (step));
     }

@@ -28,7 +28,7 @@ struct StepChanges
     undo step. The step that the engine plays flashes white when the owner triggers it.
 
     On an opaque background the step is opaque and draws itself from a picture (PicturedLook): the
-    background, its bar and its outline are copied, and a flash is one colour blended over that.
+    background, its bar and its outline are copied, and a flash is one colour blended over them.
 */
 class StepSequencerStep : public UIContainer
 {
@@ -61,9 +61,6 @@ public:
 
     /** Tells a row of steps of this step's changes from now on (null: none). */
     void reportChangesTo (StepChanges* row) noexcept { changes = row; }
-
-    /** Takes its flash's pictures from a cache shared with the other steps (null: its own). */
-    void shareFlashes (OverlayCache* cache) noexcept { look.shareOverlays (cache); }
 
     void setStepColour (juce::Colour colour);
     juce::Colour getStepColour() const noexcept { return stepColour; }
@@ -164,10 +161,8 @@ public:
     void parentHierarchyChanged() override;
 
 private:
-    // Declared before the steps: they outlive them.
+    // Declared before the steps: it outlives them.
     StepChanges changes;
-    /** The flashes' pictures: the steps of one look flash through the same levels. */
-    OverlayCache flashes;
     std::vector<std::unique_ptr<StepSequencerStep>> steps;
     /** Until the first refresh every step takes its value. */
     bool valuesTaken = false;

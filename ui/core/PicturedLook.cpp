@@ -126,9 +126,6 @@ void PicturedLook::make (const Place& place, const Key& key, const DrawStill& dr
 
     stillParts = PictureParts::of (still);
 
-    if (sharedOverlays != nullptr)
-        stillHash = pictures::hashOf (still);
-
     madeKey = key;
     madePlace = place;
     madeSize = owner.getLocalBounds();
@@ -199,22 +196,17 @@ void PicturedLook::paint (juce::Graphics& g, const Key& key, const DrawStill& dr
         return;
     }
 
-    if (sharedOverlays != nullptr)
-    {
-        sharedOverlays->draw (g, still, stillHash, overlay);
-        return;
-    }
-
-    if (! overlaidValid || overlay != overlaidColour)
+    // A picture of fills alone (a step) takes the overlay in its fills' colours; one with copies
+    // needs the picture blended, once per overlay.
+    if (! stillParts.copies.isEmpty() && (! overlaidValid || overlay != overlaidColour))
     {
         if (overlaid.getBounds() != still.getBounds() || overlaid.getFormat() != still.getFormat())
             overlaid = juce::Image (still.getFormat(), still.getWidth(), still.getHeight(), false);
 
         pictures::blendOver (still, overlaid, overlay);
-        overlaidParts = PictureParts::of (overlaid);
         overlaidColour = overlay;
         overlaidValid = true;
     }
 
-    overlaidParts.draw (g, overlaid);
+    stillParts.draw (g, still, overlay, stillParts.copies.isEmpty() ? nullptr : &overlaid);
 }

@@ -14,7 +14,7 @@
     opaque picture: what its ancestors paint behind it, with its still parts over that, made once
     and copied on every repaint until something in it changes. The component is then opaque, so a
     window repainting it draws nothing behind it; its moving parts are drawn over the copy, live,
-    or for one colour over the whole of it (a flash), as a second picture.
+    or for one colour over the whole of it (a flash), blended into the copy's colours.
 
     The picture holds the pixels a whole paint of the window holds: the ancestors are painted by
     their own paint() in their places, and the still parts draw their rectangles through the Snap
@@ -53,10 +53,6 @@ public:
 
     /** The next paint makes the picture again (a look-and-feel change, a colour of an ancestor). */
     void invalidate() noexcept { made = false; }
-
-    /** Takes overlays from a cache shared with other components (null: makes its own). The cache
-        must outlive this. */
-    void shareOverlays (OverlayCache* cache) noexcept { sharedOverlays = cache; }
 
     /** Paints the owner's background and still parts, then overlay over the whole owner (none
         while transparent). An owner that is not opaque paints its still parts alone, as any
@@ -100,7 +96,7 @@ private:
 
     juce::Component& owner;
     juce::Image still, overlaid;
-    PictureParts stillParts, overlaidParts;
+    PictureParts stillParts;
     Key madeKey {};
     Place madePlace;
     juce::Rectangle<int> madeSize;
@@ -108,6 +104,4 @@ private:
     juce::Colour overlaidColour;
     bool overlaidValid = false;
     bool fromPicture = false;
-    OverlayCache* sharedOverlays = nullptr;
-    juce::uint64 stillHash = 0;
 };

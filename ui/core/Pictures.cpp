@@ -44,27 +44,6 @@ void blendOver (const juce::Image& source, juce::Image& target, juce::Colour col
     }
 }
 
-juce::uint64 hashOf (const juce::Image& picture)
-{
-    juce::uint64 hash = 14695981039346656037ull;
-    auto mix = [&hash] (juce::uint32 byte) { hash = (hash ^ byte) * 1099511628211ull; };
-
-    for (auto v : { picture.getWidth(), picture.getHeight(), (int) picture.getFormat() })
-        mix ((juce::uint32) v);
-
-    const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < data.height; ++y)
-    {
-        const auto* line = data.getLinePointer (y);
-
-        for (int i = 0; i < data.width * data.pixelStride; ++i)
-            mix (line[i]);
-    }
-
-    return hash;
-}
-
 void copy (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area)
 {
     if (area.isEmpty())
@@ -169,74 +148,52 @@ PictureParts PictureParts::of (const juce::Image& picture)
     return parts;
 }
 
-void PictureParts::draw (juce::Graphics& g, const juce::Image& picture) const
+void PictureParts::draw (juce::Graphics& g, const juce::Image& picture, juce::Colour overlay, const juce::Image* blended) const
 {
     const auto area = g.getClipBounds().getIntersection (picture.getBounds());
 
     if (area.isEmpty())
         return;
 
+    const bool overlaid = ! overlay.isTransparent();
+
     // A small area (a band of a meter) is copied whole: its parts would each cost more than the
     // one copy.
-    if ((juce::int64) area.getWidth() * area.getHeight() * filledPixel < copyCall)
+    if ((juce::int64) area.getWidth() * area.getHeight() * filledPixel < copyCall && (! overlaid || blended != nullptr))
     {
-        pictures::copy (g, picture, area);
+        pictures::copy (g, overlaid ? *blended : picture, area);
         return;
     }
 
-    // Straight to the renderer: these fills are most of a repaint's calls.
+    // Straight to the renderer: these fills are most of a repaint's calls. An overlay is blended
+    // over a fill's colour as the renderer blends its premultiplied colour over each pixel.
     auto& context = g.getInternalContext();
+    const auto over = overlay.getPixelARGB();
 
     for (const auto& [rectangle, colour] : fills)
     {
         if (rectangle.intersects (area))
         {
-            context.setFill (colour);
+            if (overlaid)
+            {
+                auto pixel = colour.getPixelARGB();
+                pixel.blend (over);
+                context.setFill (juce::Colour (pixel.getInARGBMaskOrder()));
+            }
+            else
+            {
+                context.setFill (colour);
+            }
+
             context.fillRect (rectangle, false);
         }
     }
 
-    for (const auto& rectangle : copies)
-        if (const auto part = rectangle.getIntersection (area); ! part.isEmpty())
-            pictures::copy (g, picture, part);
-}
+    jassert (! overlaid || blended != nullptr || copies.isEmpty());
+    const auto* source = overlaid ? blended : &picture;
 
-//==============================================================================
-void OverlayCache::draw (juce::Graphics& g, const juce::Image& source, juce::uint64 sourceHash, juce::Colour colour)
-{
-    ++clock;
-    const auto argb = colour.getARGB();
-
-    for (auto& entry : entries)
-    {
-        if (entry.hash == sourceHash && entry.colour == argb && entry.bounds == source.getBounds())
-        {
-            entry.lastUse = clock;
-            entry.parts.draw (g, entry.picture);
-            return;
-        }
-    }
-
-    Entry* slot = nullptr;
-
-    if (entries.size() < capacity)
-    {
-        slot = &entries.emplace_back();
-    }
-    else
-    {
-        slot = &*std::min_element (entries.begin(), entries.end(),
-                                   [] (const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    }
-
-    if (slot->picture.getBounds() != source.getBounds() || slot->picture.getFormat() != source.getFormat())
-        slot->picture = juce::Image (source.getFormat(), source.getWidth(), source.getHeight(), false);
-
-    pictures::blendOver (source, slot->picture, colour);
-    slot->hash = sourceHash;
-    slot->colour = argb;
-    slot->bounds = source.getBounds();
-    slot->lastUse = clock;
-    slot->parts = PictureParts::of (slot->picture);
-    slot->parts.draw (g, slot->picture);
+    if (source != nullptr)
+        for (const auto& rectangle : copies)
+            if (const auto part = rectangle.getIntersection (area); ! part.isEmpty())
+                pictures::copy (g, *source, part);
 }

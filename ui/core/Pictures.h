@@ -12,19 +12,16 @@ namespace pictures
     Graphics::fillAll (colour) blends it; a run of equal pixels is blended once. */
 void blendOver (const juce::Image& source, juce::Image& target, juce::Colour colour);
 
-/** A hash of a picture's size and pixels. */
-juce::uint64 hashOf (const juce::Image& picture);
-
 /** Draws an area of a picture that lies at the origin: the renderer works on the area alone,
     where drawing the picture (or the area cut out as an image of its own) costs it far more. */
 void copy (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area);
 } // namespace pictures
 
 /**
-    An opaque picture split for drawing: its runs of one colour along a row, long enough to be
-    cheaper filled than copied (a tint's row, a bar), merged down while they repeat, and the rest
-    (edges, small detail), copied. A renderer fills a run at a small part of a copy's cost per
-    pixel.
+    An opaque picture split for drawing: its areas of one colour (runs along a row, grown down
+    while the rows below repeat them), each filled where that costs less than copying it (a bar,
+    an outline, a flat background), and the rest copied (the rows of a tint, small detail). A
+    renderer fills a pixel at a small part of what it spends copying one.
 */
 struct PictureParts
 {
@@ -35,38 +32,12 @@ struct PictureParts
     static PictureParts of (const juce::Image& picture);
 
     /** Draws the part of picture that g's clip lets through, at the origin: its fills and copies,
-        or one copy of a small area. The same pixels as drawing the picture. */
-    void draw (juce::Graphics& g, const juce::Image& picture) const;
-};
+        or one copy of a small area. The same pixels as drawing the picture.
 
-/**
-    Pictures of one colour blended over pictures that recur, kept for the components that share
-    it: the steps of a row flash through the same levels loop after loop, over the few looks their
-    values and colours give them. The least recently used gives way to a new one.
-*/
-class OverlayCache
-{
-public:
-    explicit OverlayCache (size_t maximumPictures = 64) : capacity (maximumPictures) {}
-
-    /** Draws colour blended over source, whose content hashes to sourceHash (pictures::hashOf),
-        as PictureParts::draw draws. */
-    void draw (juce::Graphics& g, const juce::Image& source, juce::uint64 sourceHash, juce::Colour colour);
-
-    size_t size() const noexcept { return entries.size(); }
-
-private:
-    struct Entry
-    {
-        juce::uint64 hash = 0;
-        juce::Rectangle<int> bounds;
-        juce::uint32 colour = 0;
-        juce::Image picture;
-        PictureParts parts;
-        juce::uint64 lastUse = 0;
-    };
-
-    std::vector<Entry> entries;
-    juce::uint64 clock = 0;
-    size_t capacity;
+        With an overlay (not transparent), the same pixels as drawing the picture and filling it
+        with the overlay: a colour blended over a pixel depends on the pixel alone, so the parts
+        hold for the blended picture too. The fills take their colours blended; the copies come
+        from blended, the picture with the overlay blended over it, which a picture of fills
+        alone does not need (null). */
+    void draw (juce::Graphics& g, const juce::Image& picture, juce::Colour overlay = {}, const juce::Image* blended = nullptr) const;
 };

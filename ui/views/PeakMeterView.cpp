@@ -84,11 +84,10 @@ PeakMeterView::Bars PeakMeterView::barsFor (const std::array<float, 2>& shown) c
 
 namespace
 {
-/** The whole pixels between two edges at a and b (one more on each side, for a window whose
-    pixels are not the view's). */
-juce::Range<int> pixelsBetween (float a, float b)
+/** The whole pixels between two edges at a and b, and margin more on each side. */
+juce::Range<int> pixelsBetween (float a, float b, int margin)
 {
-    return { (int) std::floor (std::min (a, b)) - 1, (int) std::ceil (std::max (a, b)) + 1 };
+    return { (int) std::floor (std::min (a, b)) - margin, (int) std::ceil (std::max (a, b)) + margin };
 }
 } // namespace
 
@@ -152,6 +151,9 @@ bool PeakMeterView::updateLevels()
     // stay within a pixel of where they are drawn stays as it is drawn, unless it reaches an end
     // of the bar (empty, or full), which then shows exactly.
     bool repainted = false;
+    // A window whose pixels are not the view's (a scaled display or editor) smooths an edge over
+    // the pixel beside it too.
+    const int margin = juce::Component::getApproximateScaleFactorForComponent (this) == 1.0f ? 0 : 1;
 
     for (int i = 0; i < bars.count; ++i)
     {
@@ -174,8 +176,8 @@ bool PeakMeterView::updateLevels()
         }
 
         const auto column = bars.columns[(size_t) i];
-        const juce::Range<int> across ((int) std::floor (column.getX()) - 1, (int) std::ceil (column.getRight()) + 1);
-        const juce::Range<int> down ((int) std::floor (column.getY()) - 1, (int) std::ceil (column.getBottom()) + 1);
+        const auto across = pixelsBetween (column.getX(), column.getRight(), margin);
+        const auto down = pixelsBetween (column.getY(), column.getBottom(), margin);
 
         auto band = [this, &repainted] (juce::Range<int> xs, juce::Range<int> ys)
         {
@@ -184,13 +186,13 @@ bool PeakMeterView::updateLevels()
         };
 
         if (before.getY() != now.getY())
-            band (across, pixelsBetween (before.getY(), now.getY()));
+            band (across, pixelsBetween (before.getY(), now.getY(), margin));
         if (before.getBottom() != now.getBottom())
-            band (across, pixelsBetween (before.getBottom(), now.getBottom()));
+            band (across, pixelsBetween (before.getBottom(), now.getBottom(), margin));
         if (before.getX() != now.getX())
-            band (pixelsBetween (before.getX(), now.getX()), down);
+            band (pixelsBetween (before.getX(), now.getX(), margin), down);
         if (before.getRight() != now.getRight())
-            band (pixelsBetween (before.getRight(), now.getRight()), down);
+            band (pixelsBetween (before.getRight(), now.getRight(), margin), down);
     }
 
     shownBars = barsFor (shownValues);

@@ -129,8 +129,8 @@ TEST (PeakMeterView, MissingValuesDrawOnlyTheBackground)
     }
 }
 
-// On a screen, a level that moves repaints only the band its edge crossed (and one pixel either
-// side); what the window then shows is what a whole paint shows.
+// On a screen, a level that moves repaints only the band its edge crossed (at one pixel per unit:
+// the rows or columns whose cover changed); what the window then shows is what a whole paint shows.
 TEST (PeakMeterView, RepaintsTheBandALevelCrossedAndShowsWhatAWholePaintShows)
 {
     struct Case
@@ -142,14 +142,14 @@ TEST (PeakMeterView, RepaintsTheBandALevelCrossedAndShowsWhatAWholePaintShows)
     };
 
     const Case cases[] = {
-        { "hanging, down", false, false, false, false, 0.25f, 0.305f, 24, 32 },
-        { "hanging, up", false, false, false, false, 0.305f, 0.25f, 24, 32 },
-        { "standing on the bottom", true, true, false, false, 73.333336f, 80.0f, 36, 51 },
+        { "hanging, down", false, false, false, false, 0.25f, 0.305f, 25, 31 },
+        { "hanging, up", false, false, false, false, 0.305f, 0.25f, 25, 31 },
+        { "standing on the bottom", true, true, false, false, 73.333336f, 80.0f, 37, 50 },
         { "the same value", false, false, false, false, 0.5f, 0.5f, 0, 0 },
         { "beyond the end of the scale", false, false, false, false, 1.5f, 2.0f, 0, 0 },
         { "not a number, then below the scale", false, false, false, false, std::nanf (""), -1.0f, 0, 0 },
-        { "bipolar, across the middle", false, false, true, false, 0.5f, -0.5f, 24, 76 },
-        { "growing to the right", false, false, false, true, 0.5f, 0.75f, 9, 16 },
+        { "bipolar, across the middle", false, false, true, false, 0.5f, -0.5f, 25, 75 },
+        { "growing to the right", false, false, false, true, 0.5f, 0.75f, 10, 15 },
     };
 
     for (const auto& c : cases)
@@ -217,6 +217,29 @@ TEST (PeakMeterView, RepaintsOnlyWhenTheDrawnLevelMovesByAPixel)
     EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole()));
     EXPECT_TRUE (f.view.isOpaque());
     EXPECT_TRUE (f.view.getLook().paintedFromPicture());
+}
+
+// In a window that scales the view, a level that moves still leaves no stale pixel behind.
+TEST (PeakMeterView, ScaledLevelsRepaintWhatTheyCover)
+{
+    for (const float scale : { 1.25f, 1.5f, 2.0f })
+    {
+        MeterFixture f;
+        f.view.decibelScale = false;
+        juce::Component scaled;
+        scaled.setSize (juce::roundToInt (20 * scale) + 1, juce::roundToInt (100 * scale) + 1);
+        scaled.addAndMakeVisible (f.view);
+        f.view.setTransform (juce::AffineTransform::scale (scale));
+        uitest::RecordingWindow window (scaled);
+
+        for (const float value : { 0.25f, 0.2637f, 0.3011f, 0.2919f, 0.0f, 0.5555f })
+        {
+            f.values[0].store (value);
+            f.view.updateLevels();
+            window.paintFrame();
+            EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole())) << scale << ", " << value;
+        }
+    }
 }
 
 // The bars themselves changing (a second bar, another size, a new direction) repaint the whole view.

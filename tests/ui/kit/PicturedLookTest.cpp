@@ -264,42 +264,58 @@ TEST (PicturedLook, DrawsLiveWhereACopyWouldNotBeExact)
     EXPECT_NE (uitest::argbAt (image, 30, 60), 0u);
 }
 
-// Components that share their overlays get them from one cache; a cache smaller than the looks
-// it sees keeps only the most recent and still draws each exactly.
-TEST (PicturedLook, SharedOverlaysStayExactAndBounded)
+// A flash over a picture of fills alone (a step on a flat ground) takes its fills' colours blended;
+// over a picture that is partly copied (a step on a ground whose colour changes along its rows),
+// the copies come from the picture blended. Both hold what drawing live draws.
+TEST (PicturedLook, OverlaysHoldWhatDrawingLiveDraws)
 {
-    Ground ground;
-    ground.setSize (400, 100);
-    OverlayCache cache (2);
-    std::vector<std::unique_ptr<Bar>> bars;
-    std::vector<Bar*> all;
-
-    for (int i = 0; i < 6; ++i)
+    /** A ground whose colour changes along each row, so that no run of one colour is long. */
+    struct Stripes : juce::Component
     {
-        auto& bar = *bars.emplace_back (std::make_unique<Bar>());
-        bar.look.shareOverlays (&cache);
-        bar.level = i % 3 == 0 ? 1.0f : 0.25f * (float) i;
-        bar.colour = i % 2 == 0 ? juce::Colours::white : juce::Colour (0xff00b8f8);
-        ground.addAndMakeVisible (bar);
-        bar.setBounds (5 + 62 * i, 11, 45, 68);
-        all.push_back (&bar);
-    }
+        Stripes() { setOpaque (true); }
 
-    uitest::RecordingWindow window (ground);
-
-    for (const juce::uint8 alpha : { 0xcc, 0xb8, 0x66, 0x14 })
-    {
-        for (auto* bar : all)
+        void paint (juce::Graphics& g) override
         {
-            bar->flash = juce::Colours::white.withAlpha (alpha);
-            bar->repaint();
+            g.setGradientFill ({ juce::Colours::darkblue, 0.0f, 0.0f, juce::Colours::orange, (float) getWidth(), 0.0f, false });
+            g.fillAll();
+        }
+    };
+
+    for (const bool striped : { false, true })
+    {
+        Ground flat;
+        Stripes stripes;
+        juce::Component& ground = striped ? static_cast<juce::Component&> (stripes) : flat;
+        ground.setSize (400, 100);
+        std::vector<std::unique_ptr<Bar>> bars;
+        std::vector<Bar*> all;
+
+        for (int i = 0; i < 6; ++i)
+        {
+            auto& bar = *bars.emplace_back (std::make_unique<Bar>());
+            bar.level = i % 3 == 0 ? 1.0f : 0.25f * (float) i;
+            bar.colour = i % 2 == 0 ? juce::Colours::white : juce::Colour (0xff00b8f8);
+            ground.addAndMakeVisible (bar);
+            bar.setBounds (5 + 62 * i, 11, 45, 68);
+            all.push_back (&bar);
         }
 
-        window.paintFrame();
-        EXPECT_LE (cache.size(), 2u);
-        const auto [pictured, live] = pictureAndLive (window, all);
-        EXPECT_TRUE (uitest::samePixels (window.shown(), live)) << (int) alpha;
-        EXPECT_TRUE (uitest::samePixels (pictured, live)) << (int) alpha;
+        uitest::RecordingWindow window (ground);
+
+        for (const juce::uint8 alpha : { 0xcc, 0xb8, 0x66, 0x14, 0x00 })
+        {
+            for (auto* bar : all)
+            {
+                bar->flash = juce::Colours::white.withAlpha (alpha);
+                bar->repaint();
+            }
+
+            window.paintFrame();
+            EXPECT_TRUE (all.front()->look.paintedFromPicture());
+            const auto [pictured, live] = pictureAndLive (window, all);
+            EXPECT_TRUE (uitest::samePixels (window.shown(), live)) << striped << ", " << (int) alpha;
+            EXPECT_TRUE (uitest::samePixels (pictured, live)) << striped << ", " << (int) alpha;
+        }
     }
 }
 
@@ -333,34 +349,45 @@ juce::Image pictureOf (const char* kind, int w, int h)
     return picture;
 }
 
-// Drawn in parts (runs of one colour filled, the rest copied), a picture shows exactly what
-// drawing it shows, whole or through any clip; a colour blended over it gives exactly what the
-// renderer's own fill over it gives.
+// Drawn in parts (areas of one colour filled, the rest copied), a picture shows exactly what
+// drawing it shows, whole or through any clip, and with a colour over it what drawing it and
+// filling over it shows; a colour blended over it gives exactly what the renderer's own fill over
+// it gives.
 TEST (PicturedLook, PartsAndBlendsGiveTheRenderersOwnPixels)
 {
     const juce::Rectangle<int> clips[] = { { 0, 0, 45, 68 }, { 3, 10, 20, 30 }, { 40, 60, 9, 9 }, { 0, 33, 45, 2 }, { 44, 0, 1, 68 } };
+    const juce::Colour overlays[] = { {}, juce::Colours::white.withAlpha ((juce::uint8) 0x14), juce::Colours::white.withAlpha ((juce::uint8) 0xcc),
+                                      juce::Colour (0x80ff2040) };
 
     for (const char* kind : { "noise", "flat", "step" })
     {
         const auto picture = pictureOf (kind, 45, 68);
         const auto parts = PictureParts::of (picture);
 
-        for (const auto& clip : clips)
+        for (const auto& overlay : overlays)
         {
-            juce::Image drawn (juce::Image::ARGB, 49, 72, true), expected (juce::Image::ARGB, 49, 72, true);
+            juce::Image blended (juce::Image::RGB, 45, 68, false);
+            pictures::blendOver (picture, blended, overlay);
+
+            for (const auto& clip : clips)
             {
-                juce::Graphics g (drawn);
-                g.setOrigin ({ 2, 2 });
-                g.reduceClipRegion (clip);
-                parts.draw (g, picture);
+                juce::Image drawn (juce::Image::ARGB, 49, 72, true), expected (juce::Image::ARGB, 49, 72, true);
+                {
+                    juce::Graphics g (drawn);
+                    g.setOrigin ({ 2, 2 });
+                    g.reduceClipRegion (clip);
+                    parts.draw (g, picture, overlay, &blended);
+                }
+                {
+                    juce::Graphics g (expected);
+                    g.setOrigin ({ 2, 2 });
+                    g.reduceClipRegion (clip);
+                    g.drawImageAt (picture, 0, 0);
+                    g.setColour (overlay);
+                    g.fillRect (picture.getBounds());
+                }
+                EXPECT_TRUE (uitest::samePixels (drawn, expected)) << kind << " through " << clip.toString() << ", " << overlay.toString();
             }
-            {
-                juce::Graphics g (expected);
-                g.setOrigin ({ 2, 2 });
-                g.reduceClipRegion (clip);
-                g.drawImageAt (picture, 0, 0);
-            }
-            EXPECT_TRUE (uitest::samePixels (drawn, expected)) << kind << " through " << clip.toString();
         }
 
         for (const juce::uint8 alpha : { 0x01, 0x14, 0x66, 0xcc, 0xfe, 0xff })

@@ -84,10 +84,11 @@ PeakMeterView::Bars PeakMeterView::barsFor (const std::array<float, 2>& shown) c
 
 namespace
 {
-/** The whole pixels between two edges at a and b, and margin more on each side. */
-juce::Range<int> pixelsBetween (float a, float b, int margin)
+/** The whole pixels between two edges at a and b. (A window whose pixels are not the view's
+    rounds a repainted area outwards to its own.) */
+juce::Range<int> pixelsBetween (float a, float b)
 {
-    return { (int) std::floor (std::min (a, b)) - margin, (int) std::ceil (std::max (a, b)) + margin };
+    return { (int) std::floor (std::min (a, b)), (int) std::ceil (std::max (a, b)) };
 }
 } // namespace
 
@@ -151,9 +152,6 @@ bool PeakMeterView::updateLevels()
     // stay within a pixel of where they are drawn stays as it is drawn, unless it reaches an end
     // of the bar (empty, or full), which then shows exactly.
     bool repainted = false;
-    // A window whose pixels are not the view's (a scaled display or editor) smooths an edge over
-    // the pixel beside it too.
-    const int margin = juce::Component::getApproximateScaleFactorForComponent (this) == 1.0f ? 0 : 1;
 
     for (int i = 0; i < bars.count; ++i)
     {
@@ -176,8 +174,8 @@ bool PeakMeterView::updateLevels()
         }
 
         const auto column = bars.columns[(size_t) i];
-        const auto across = pixelsBetween (column.getX(), column.getRight(), margin);
-        const auto down = pixelsBetween (column.getY(), column.getBottom(), margin);
+        const auto across = pixelsBetween (column.getX(), column.getRight());
+        const auto down = pixelsBetween (column.getY(), column.getBottom());
 
         auto band = [this, &repainted] (juce::Range<int> xs, juce::Range<int> ys)
         {
@@ -186,13 +184,13 @@ bool PeakMeterView::updateLevels()
         };
 
         if (before.getY() != now.getY())
-            band (across, pixelsBetween (before.getY(), now.getY(), margin));
+            band (across, pixelsBetween (before.getY(), now.getY()));
         if (before.getBottom() != now.getBottom())
-            band (across, pixelsBetween (before.getBottom(), now.getBottom(), margin));
+            band (across, pixelsBetween (before.getBottom(), now.getBottom()));
         if (before.getX() != now.getX())
-            band (pixelsBetween (before.getX(), now.getX(), margin), down);
+            band (pixelsBetween (before.getX(), now.getX()), down);
         if (before.getRight() != now.getRight())
-            band (pixelsBetween (before.getRight(), now.getRight(), margin), down);
+            band (pixelsBetween (before.getRight(), now.getRight()), down);
     }
 
     shownBars = barsFor (shownValues);

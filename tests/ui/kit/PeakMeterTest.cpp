@@ -129,8 +129,8 @@ TEST (PeakMeterView, MissingValuesDrawOnlyTheBackground)
     }
 }
 
-// On a screen, a level that moves repaints only the band its edge crossed (at one pixel per unit:
-// the rows or columns whose cover changed); what the window then shows is what a whole paint shows.
+// On a screen, a level that moves repaints only the band its edge crossed (the rows or columns
+// whose cover changed); what the window then shows is what a whole paint shows.
 TEST (PeakMeterView, RepaintsTheBandALevelCrossedAndShowsWhatAWholePaintShows)
 {
     struct Case
@@ -219,7 +219,8 @@ TEST (PeakMeterView, RepaintsOnlyWhenTheDrawnLevelMovesByAPixel)
     EXPECT_TRUE (f.view.getLook().paintedFromPicture());
 }
 
-// In a window that scales the view, a level that moves still leaves no stale pixel behind.
+// In a window that scales the view, the band of a level that moved still covers every pixel whose
+// cover changed: the window rounds it outwards to its own pixels.
 TEST (PeakMeterView, ScaledLevelsRepaintWhatTheyCover)
 {
     for (const float scale : { 1.25f, 1.5f, 2.0f })

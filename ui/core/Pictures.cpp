@@ -70,11 +70,11 @@ constexpr int smallestFill = fillCall / copiedPixel;
 PictureParts PictureParts::of (const juce::Image& picture)
 {
     PictureParts parts;
-    const auto within = picture.getBounds();
+    const auto w = picture.getWidth(), h = picture.getHeight();
 
     if (picture.getFormat() != juce::Image::RGB)
     {
-        parts.copies.add (within);
+        parts.copies.add (picture.getBounds());
         return parts;
     }
 
@@ -85,36 +85,32 @@ PictureParts PictureParts::of (const juce::Image& picture)
 
     auto same = [] (const juce::uint8* a, const juce::uint8* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
 
-    for (int y = within.getY(); y < within.getBottom(); ++y)
+    for (int y = 0; y < h; ++y)
     {
         here.clear();
-        int x = within.getX();
+        size_t next = 0; // the runs above, left to right: the first that may start where this one does
 
-        while (x < within.getRight())
+        for (int x = 0; x < w;)
         {
             const auto* first = data.getPixelPointer (x, y);
             int end = x + 1;
 
-            while (end < within.getRight() && same (data.getPixelPointer (end, y), first))
+            while (end < w && same (data.getPixelPointer (end, y), first))
                 ++end;
 
             const auto colour = data.getPixelColour (x, y);
-            bool grown = false;
 
-            for (auto i : above)
+            while (next < above.size() && areas[above[next]].first.getX() < x)
+                ++next;
+
+            if (next < above.size() && areas[above[next]].first.getX() == x && areas[above[next]].first.getRight() == end
+                && areas[above[next]].second == colour)
             {
-                auto& [area, fill] = areas[i];
-
-                if (area.getX() == x && area.getRight() == end && fill == colour)
-                {
-                    area.setHeight (area.getHeight() + 1);
-                    here.push_back (i);
-                    grown = true;
-                    break;
-                }
+                auto& area = areas[above[next]].first;
+                area.setHeight (area.getHeight() + 1);
+                here.push_back (above[next]);
             }
-
-            if (! grown)
+            else
             {
                 areas.push_back ({ { x, y, end - x, 1 }, colour });
                 here.push_back (areas.size() - 1);
@@ -134,7 +130,7 @@ PictureParts PictureParts::of (const juce::Image& picture)
     for (const auto& area : areas)
         allFilled += fillCall + filledPixel * area.first.getWidth() * area.first.getHeight();
 
-    const auto oneCopy = (juce::int64) copyCall + (juce::int64) within.getHeight() * (copiedRow + copiedPixel * within.getWidth());
+    const auto oneCopy = (juce::int64) copyCall + (juce::int64) h * (copiedRow + copiedPixel * w);
 
     for (const auto& area : areas)
     {

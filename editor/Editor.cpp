@@ -11,13 +11,6 @@
 
 namespace
 {
-/** Message thread: takes a flag that another thread raises. One that is down is only read, so a
-    tick with nothing new writes nothing. */
-bool takeFlag (std::atomic<bool>& flag)
-{
-    return flag.load (std::memory_order_relaxed) && flag.exchange (false);
-}
-
 /** Lays out every component inside one again, each before its children. */
 void layOutAgain (juce::Component& component)
 {
@@ -414,15 +407,15 @@ void Editor::parentHierarchyChanged()
 
 void Editor::timerCallback()
 {
-    if (takeFlag (presetManager->presetListChanged))
-        refreshPresetLists();
+    // An open browser shows the stars that other instances stored: the settings file is read
+    // again only when it changed, and looked at a few times a second.
+    if (getHeader().getPresetBrowser().isVisible() && ++ticksSinceFavouritesLook >= ticksPerFavouritesLook)
+    {
+        ticksSinceFavouritesLook = 0;
+        pluginProcessor.loadFavourites();
+    }
 
-    // A change that waited for another instance may have failed since.
-    tellUnstoredFavourites();
-
-    if (takeFlag (presetManager->presetNameChanged))
-        if (const auto name = presetManager->getCurrentPresetName(); name.isNotEmpty())
-            getHeader().updatePresetName (name);
+    showPresetChanges();
 
     getHeader().getUndoButton().setEnabled (pluginProcessor.undoManager.canUndo());
     getHeader().getRedoButton().setEnabled (pluginProcessor.undoManager.canRedo());
@@ -710,13 +703,22 @@ void Editor::favouritesChanged()
     // stored is undone, and told.
     presetManager->saveFavourites();
     refreshPresetLists();
-    tellUnstoredFavourites();
+    showPresetChanges();
 }
 
-void Editor::tellUnstoredFavourites()
+void Editor::showPresetChanges()
 {
-    if (takeFlag (presetManager->favouritesNotStored))
+    const auto changes = presetManager->takeChanges();
+
+    if (changes.listChanged)
+        refreshPresetLists();
+
+    if (changes.favouritesNotStored)
         getHeader().getPresetBrowser().showFavouritesFailure ("Not stored: the settings file cannot be written.");
+
+    if (changes.nameChanged)
+        if (const auto name = presetManager->getCurrentPresetName(); name.isNotEmpty())
+            getHeader().updatePresetName (name);
 }
 
 void Editor::randomiseParameters()
@@ -738,6 +740,10 @@ void Editor::redo()
 
 void Editor::presetBrowserOpened()
 {
+    // What other instances saved, deleted or starred since: the folders are listed again only
+    // when they changed, the settings file read only when it did.
+    presetManager->rescanUserPresetsIfChanged();
     pluginProcessor.loadFavourites();
+    ticksSinceFavouritesLook = 0;
     refreshPresetLists();
 }

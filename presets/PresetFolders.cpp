@@ -170,10 +170,13 @@ std::string presetPathOfReference (const juce::String& reference)
         const auto high = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 1]) : -1;
         const auto low = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 2]) : -1;
 
-        if (high < 0 || low < 0 || (high == 0 && low == 0))
+        const auto decoded = (char) (high * 16 + low);
+
+        // A name's bytes only: a zero or a separator would make it another path.
+        if (high < 0 || low < 0 || decoded == 0 || decoded == '/' || decoded == '\\')
             return {};
 
-        name += (char) (high * 16 + low);
+        name += decoded;
         i += 2;
     }
 

@@ -227,7 +227,7 @@ bool PresetManager::loadListedPreset (Preset* preset, bool evenIfLoaded)
         preset->unreadable = true;
 
         if (! wasUnreadable)
-            presetListChanged = true;
+            listChangedFlag = true;
 
         return false;
     }
@@ -235,7 +235,7 @@ bool PresetManager::loadListedPreset (Preset* preset, bool evenIfLoaded)
     preset->unreadable = false;
 
     if (wasUnreadable)
-        presetListChanged = true;
+        listChangedFlag = true;
 
     if (delegate != nullptr)
         delegate->presetLoaded (parsed.state.createCopy());
@@ -279,7 +279,7 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
     if (load)
         loadPreset (preset);
     else
-        setCurrentPreset (currentWithoutLoading (*preset), presetModified.load());
+        setCurrentPreset (currentWithoutLoading (*preset));
 
     return true;
 }
@@ -425,7 +425,7 @@ void PresetManager::runFirstHousekeeping()
 {
     const juce::ScopedLock lock (listLock);
 
-    if (! needsFirstSort.load())
+    if (! housekeepingDueFlag.load())
         return;
 
     // Before the user presets are listed there is nothing to mark: listing them reads the
@@ -440,8 +440,8 @@ void PresetManager::runFirstHousekeeping()
             delegate->loadFavourites();
     }
 
-    needsFirstSort = false;
-    presetListChanged = true;
+    housekeepingDueFlag = false;
+    listChangedFlag = true;
 }
 
 bool PresetManager::isListed (const Preset* preset) const
@@ -456,7 +456,7 @@ void PresetManager::retire (std::unique_ptr<Preset> preset)
 
     // Its file went away: nothing to save over or delete any more.
     if (current.kind == CurrentPreset::Kind::listed && current.preset == preset.get())
-        setCurrentPreset ({}, presetModified.load());
+        setCurrentPreset ({});
 
     std::string key (utf8Of (preset->filePath));
     retired.emplace (std::move (key), std::move (preset));
@@ -512,7 +512,7 @@ FavouritesSaveResult PresetManager::saveFavourites()
         for (const auto& preset : presets)
             preset->setFavourite (preset->storedFavourite);
 
-        favouritesNotStored = true;
+        favouritesFailedFlag = true;
     }
 
     // The stored text also holds what other instances changed meanwhile.
@@ -523,7 +523,7 @@ FavouritesSaveResult PresetManager::saveFavourites()
     {
         if (presets[i]->favourite.load() != before[i])
         {
-            presetListChanged = true;
+            listChangedFlag = true;
             break;
         }
     }
@@ -587,6 +587,8 @@ void PresetManager::setFavourites (juce::String text)
     }
 
     // Each preset looks itself up once: linear in the presets and the lines.
+    bool starsChanged = false;
+
     for (const auto& preset : presets)
     {
         const auto pack = preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view();
@@ -596,9 +598,16 @@ void PresetManager::setFavourites (juce::String text)
         const bool stored = ! removed && storedFavourites->contains (pack, name);
 
         // A star the user set or cleared here that is not stored yet stays as it is.
-        if (preset->favourite.load() == preset->storedFavourite)
+        if (const bool star = preset->favourite.load(); star == preset->storedFavourite && star != stored)
+        {
             preset->setFavourite (stored);
+            starsChanged = true;
+        }
 
         preset->storedFavourite = stored;
     }
+
+    // Another instance's stars: the lists show them.
+    if (starsChanged)
+        listChangedFlag = true;
 }

@@ -108,7 +108,7 @@ enum class FavouritesSaveResult
     and the editor all reach it. The lists, the current preset (one value, set in one place) and
     the filters are private behind one lock that every member function takes; readers get copies
     of the lists and of the current preset, and pointers to records that stay alive as long as the
-    manager (see Preset). The audio thread never takes the lock: it touches the four flags only.
+    manager (see Preset). The audio thread never takes the lock: it only marks the preset modified.
 */
 class PresetManager
 {
@@ -211,6 +211,8 @@ public:
         juce::String presetName;
         /** The loaded user preset's file as presetFileReference names it; empty for any other. */
         juce::String presetFile;
+        /** Whether a parameter changed since the preset was loaded. */
+        bool modified = false;
     };
 
     /** The parameter state and the loaded preset, taken together. */
@@ -221,7 +223,7 @@ public:
     void sortAndAddDefault();
 
     /** The one-time housekeeping, run by the processor's first preparation on the host's
-        thread: sorts the presets and reads the favourites, then raises presetListChanged. Does
+        thread: sorts the presets and reads the favourites, then marks the lists changed. Does
         nothing after the first time. */
     void runFirstHousekeeping();
 
@@ -296,7 +298,7 @@ public:
         may list presets this one does not), and stores it; then the stored text marks the presets
         here. Nothing is written when nothing changed. Never waits for another instance (the
         delegate keeps a change beside a settings file that one holds). When they cannot be
-        stored, the stars go back to what is stored and favouritesNotStored is raised. */
+        stored, the stars go back to what is stored and the editor is told (takeChanges). */
     FavouritesSaveResult saveFavourites();
 
     /** Marks the presets that a favourites text names and unmarks all others, except where this
@@ -312,16 +314,35 @@ public:
     bool hasReadFavourites() const noexcept { return favouritesRead.load(); }
 
     //==============================================================================
-    /** A parameter changed since the last load; stored as "HasPresetBeenModified". */
-    std::atomic<bool> presetModified { false };
-    /** The header must show the loaded preset's name again. */
-    std::atomic<bool> presetNameChanged { true };
-    /** The editor must refresh its preset lists. */
-    std::atomic<bool> presetListChanged { false };
-    /** The one-time housekeeping is still due. */
-    std::atomic<bool> needsFirstSort { true };
-    /** A change to the favourites could not be stored; the editor tells the user and clears it. */
-    std::atomic<bool> favouritesNotStored { false };
+    /** What the editor must show again since it last asked, taken (and cleared) in one call. */
+    struct Changes
+    {
+        /** The preset lists (a rescan, a load, a restore, stars read or stored). */
+        bool listChanged = false;
+        /** The current preset's name or its modified mark. */
+        bool nameChanged = false;
+        /** A change to the favourites could not be stored: the user is told. */
+        bool favouritesNotStored = false;
+    };
+
+    /** Takes what changed since the last call; the name's change is taken before the modified
+        flag is read, so isModified then tells the state that goes with it. */
+    Changes takeChanges() noexcept;
+
+    /** A host parameter changed: the current preset is modified. Any thread, the audio thread
+        too (two atomic stores, the modified flag first). */
+    void markModified() noexcept;
+
+    /** True when a parameter changed since the current preset was loaded; stored in a plug-in
+        state as "HasPresetBeenModified". */
+    bool isModified() const noexcept { return modifiedFlag.load(); }
+
+    /** True until the one-time housekeeping ran. */
+    bool needsFirstHousekeeping() const noexcept { return housekeepingDueFlag.load(); }
+
+    /** Brings the user presets in line with the folders when they changed since they were last
+        listed (a few stats when they did not); true when they were listed again. */
+    bool rescanUserPresetsIfChanged();
 
     //==============================================================================
     // Set up before initialise and fixed afterwards.
@@ -348,15 +369,23 @@ private:
         juce::File file;
         /** The file to write over, as it was loaded or asked about; invalid: a new file. */
         storage::FileIdentity replaces;
-        /** The product folder's file of exactly the saved file's name, which a save into the
-            presets folder removes while it is still as read; none when there is none. */
-        juce::File rootNamesake;
-        storage::FileIdentity rootNamesakeAsRead;
+        /** A product-folder preset that the save moves into the presets folder: its file, which
+            goes once the new one is there, while it is still as it was loaded or asked about. */
+        juce::File movedFrom;
+        storage::FileIdentity movedFromAsRead;
     };
 
-    /** The one place where the current preset changes: the value, the modified flag, and the
-        name-changed flag that tells the editor. */
-    void setCurrentPreset (CurrentPreset preset, bool modified);
+    /** The file that savingWouldReplace asked the user about, as it was then. */
+    struct AskedAbout
+    {
+        std::string path;
+        storage::FileIdentity identity;
+    };
+
+    /** The one place where the current preset changes: the value, the modified flag (kept as it
+        is, or set), and the name's change that tells the editor. */
+    void setCurrentPreset (CurrentPreset preset);
+    void setCurrentPreset (CurrentPreset preset, bool isModifiedNow);
     /** A listed preset as current without loading it (its file's identity as it is now). */
     CurrentPreset currentWithoutLoading (Preset& preset) const;
     bool loadListedPreset (Preset* preset, bool evenIfLoaded);
@@ -371,7 +400,6 @@ private:
     /** The identity to compare with before writing over or removing a preset's file: as it was
         loaded for the current preset, else as it is now. */
     storage::FileIdentity identityAsRead (const Preset* preset, const juce::File& file) const;
-    void removeRootNamesake (const juce::File& namesake, const storage::FileIdentity& asRead);
     void retire (std::unique_ptr<Preset> preset);
     void ensureUserPresetsListed();
     void applyUserFolderListing (UserFolderListing listing);
@@ -386,6 +414,13 @@ private:
         of listed presets first and in list order, then the others as they were stored; at most
         maximumFavouriteLines lines. */
     juce::String editFavourites (const juce::String& stored) const;
+
+    // The flags that other threads set or the editor takes; each is written and read whole.
+    std::atomic<bool> modifiedFlag { false };
+    std::atomic<bool> nameChangedFlag { true };
+    std::atomic<bool> listChangedFlag { false };
+    std::atomic<bool> housekeepingDueFlag { true };
+    std::atomic<bool> favouritesFailedFlag { false };
 
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */
@@ -412,6 +447,9 @@ private:
     /** User presets whose files went away, by their paths' bytes (utf8Of): kept alive for
         the pointers the editor may still hold, and listed again should the file come back. */
     std::multimap<std::string, std::unique_ptr<Preset>> retired;
+
+    /** The file of the last question about replacing a preset; a save acts on it as it was then. */
+    AskedAbout askedAbout;
 
     /** The user folders were listed; they are, the first time the lists are asked for. */
     bool userPresetsListed = false;

@@ -48,6 +48,9 @@ storage::FileIdentity PresetManager::identityAsRead (const Preset* preset, const
     if (current.kind == CurrentPreset::Kind::listed && current.preset == preset && current.fileAsLoaded.isValid())
         return current.fileAsLoaded;
 
+    if (askedAbout.identity.isValid() && askedAbout.path == utf8Of (file.getFullPathName()))
+        return askedAbout.identity;
+
     return storage::identityOf (file);
 }
 
@@ -67,52 +70,30 @@ PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName
         return PresetSaveResult::nameRefused;
 
     const auto presetsFolder = getUserPresetFolder ("Presets");
-    const auto rootFolder = getUserPresetFolder ({});
 
     if (! presetsFolder.isDirectory())
         return PresetSaveResult::cannotWrite;
 
     const auto existingFile = existing != nullptr ? presetFileAt (existing->filePath) : juce::File();
-    const auto inPresetsFolder = [&presetsFolder] (const juce::File& file) { return isDirectlyIn (file.getFullPathName(), presetsFolder); };
-    const auto rootFileNamed = [&rootFolder] (const juce::File& file)
-    {
-        return presetFileAt (pathInFolder (rootFolder.getFullPathName(), fileNameBytes (file)));
-    };
 
-    if (existing != nullptr && inPresetsFolder (existingFile))
+    if (existing != nullptr && (isDirectlyIn (existing->filePath, presetsFolder) || ! validName))
     {
+        // Its own file (also a product-folder preset whose name cannot be a new file's).
         target.file = existingFile;
         target.replaces = identityAsRead (existing, existingFile);
     }
-    else if (existing != nullptr && validName)
+    else if (existing != nullptr)
     {
         // A preset of the product folder moves into the presets folder under its own file's name,
-        // as a new file there: the product folder then loses that file, as it was loaded, and no
-        // other that lists alike.
+        // as a new file there: the product folder then loses that file, as it was loaded or asked
+        // about, and no other.
         target.file = presetFileAt (pathInFolder (presetsFolder.getFullPathName(), fileNameBytes (existingFile)));
-        target.rootNamesake = existingFile;
-        target.rootNamesakeAsRead = identityAsRead (existing, existingFile);
-        return PresetSaveResult::saved;
-    }
-    else if (validName)
-    {
-        target.file = presetsFolder.getChildFile (presetName + "." + juce::String (fileExtension));
+        target.movedFrom = existingFile;
+        target.movedFromAsRead = identityAsRead (existing, existingFile);
     }
     else
     {
-        // A product-folder preset whose name cannot be a new file's: its own file.
-        target.file = existingFile;
-        target.replaces = identityAsRead (existing, existingFile);
-        return PresetSaveResult::saved;
-    }
-
-    // A save into the presets folder removes the product folder's file of exactly that name.
-    const auto namesake = rootFileNamed (target.file);
-
-    if (const auto identity = storage::identityOf (namesake); identity.isValid())
-    {
-        target.rootNamesake = namesake;
-        target.rootNamesakeAsRead = identity;
+        target.file = presetsFolder.getChildFile (presetName + "." + juce::String (fileExtension));
     }
 
     return PresetSaveResult::saved;
@@ -124,12 +105,23 @@ bool PresetManager::savingWouldReplace (const juce::String& presetName)
 
     // The folder as it is now: another instance may have saved under that name meanwhile.
     rescanUserPresets();
-
-    if (findUserPresetToSaveOver (presetName) != nullptr)
-        return true;
+    askedAbout = {};
 
     SaveTarget target;
-    return resolveSaveTarget (presetName, target) == PresetSaveResult::saved && target.file.existsAsFile();
+
+    if (resolveSaveTarget (presetName, target) != PresetSaveResult::saved)
+        return false;
+
+    // The file the user is asked about, as it is now: the save that follows acts on it only while
+    // it is still so.
+    const auto asked = target.movedFrom != juce::File() ? target.movedFrom : target.file;
+    const auto identity = storage::identityOf (asked);
+
+    if (! identity.isValid() || ! asked.existsAsFile())
+        return false;
+
+    askedAbout = { std::string (utf8Of (asked.getFullPathName())), identity };
+    return true;
 }
 
 juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
@@ -150,9 +142,13 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
         return PresetSaveResult::cannotWrite;
 
     SaveTarget target;
+    const auto resolved = resolveSaveTarget (presetName, target);
 
-    if (const auto result = resolveSaveTarget (presetName, target); result != PresetSaveResult::saved)
-        return result;
+    // A question answers for one save.
+    askedAbout = {};
+
+    if (resolved != PresetSaveResult::saved)
+        return resolved;
 
     const auto document = parser->writePreset (delegate->getState(), delegate->getParameterList(), categories);
 
@@ -194,7 +190,7 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
                                        && presetFileAt (loaded.preset->filePath) == target.file)
             {
                 loaded.fileAsLoaded = storage::identityOf (target.file);
-                setCurrentPreset (std::move (loaded), presetModified.load());
+                setCurrentPreset (std::move (loaded));
             }
 
             return PresetSaveResult::fileChanged;
@@ -204,7 +200,10 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
             return PresetSaveResult::cannotWrite;
     }
 
-    removeRootNamesake (target.rootNamesake, target.rootNamesakeAsRead);
+    // The moved preset's old file goes, only while it is as it was loaded or asked about.
+    if (target.movedFrom != juce::File() && target.movedFromAsRead.isValid())
+        storage::removeFile (target.movedFrom, target.movedFromAsRead);
+
     rescanUserPresets();
 
     // Load the preset just written, not a factory preset or DEFAULT of the same name; also when it
@@ -239,8 +238,6 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
         return PresetDeleteResult::notDeleted;
 
     const auto file = presetFileAt (preset->filePath);
-    const auto namesake = presetFileAt (pathInFolder (getUserPresetFolder ({}).getFullPathName(), fileNameBytes (file)));
-    const auto namesakeAsRead = storage::identityOf (namesake);
 
     switch (storage::removeFile (file, identityAsRead (preset, file)))
     {
@@ -258,7 +255,7 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
                 return PresetDeleteResult::notDeleted;
 
             loaded.fileAsLoaded = now;
-            setCurrentPreset (std::move (loaded), presetModified.load());
+            setCurrentPreset (std::move (loaded));
             return PresetDeleteResult::fileChanged;
         }
 
@@ -267,12 +264,12 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
             return PresetDeleteResult::notDeleted;
     }
 
+    // A product-folder file of the same name stays: the user never loaded it, and it lists again.
     const auto pair = favouritePairOf (*preset);
-    removeRootNamesake (namesake, namesakeAsRead);
     rescanUserPresets();
 
     // No preset is loaded now; the parameters keep their values.
-    setCurrentPreset ({}, presetModified.load());
+    setCurrentPreset ({});
 
     // Its line goes from the stored favourites (whoever starred it), unless a preset of that pack
     // and name is still listed; it is kept until it is stored.
@@ -293,11 +290,4 @@ juce::StringArray PresetManager::readOnlyPresetNames() const
             names.addIfNotAlreadyThere (preset->name);
 
     return names;
-}
-
-void PresetManager::removeRootNamesake (const juce::File& namesake, const storage::FileIdentity& asRead)
-{
-    // Only while it is the file that was looked at: one put there since is another preset.
-    if (namesake != juce::File() && asRead.isValid())
-        storage::removeFile (namesake, asRead);
 }

@@ -136,6 +136,22 @@ bool PresetManager::userFoldersChangedSinceListing() const
     return changedSince (listed.presetsFolder, listed.presetsStamp) || changedSince (listed.rootFolder, listed.rootStamp);
 }
 
+bool PresetManager::rescanUserPresetsIfChanged()
+{
+    bool listed = false;
+
+    {
+        const juce::ScopedLock lock (listLock);
+        listed = userPresetsListed;
+    }
+
+    if (listed && ! userFoldersChangedSinceListing())
+        return false;
+
+    rescanUserPresets();
+    return true;
+}
+
 void PresetManager::rescanUserPresets()
 {
     // Without the lock where the caller holds none: the listing touches nothing of the manager's.

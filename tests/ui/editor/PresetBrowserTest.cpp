@@ -221,7 +221,7 @@ TEST (PresetBrowser, ClicksAndArrowKeysLoadPresets)
     ASSERT_NE (s.manager().getLoadedPreset(), nullptr);
     EXPECT_EQ (s.manager().getLoadedPreset()->name, third);
     EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), third);
-    EXPECT_FALSE (s.manager().presetModified.load());
+    EXPECT_FALSE (s.manager().isModified());
 
     list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     EXPECT_EQ (s.manager().getLoadedPreset()->name, s.presets().getItems()[4]->name);
@@ -290,7 +290,7 @@ TEST (PresetBrowser, SaveAsSaveOverAndDeleteAUserPreset)
     EXPECT_NE (file.loadFileAsString(), before);
     EXPECT_EQ (userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.kvtpx").size(), 1);
     EXPECT_EQ (s.selectedName(), "MY KICK");
-    EXPECT_FALSE (s.manager().presetModified.load());
+    EXPECT_FALSE (s.manager().isModified());
 
     // DELETE asks; CANCEL keeps the file, confirming removes it.
     s.press (browser.getDeleteButton());
@@ -564,7 +564,7 @@ TEST (PresetBrowser, ASaveThatCannotLandSaysSoAndMarksNothingSaved)
     // Nothing is marked as saved.
     s.h.tick();
     EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
-    EXPECT_TRUE (s.manager().presetModified.load());
+    EXPECT_TRUE (s.manager().isModified());
     EXPECT_EQ (s.manager().getCurrentPresetName(), "KICK?");
 
     s.press (confirm.getConfirmButton());
@@ -848,7 +848,7 @@ TEST (PresetBrowser, SaveAsOverAUserPresetAsksFirstInAnyCase)
         s.press (confirm.getCancelButton());
         EXPECT_FALSE (confirm.isVisible());
         EXPECT_EQ (storedTune (c.file), before);
-        EXPECT_TRUE (s.manager().presetModified.load());
+        EXPECT_TRUE (s.manager().isModified());
 
         // Asked again and answered SAVE: replaced, one file, loaded and not modified.
         s.press (browser.getSaveAsButton());
@@ -861,7 +861,7 @@ TEST (PresetBrowser, SaveAsOverAUserPresetAsksFirstInAnyCase)
         EXPECT_EQ (userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.kvtpx").size(), 2);
         EXPECT_EQ (s.manager().getCurrentPresetName(), c.listed);
         EXPECT_EQ (s.selectedName(), c.listed);
-        EXPECT_FALSE (s.manager().presetModified.load());
+        EXPECT_FALSE (s.manager().isModified());
     }
 
     // SAVE's own question still saves the current preset.
@@ -1107,7 +1107,7 @@ TEST (PresetBrowser, ShowingOrRefreshingTheListsLoadsNothing)
         uitest::pumpMessages (20);
         EXPECT_EQ (s.manager().getLoadedPreset(), loaded);
         EXPECT_EQ (parameterValues (s.h.processor), before);
-        EXPECT_FALSE (s.manager().presetModified.load());
+        EXPECT_FALSE (s.manager().isModified());
     }
 
     // A user's click still loads.

@@ -530,7 +530,7 @@ TEST (SettingsFile, AWriteThatDoesNotReachTheFileThePathNamesIsNotStored)
 
         presetNamed (manager, "ZAP")->setFavourite (true);
         EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
-        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_TRUE (manager.takeChanges().favouritesNotStored);
         EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
         EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
     }
@@ -853,7 +853,7 @@ TEST (SettingsFile, PendingChangesAreReadWithinBoundsAndAreFewerThanTheirLimit)
 
         presetNamed (manager, "ZAP")->setFavourite (true);
         EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
-        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_TRUE (manager.takeChanges().favouritesNotStored);
         EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
         EXPECT_EQ (pendingChanges().size(), settingsfile::maximumPendingChanges);
     }
@@ -918,7 +918,7 @@ TEST (SettingsFile, PendingNumbersAreReadWithTheBoundTheyAreWrittenWith)
 
         presetNamed (manager, "ZAP")->setFavourite (true);
         EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
-        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_TRUE (manager.takeChanges().favouritesNotStored);
         EXPECT_EQ (pastTheBound().size(), 1);
         processor.loadFavourites();
         EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO"));
@@ -1027,7 +1027,7 @@ TEST (SettingsFile, AStarThatCannotBeStoredIsUndoneAndTold)
 
         presetNamed (manager, "ZAP")->setFavourite (true);
         EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
-        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_TRUE (manager.takeChanges().favouritesNotStored);
         EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
         EXPECT_FALSE (processor.settingsFile->hasWriteWaiting());
     }

@@ -318,6 +318,19 @@ TEST (PresetTargets, SavesAndDeletesActOnlyOnTheFileAsItWasLoaded)
     EXPECT_EQ (tuneOf (snare), "<real>54");
     EXPECT_EQ (tuneOf (saved), "<real>99");
     EXPECT_NE (presetOfFile (manager, saved), nullptr);
+
+    // Saving under the name of a preset that is not loaded, once the user was asked about
+    // replacing it: its file as it was when asked. Another instance saved over it meanwhile, so
+    // nothing is written; asked again, it is replaced.
+    const auto theirs = presetFileWithTune (userPresetFolder().getChildFile ("Theirs.kvtpx"), 60);
+    ASSERT_TRUE (manager.savingWouldReplace ("theirs"));
+    presetFileWithTune (theirs, 61);
+    setValue (processor, "KickTune", 72.0f);
+    EXPECT_EQ (manager.savePreset ("theirs", {}), PresetSaveResult::fileChanged);
+    EXPECT_EQ (tuneOf (theirs), "<real>61");
+    ASSERT_TRUE (manager.savingWouldReplace ("theirs"));
+    EXPECT_EQ (manager.savePreset ("theirs", {}), PresetSaveResult::saved);
+    EXPECT_EQ (tuneOf (theirs), "<real>72");
 }
 
 // A project whose file is not here has the folders listed again only when they changed since they

@@ -463,70 +463,32 @@ void PresetManager::retire (std::unique_ptr<Preset> preset)
 }
 
 //==============================================================================
-std::pair<std::string, std::string> PresetManager::favouritePairOf (const Preset& preset)
-{
-    return { preset.pack != nullptr ? std::string (utf8Of (preset.pack->name)) : std::string(), std::string (utf8Of (preset.name)) };
-}
-
-size_t PresetManager::maximumFavouriteLines() const
-{
-    const juce::ScopedLock lock (listLock);
-
-    // A text holds a line per favourite of the instances' lists: lines beyond the list's length
-    // and a margin for presets other instances list are junk, and are neither read nor written.
-    // (Rounded, so that a save or a delete does not change the limit.)
-    return (presets.size() / 1024 + 2) * 1024;
-}
-
 FavouritesSaveResult PresetManager::saveFavourites()
 {
     const juce::ScopedLock lock (listLock);
 
-    const bool changed = ! favouriteRemovals.empty()
-                         || std::any_of (presets.begin(), presets.end(),
-                                         [] (const auto& preset) { return preset->favourite.load() != preset->storedFavourite; });
-
-    if (! changed || delegate == nullptr)
+    if (! favouriteMarks.hasChanges (presets) || delegate == nullptr)
         return FavouritesSaveResult::nothingToStore;
 
-    // Only what this instance changed goes into the stored text: its view of the rest may be
-    // older than what other instances stored since.
-    const auto written = delegate->saveFavourites ([this] (const juce::String& text) { return editFavourites (text); });
+    const auto written = delegate->saveFavourites ([this] (const juce::String& text) { return favouriteMarks.edit (text, presets); });
+    bool starsChanged = false;
 
-    std::vector<bool> before;
-    before.reserve (presets.size());
-
-    for (const auto& preset : presets)
-        before.push_back (preset->favourite.load());
-
-    const bool stored = written.outcome != FavouritesWrite::Outcome::failed;
-
-    if (stored)
+    if (written.outcome != FavouritesWrite::Outcome::failed)
     {
-        favouriteRemovals.clear();
+        favouriteMarks.changesStored();
     }
     else
     {
-        // Not stored: the stars show what is. (A deleted preset's line is tried again with the
-        // next change.)
-        for (const auto& preset : presets)
-            preset->setFavourite (preset->storedFavourite);
-
+        starsChanged = favouriteMarks.changesRefused (presets);
         favouritesFailedFlag = true;
     }
 
     // The stored text also holds what other instances changed meanwhile.
     if (written.text.has_value())
-        setFavourites (*written.text);
+        starsChanged |= favouriteMarks.apply (*written.text, presets);
 
-    for (size_t i = 0; i < presets.size() && i < before.size(); ++i)
-    {
-        if (presets[i]->favourite.load() != before[i])
-        {
-            listChangedFlag = true;
-            break;
-        }
-    }
+    if (starsChanged)
+        listChangedFlag = true;
 
     switch (written.outcome)
     {
@@ -539,75 +501,12 @@ FavouritesSaveResult PresetManager::saveFavourites()
     return FavouritesSaveResult::notStored;
 }
 
-juce::String PresetManager::editFavourites (const juce::String& stored) const
-{
-    const juce::ScopedLock lock (listLock);
-
-    FavouritesText text (stored, maximumFavouriteLines());
-
-    // The deleted presets' lines go first: a preset saved since under the same name shows its own
-    // star.
-    for (const auto& [pack, name] : favouriteRemovals)
-        text.set (pack, name, false);
-
-    // The listed presets' lines in list order, as one instance alone writes them, then the lines
-    // of presets it does not list, which others may.
-    std::vector<FavouritesText::Pair> listed;
-    listed.reserve (presets.size());
-
-    for (const auto& preset : presets)
-    {
-        const FavouritesText::Pair pair { preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view(),
-                                          utf8Of (preset->name) };
-
-        if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
-            text.set (pair.first, pair.second, favourite);
-
-        listed.push_back (pair);
-    }
-
-    return text.toText (listed);
-}
-
 void PresetManager::setFavourites (juce::String text)
 {
     const juce::ScopedLock lock (listLock);
     ensureUserPresetsListed();
 
-    favouritesRead = true;
-
-    // The same text as last time (most reads: the settings file did not change) is not read again.
-    const auto maximumLines = maximumFavouriteLines();
-
-    if (storedFavourites == nullptr || storedFavourites->getMaximumLines() != maximumLines
-        || (text.getCharPointer() != storedFavourites->getText().getCharPointer()
-            && std::strcmp (text.toRawUTF8(), storedFavourites->getText().toRawUTF8()) != 0))
-    {
-        storedFavourites = std::make_unique<FavouritesText> (text, maximumLines);
-    }
-
-    // Each preset looks itself up once: linear in the presets and the lines.
-    bool starsChanged = false;
-
-    for (const auto& preset : presets)
-    {
-        const auto pack = preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view();
-        const auto name = utf8Of (preset->name);
-        const bool removed = std::any_of (favouriteRemovals.begin(), favouriteRemovals.end(),
-                                          [&] (const auto& pair) { return pair.first == pack && pair.second == name; });
-        const bool stored = ! removed && storedFavourites->contains (pack, name);
-
-        // A star the user set or cleared here that is not stored yet stays as it is.
-        if (const bool star = preset->favourite.load(); star == preset->storedFavourite && star != stored)
-        {
-            preset->setFavourite (stored);
-            starsChanged = true;
-        }
-
-        preset->storedFavourite = stored;
-    }
-
     // Another instance's stars: the lists show them.
-    if (starsChanged)
+    if (favouriteMarks.apply (text, presets))
         listChangedFlag = true;
 }

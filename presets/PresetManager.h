@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/FavouritesText.h"
+#include "presets/FavouriteMarks.h"
 #include "presets/PresetManagerDelegate.h"
 #include "presets/PresetParser.h"
 #include "presets/PresetRecords.h"
@@ -301,17 +301,12 @@ public:
         stored, the stars go back to what is stored and the editor is told (takeChanges). */
     FavouritesSaveResult saveFavourites();
 
-    /** Marks the presets that a favourites text names and unmarks all others, except where this
-        instance has a change that is not stored yet (a star, a deleted preset's line): that stays
-        as the user left it. The text is then what this instance knows as stored. */
+    /** Marks the presets that a stored favourites text names (FavouriteMarks::apply); the lists
+        are marked changed when a star changed. */
     void setFavourites (juce::String text);
 
-    /** The most lines of a favourites text that are read or written: the presets' count with a
-        margin for presets other instances list, rounded up to a multiple of 1024. */
-    size_t maximumFavouriteLines() const;
-
     /** True once this instance has read the favourites from the settings file. */
-    bool hasReadFavourites() const noexcept { return favouritesRead.load(); }
+    bool hasReadFavourites() const noexcept { return favouriteMarks.hasRead(); }
 
     //==============================================================================
     /** What the editor must show again since it last asked, taken (and cleared) in one call. */
@@ -382,10 +377,9 @@ private:
         storage::FileIdentity identity;
     };
 
-    /** The one place where the current preset changes: the value, the modified flag (kept as it
-        is, or set), and the name's change that tells the editor. */
-    void setCurrentPreset (CurrentPreset preset);
-    void setCurrentPreset (CurrentPreset preset, bool isModifiedNow);
+    /** With the lock held, the one place where the current preset changes: the value, the
+        modified flag (kept as it is, or set), and the name's change that tells the editor. */
+    void setCurrentPreset (CurrentPreset preset, std::optional<bool> isModifiedNow = {});
     /** A listed preset as current without loading it (its file's identity as it is now). */
     CurrentPreset currentWithoutLoading (Preset& preset) const;
     bool loadListedPreset (Preset* preset, bool evenIfLoaded);
@@ -405,15 +399,6 @@ private:
     void applyUserFolderListing (UserFolderListing listing);
     /** True when the folders may have changed since they were last listed. */
     bool userFoldersChangedSinceListing() const;
-
-    /** A preset's pack name and name, as the favourites text holds them (UTF-8). */
-    static std::pair<std::string, std::string> favouritePairOf (const Preset& preset);
-
-    /** The stored text with this instance's changes applied: the lines of deleted presets gone,
-        then the presets' stars as they are here where they differ from the stored ones; the lines
-        of listed presets first and in list order, then the others as they were stored; at most
-        maximumFavouriteLines lines. */
-    juce::String editFavourites (const juce::String& stored) const;
 
     // The flags that other threads set or the editor takes; each is written and read whole.
     std::atomic<bool> modifiedFlag { false };
@@ -456,9 +441,6 @@ private:
     /** The last listing's folders and stamps, without its names: whether they changed since. */
     UserFolderListing lastListing;
 
-    /** The favourites text last read (kept, so that the same text is not read again). */
-    std::unique_ptr<FavouritesText> storedFavourites;
-    /** Lines of deleted presets to remove from the stored text, as pack and name. */
-    std::vector<std::pair<std::string, std::string>> favouriteRemovals;
-    std::atomic<bool> favouritesRead { false };
+    /** The stored favourites as this instance knows them, and what it changed since. */
+    FavouriteMarks favouriteMarks;
 };

@@ -7,22 +7,15 @@
 // The current preset: the one value that says which preset's state is in effect, where it is set,
 // what reads it, and how a restored project and a saved state name it.
 
-void PresetManager::setCurrentPreset (CurrentPreset preset)
+void PresetManager::setCurrentPreset (CurrentPreset preset, std::optional<bool> isModifiedNow)
 {
-    const juce::ScopedLock lock (listLock);
     current = std::move (preset);
 
-    // The modified flag stays as it is: a parameter change marked meanwhile is not undone.
-    nameChangedFlag = true;
-}
+    // The modified flag first, when it is set: a tick that sees the name change sees the flag that
+    // goes with it. Kept, a parameter change marked meanwhile is not undone.
+    if (isModifiedNow.has_value())
+        modifiedFlag = *isModifiedNow;
 
-void PresetManager::setCurrentPreset (CurrentPreset preset, bool isModifiedNow)
-{
-    const juce::ScopedLock lock (listLock);
-    current = std::move (preset);
-
-    // The modified flag first: a tick that sees the name change sees the flag that goes with it.
-    modifiedFlag = isModifiedNow;
     nameChangedFlag = true;
 }
 
@@ -109,7 +102,7 @@ void PresetManager::applyRestoredState (const std::function<void()>& replacePara
             listed = userPresetsListed && findUserPresetOfFile (path, name) != nullptr;
         }
 
-        if (! listed && (! userPresetsListed || userFoldersChangedSinceListing()))
+        if (! listed && userFoldersChangedSinceListing())
             listing = listUserFolders();
     }
 

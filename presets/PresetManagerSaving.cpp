@@ -265,17 +265,14 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
     }
 
     // A product-folder file of the same name stays: the user never loaded it, and it lists again.
-    const auto pair = favouritePairOf (*preset);
+    // (The record stays alive, retired, for the pointers that were handed out.)
     rescanUserPresets();
 
     // No preset is loaded now; the parameters keep their values.
     setCurrentPreset ({});
 
-    // Its line goes from the stored favourites (whoever starred it), unless a preset of that pack
-    // and name is still listed; it is kept until it is stored.
-    if (std::none_of (presets.begin(), presets.end(), [&pair] (const auto& p) { return favouritePairOf (*p) == pair; }))
-        favouriteRemovals.push_back (pair);
-
+    // Its line goes from the stored favourites, whoever starred it.
+    favouriteMarks.presetDeleted (*preset, presets);
     saveFavourites();
     return PresetDeleteResult::deleted;
 }

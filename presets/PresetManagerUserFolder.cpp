@@ -123,6 +123,11 @@ bool PresetManager::userFoldersChangedSinceListing() const
 
     {
         const juce::ScopedLock lock (listLock);
+
+        // Never listed: as good as changed.
+        if (! userPresetsListed)
+            return true;
+
         listed = lastListing;
     }
 
@@ -138,14 +143,7 @@ bool PresetManager::userFoldersChangedSinceListing() const
 
 bool PresetManager::rescanUserPresetsIfChanged()
 {
-    bool listed = false;
-
-    {
-        const juce::ScopedLock lock (listLock);
-        listed = userPresetsListed;
-    }
-
-    if (listed && ! userFoldersChangedSinceListing())
+    if (! userFoldersChangedSinceListing())
         return false;
 
     rescanUserPresets();

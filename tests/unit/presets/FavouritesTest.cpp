@@ -313,7 +313,7 @@ TEST (Favourites, TheStoredTextHasABoundedNumberOfLines)
 {
     ManagerFixture fixture (factoryNamesArchive());
     auto& manager = fixture.manager;
-    const auto limit = manager.maximumFavouriteLines();
+    const auto limit = FavouriteMarks::maximumLines (manager.getPresets().size());
     ASSERT_GT (limit, manager.getPresets().size());
 
     juce::String many;

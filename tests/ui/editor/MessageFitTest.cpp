@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct EditorSize
 juce::String nameOf (EditorSize size)
 {
     return juce::String (size.width) + "x" + juce::String (size.height);
+}
+
+void PrintTo (const EditorSize& size, std::ostream* os)
+{
+    *os << nameOf (size);
 }
 
 /** Checks that a shown message is drawn whole: every word, in lines no wider than its bounds, at

@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include "editor/Section.h"
+#include "editor/browser/BrowserNotices.h"
 #include "engine/processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNames.h"
@@ -632,10 +633,10 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
         if (result != PresetSaveResult::cannotWrite)
             refreshPresetLists();
 
-        getHeader().getPresetBrowser().showSaveFailure (
-            result == PresetSaveResult::fileChanged ? "Not saved: the preset's file changed since it was loaded. Save again to replace it."
-            : result == PresetSaveResult::nameTaken ? "Not saved: another preset was saved under this name meanwhile. Save again to replace it."
-                                                    : "Not saved: the preset folder cannot be written.");
+        const auto notice = result == PresetSaveResult::fileChanged ? BrowserNotice::saveFileChanged
+                          : result == PresetSaveResult::nameTaken   ? BrowserNotice::saveNameTaken
+                                                                    : BrowserNotice::saveCannotWrite;
+        getHeader().getPresetBrowser().showSaveFailure (noticeText (notice));
         return;
     }
 
@@ -671,7 +672,7 @@ void Editor::deletePreset (Preset* preset)
     {
         // Still the current preset, and its row shows it.
         refreshPresetLists();
-        getHeader().getPresetBrowser().showDeleteFailure ("Not deleted: the preset's file changed since it was loaded. Delete again to delete it.");
+        getHeader().getPresetBrowser().showDeleteFailure (noticeText (BrowserNotice::deleteFileChanged));
         return;
     }
 
@@ -681,8 +682,7 @@ void Editor::deletePreset (Preset* preset)
     const auto listed = presetManager->getPresets();
     const bool gone = std::find (listed.begin(), listed.end(), preset) == listed.end();
     refreshPresetLists();
-    getHeader().getPresetBrowser().showDeleteFailure (gone ? "The preset was already deleted."
-                                                           : "The preset could not be deleted.");
+    getHeader().getPresetBrowser().showDeleteFailure (noticeText (gone ? BrowserNotice::deleteAlreadyGone : BrowserNotice::deleteRefused));
 }
 
 void Editor::categoriesChanged (std::vector<juce::String> categories)
@@ -714,7 +714,7 @@ void Editor::showPresetChanges()
         refreshPresetLists();
 
     if (changes.favouritesNotStored)
-        getHeader().getPresetBrowser().showFavouritesFailure ("Not stored: the settings file cannot be written.");
+        getHeader().getPresetBrowser().showFavouritesFailure (noticeText (BrowserNotice::favouriteNotStored));
 
     if (changes.nameChanged)
         if (const auto name = presetManager->getCurrentPresetName(); name.isNotEmpty())

@@ -315,6 +315,58 @@ TEST (PresetBrowser, SaveAsSaveOverAndDeleteAUserPreset)
     EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
 }
 
+// However a box over the lists closes (saved, left, cancelled, answered), the keys are the preset
+// list's again, as when the browser opened: Down loads the next preset.
+TEST (PresetBrowser, AClosingDialogGivesTheKeysBackToThePresetList)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& saveAs = browser.getSaveAsDialog();
+    auto& confirm = browser.getConfirmDialog();
+
+    const auto key = [&s] (int code)
+    {
+        uitest::pressKey (*s.h.editor, juce::KeyPress (code));
+        uitest::pumpMessages (30);
+    };
+    const auto expectKeysInThePresetList = [&] (const char* after)
+    {
+        SCOPED_TRACE (after);
+        EXPECT_TRUE (browser.getPresetList().hasKeyboardFocus (true));
+        const int row = browser.getPresetList().getSelectedRow();
+        key (juce::KeyPress::downKey);
+        EXPECT_EQ (browser.getPresetList().getSelectedRow(), row + 1);
+        ASSERT_NE (s.manager().getLoadedPreset(), nullptr);
+        EXPECT_EQ (s.manager().getLoadedPreset()->name, s.selectedName());
+        key (juce::KeyPress::upKey);
+    };
+
+    s.press (browser.getSaveAsButton());
+    BrowserSession::type (saveAs.getNameField(), "Mine");
+    key (juce::KeyPress::returnKey);
+    ASSERT_FALSE (saveAs.isVisible());
+    ASSERT_EQ (s.selectedName(), "MINE");
+    expectKeysInThePresetList ("a save as");
+    ASSERT_EQ (s.selectedName(), "MINE");
+
+    s.press (browser.getSaveAsButton());
+    key (juce::KeyPress::escapeKey);
+    ASSERT_FALSE (saveAs.isVisible());
+    expectKeysInThePresetList ("a save as left");
+
+    s.press (browser.getSaveButton());
+    ASSERT_TRUE (confirm.isVisible());
+    s.press (confirm.getCancelButton());
+    ASSERT_FALSE (confirm.isVisible());
+    expectKeysInThePresetList ("a question cancelled");
+
+    s.press (browser.getDeleteButton());
+    key (juce::KeyPress::returnKey);
+    ASSERT_FALSE (confirm.isVisible());
+    ASSERT_EQ (s.rowOf ("MINE"), -1);
+    expectKeysInThePresetList ("a delete");
+}
+
 TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
 {
     BrowserSession s;

@@ -642,6 +642,8 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
         getHeader().getPresetBrowser().showSaveFailure (
             result == PresetSaveResult::fileChanged ? "Not saved: the preset's file changed since it was loaded. Save again to replace it."
             : result == PresetSaveResult::nameTaken ? "Not saved: another preset was saved under this name meanwhile. Save again to replace it."
+            : result == PresetSaveResult::diskFull  ? "Not saved: the disk is full."
+            : result == PresetSaveResult::diskError ? "Not saved: the disk could not be written."
                                                     : "Not saved: the preset folder cannot be written.");
         return;
     }
@@ -683,13 +685,16 @@ void Editor::deletePreset (Preset* preset)
     }
 
     // The folder has the last word: a file that another instance deleted leaves the list, one that
-    // a read-only folder keeps stays listed and current. Either way the user is told.
+    // a read-only folder or a failing disk keeps stays listed and current. Either way the user is
+    // told.
     presetManager->rescanUserPresets();
     const auto listed = presetManager->getPresets();
     const bool gone = std::find (listed.begin(), listed.end(), preset) == listed.end();
     refreshPresetLists();
-    getHeader().getPresetBrowser().showDeleteFailure (gone ? "The preset was already deleted."
-                                                           : "The preset could not be deleted.");
+    getHeader().getPresetBrowser().showDeleteFailure (result == PresetDeleteResult::diskFull    ? "Not deleted: the disk is full."
+                                                      : result == PresetDeleteResult::diskError ? "Not deleted: the disk could not be written."
+                                                      : gone                                    ? "The preset was already deleted."
+                                                                                                : "The preset could not be deleted.");
 }
 
 void Editor::categoriesChanged (std::vector<juce::String> categories)
@@ -715,8 +720,13 @@ void Editor::favouritesChanged()
 
 void Editor::tellUnstoredFavourites()
 {
-    if (takeFlag (presetManager->favouritesNotStored))
-        getHeader().getPresetBrowser().showFavouritesFailure ("Not stored: the settings file cannot be written.");
+    if (! takeFlag (presetManager->favouritesNotStored))
+        return;
+
+    const auto why = presetManager->favouritesNotStoredWhy.load();
+    getHeader().getPresetBrowser().showFavouritesFailure (why == storage::WriteFailure::noSpace     ? "Not stored: the disk is full."
+                                                          : why == storage::WriteFailure::diskError ? "Not stored: the disk could not be written."
+                                                                                                    : "Not stored: the settings file cannot be written.");
 }
 
 void Editor::randomiseParameters()

@@ -512,6 +512,7 @@ FavouritesSaveResult PresetManager::saveFavourites()
         for (const auto& preset : presets)
             preset->setFavourite (preset->storedFavourite);
 
+        favouritesNotStoredWhy = written.failure;
         favouritesNotStored = true;
     }
 

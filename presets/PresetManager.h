@@ -38,9 +38,14 @@ enum class PresetSaveResult
     /** A new preset's name that the name rule refuses (checkPresetName): one that cannot be a
         file name on every platform, or DEFAULT's or a factory preset's; nothing was touched. */
     nameRefused,
-    /** The folder is missing or the file cannot be written (read-only, disk full); nothing was
-        touched and nothing is marked as saved. */
+    /** The folder is missing or refuses the file (read-only, not allowed); nothing was touched
+        and nothing is marked as saved. */
     cannotWrite,
+    /** The disk is full (diskFull) or could not be written (diskError): nothing is marked as saved.
+        Where the new file took its name but its folder could not be made durable (it may not
+        survive a power loss), it is listed, and not loaded. */
+    diskFull,
+    diskError,
     /** The file to write over is not the one loaded (or asked about): another instance or program
         changed or replaced it since. Nothing was written; a second save writes over it as it is
         now. */
@@ -59,7 +64,12 @@ enum class PresetDeleteResult
         second delete removes it as it is now. */
     fileChanged,
     /** Not a user preset of the presets folder, already gone, or the folder refused. */
-    notDeleted
+    notDeleted,
+    /** The disk is full (diskFull) or could not be written (diskError). Where the file left the
+        folder but that could not be made durable (it may come back after a power loss), no preset
+        is loaded, as after a delete. */
+    diskFull,
+    diskError
 };
 
 /** The preset whose state is in effect: none (at first, after a delete, or when a rescan dropped
@@ -322,6 +332,8 @@ public:
     std::atomic<bool> needsFirstSort { true };
     /** A change to the favourites could not be stored; the editor tells the user and clears it. */
     std::atomic<bool> favouritesNotStored { false };
+    /** Why, set before favouritesNotStored. */
+    std::atomic<storage::WriteFailure> favouritesNotStoredWhy { storage::WriteFailure::none };
 
     //==============================================================================
     // Set up before initialise and fixed afterwards.

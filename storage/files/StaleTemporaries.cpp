@@ -133,7 +133,9 @@ void removeStaleTemporaries (const std::string& folder, juce::int64 nowNanosecon
         if (::fstatat (folderDescriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (info.st_mode))
             continue;
 
-        // A write in progress changes its file as it goes: one as old as this was stopped.
+        // A write in progress changes its file as it goes: one as old as this was stopped. (One
+        // stopped between the two steps of a rename made of a link and an unlink has the target's
+        // name too, and loses only this one.)
         if (nowNanoseconds - identityFrom (info).modifiedNanoseconds >= staleNanoseconds)
             ::unlinkat (folderDescriptor, entry->d_name, 0);
     }

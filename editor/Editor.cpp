@@ -635,6 +635,8 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
 
         const auto notice = result == PresetSaveResult::fileChanged ? BrowserNotice::saveFileChanged
                           : result == PresetSaveResult::nameTaken   ? BrowserNotice::saveNameTaken
+                          : result == PresetSaveResult::diskFull    ? BrowserNotice::saveDiskFull
+                          : result == PresetSaveResult::diskError   ? BrowserNotice::saveDiskError
                                                                     : BrowserNotice::saveCannotWrite;
         getHeader().getPresetBrowser().showSaveFailure (noticeText (notice));
         return;
@@ -677,12 +679,17 @@ void Editor::deletePreset (Preset* preset)
     }
 
     // The folder has the last word: a file that another instance deleted leaves the list, one that
-    // a read-only folder keeps stays listed and current. Either way the user is told.
+    // a read-only folder or a failing disk keeps stays listed and current. Either way the user is
+    // told.
     presetManager->rescanUserPresets();
     const auto listed = presetManager->getPresets();
     const bool gone = std::find (listed.begin(), listed.end(), preset) == listed.end();
     refreshPresetLists();
-    getHeader().getPresetBrowser().showDeleteFailure (noticeText (gone ? BrowserNotice::deleteAlreadyGone : BrowserNotice::deleteRefused));
+    const auto notice = result == PresetDeleteResult::diskFull    ? BrowserNotice::deleteDiskFull
+                      : result == PresetDeleteResult::diskError ? BrowserNotice::deleteDiskError
+                      : gone                                    ? BrowserNotice::deleteAlreadyGone
+                                                                : BrowserNotice::deleteRefused;
+    getHeader().getPresetBrowser().showDeleteFailure (noticeText (notice));
 }
 
 void Editor::categoriesChanged (std::vector<juce::String> categories)
@@ -714,7 +721,13 @@ void Editor::showPresetChanges()
         refreshPresetLists();
 
     if (changes.favouritesNotStored)
-        getHeader().getPresetBrowser().showFavouritesFailure (noticeText (BrowserNotice::favouriteNotStored));
+    {
+        const auto why = changes.favouritesFailure;
+        getHeader().getPresetBrowser().showFavouritesFailure (
+            noticeText (why == storage::WriteFailure::noSpace     ? BrowserNotice::favouriteDiskFull
+                        : why == storage::WriteFailure::diskError ? BrowserNotice::favouriteDiskError
+                                                                  : BrowserNotice::favouriteNotStored));
+    }
 
     if (changes.nameChanged)
         if (const auto name = presetManager->getCurrentPresetName(); name.isNotEmpty())

@@ -1,6 +1,7 @@
 #include "presets/PresetFolders.h"
 
 #include "engine/text/TextFromOutside.h"
+#include "storage/files/DurableWrite.h"
 
 #include <cstring>
 #include <filesystem>
@@ -36,7 +37,9 @@ bool ensureDirectory (const juce::File& path)
     if (path.exists())
         return true;
 
-    return path.createDirectory().wasOk() && path.isDirectory();
+    // Each folder made is made durable in its parent; one whose parent could not be synced is
+    // there all the same.
+    return storage::createFolder (path).outcome != storage::WriteOutcome::failed && path.isDirectory();
 }
 
 juce::File getUserPresetFolder (const juce::String& sub)

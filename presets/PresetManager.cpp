@@ -480,6 +480,8 @@ FavouritesSaveResult PresetManager::saveFavourites()
     else
     {
         starsChanged = favouriteMarks.changesRefused (presets);
+        // Why, before the flag that tells it.
+        favouritesFailure = written.failure;
         favouritesFailedFlag = true;
     }
 

@@ -38,9 +38,14 @@ enum class PresetSaveResult
     /** A new preset's name that the name rule refuses (checkPresetName): one that cannot be a
         file name on every platform, or DEFAULT's or a factory preset's; nothing was touched. */
     nameRefused,
-    /** The folder is missing or the file cannot be written (read-only, disk full); nothing was
-        touched and nothing is marked as saved. */
+    /** The folder is missing or refuses the file (read-only, not allowed); nothing was touched
+        and nothing is marked as saved. */
     cannotWrite,
+    /** The disk is full (diskFull) or could not be written (diskError): nothing is marked as saved.
+        Where the new file took its name but its folder could not be made durable (it may not
+        survive a power loss), it is listed, and not loaded. */
+    diskFull,
+    diskError,
     /** The file to write over is not the one loaded (or asked about): another instance or program
         changed or replaced it since. Nothing was written; a second save writes over it as it is
         now. */
@@ -59,7 +64,12 @@ enum class PresetDeleteResult
         second delete removes it as it is now. */
     fileChanged,
     /** Not a user preset of the presets folder, already gone, or the folder refused. */
-    notDeleted
+    notDeleted,
+    /** The disk is full (diskFull) or could not be written (diskError). Where the file left the
+        folder but that could not be made durable (it may come back after a power loss), no preset
+        is loaded, as after a delete. */
+    diskFull,
+    diskError
 };
 
 /** The preset whose state is in effect: none (at first, after a delete, or when a rescan dropped
@@ -316,8 +326,9 @@ public:
         bool listChanged = false;
         /** The current preset's name or its modified mark. */
         bool nameChanged = false;
-        /** A change to the favourites could not be stored: the user is told. */
+        /** A change to the favourites could not be stored: the user is told, and why. */
         bool favouritesNotStored = false;
+        storage::WriteFailure favouritesFailure = storage::WriteFailure::none;
     };
 
     /** Takes what changed since the last call; the name's change is taken before the modified
@@ -394,6 +405,9 @@ private:
     /** The identity to compare with before writing over or removing a preset's file: as it was
         loaded for the current preset, else as it is now. */
     storage::FileIdentity identityAsRead (const Preset* preset, const juce::File& file) const;
+    /** When the current preset is the file's, it takes the file as it is now: a second save or
+        delete acts on that. */
+    void takeCurrentFileAsItIs (const juce::File& file);
     void retire (std::unique_ptr<Preset> preset);
     void ensureUserPresetsListed();
     void applyUserFolderListing (UserFolderListing listing);
@@ -406,6 +420,8 @@ private:
     std::atomic<bool> listChangedFlag { false };
     std::atomic<bool> housekeepingDueFlag { true };
     std::atomic<bool> favouritesFailedFlag { false };
+    /** Why the favourites were not stored; set before favouritesFailedFlag. */
+    std::atomic<storage::WriteFailure> favouritesFailure { storage::WriteFailure::none };
 
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */

@@ -34,6 +34,10 @@ PresetManager::Changes PresetManager::takeChanges() noexcept
     changes.listChanged = take (listChangedFlag);
     changes.nameChanged = take (nameChangedFlag);
     changes.favouritesNotStored = take (favouritesFailedFlag);
+
+    if (changes.favouritesNotStored)
+        changes.favouritesFailure = favouritesFailure.load();
+
     return changes;
 }
 

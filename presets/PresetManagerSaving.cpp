@@ -12,6 +12,36 @@
 // new preset's file is created and never replaces one that came meanwhile; a preset's file is
 // written over, and removed, only while it is still the file that was loaded (or asked about).
 
+namespace
+{
+/** What the user is told of a write the disk did not take. */
+PresetSaveResult saveFailure (storage::WriteFailure failure)
+{
+    switch (failure)
+    {
+        case storage::WriteFailure::noSpace: return PresetSaveResult::diskFull;
+        case storage::WriteFailure::diskError: return PresetSaveResult::diskError;
+        case storage::WriteFailure::none:
+        case storage::WriteFailure::refused: break;
+    }
+
+    return PresetSaveResult::cannotWrite;
+}
+
+PresetDeleteResult deleteFailure (storage::WriteFailure failure)
+{
+    switch (failure)
+    {
+        case storage::WriteFailure::noSpace: return PresetDeleteResult::diskFull;
+        case storage::WriteFailure::diskError: return PresetDeleteResult::diskError;
+        case storage::WriteFailure::none:
+        case storage::WriteFailure::refused: break;
+    }
+
+    return PresetDeleteResult::notDeleted;
+}
+} // namespace
+
 Preset* PresetManager::findUserPresetToSaveOver (const juce::String& presetName) const
 {
     const auto upperName = upperCasePresetName (presetName);
@@ -52,6 +82,16 @@ storage::FileIdentity PresetManager::identityAsRead (const Preset* preset, const
         return askedAbout.identity;
 
     return storage::identityOf (file);
+}
+
+void PresetManager::takeCurrentFileAsItIs (const juce::File& file)
+{
+    if (auto loaded = current; loaded.kind == CurrentPreset::Kind::listed && loaded.preset->type == presetTypeUser
+                               && presetFileAt (loaded.preset->filePath) == file)
+    {
+        loaded.fileAsLoaded = storage::identityOf (file);
+        setCurrentPreset (std::move (loaded));
+    }
 }
 
 PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName, SaveTarget& target) const
@@ -163,10 +203,23 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
     if (written == storage::WriteOutcome::changed && ! storage::identityOf (target.file).isValid())
         written = storage::createFile (target.file, bytes);
 
-    switch (written)
+    switch (written.outcome)
     {
         case storage::WriteOutcome::done:
             break;
+
+        case storage::WriteOutcome::notDurable:
+        {
+            // The file has its name, but the folder could not keep it for sure: told as a failed
+            // write, nothing is marked as saved, and the list shows the folder as it is. The file
+            // as it is now is the one a second save writes over; the product folder's namesake
+            // stays until a save is on disk.
+            rescanUserPresets();
+
+            takeCurrentFileAsItIs (target.file);
+
+            return saveFailure (written.failure);
+        }
 
         case storage::WriteOutcome::alreadyThere:
             // Something that is no preset's file (a folder) cannot be written over.
@@ -186,18 +239,13 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
             rescanUserPresets();
 
             // The user is told; a second save writes over the file as it is now.
-            if (auto loaded = current; loaded.kind == CurrentPreset::Kind::listed && loaded.preset->type == presetTypeUser
-                                       && presetFileAt (loaded.preset->filePath) == target.file)
-            {
-                loaded.fileAsLoaded = storage::identityOf (target.file);
-                setCurrentPreset (std::move (loaded));
-            }
+            takeCurrentFileAsItIs (target.file);
 
             return PresetSaveResult::fileChanged;
         }
 
         case storage::WriteOutcome::failed:
-            return PresetSaveResult::cannotWrite;
+            return saveFailure (written.failure);
     }
 
     // The moved preset's old file goes, only while it is as it was loaded or asked about.
@@ -239,9 +287,14 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
 
     const auto file = presetFileAt (preset->filePath);
 
-    switch (storage::removeFile (file, identityAsRead (preset, file)))
+    const auto removed = storage::removeFile (file, identityAsRead (preset, file));
+
+    switch (removed.outcome)
     {
+        // Gone from the folder, though maybe not for sure (told as a failed delete): the list and
+        // the current preset follow the folder as it is.
         case storage::WriteOutcome::done:
+        case storage::WriteOutcome::notDurable:
             break;
 
         case storage::WriteOutcome::changed:
@@ -261,7 +314,7 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
 
         case storage::WriteOutcome::alreadyThere:
         case storage::WriteOutcome::failed:
-            return PresetDeleteResult::notDeleted;
+            return deleteFailure (removed.failure);
     }
 
     // A product-folder file of the same name stays: the user never loaded it, and it lists again.
@@ -274,7 +327,7 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
     // Its line goes from the stored favourites, whoever starred it.
     favouriteMarks.presetDeleted (*preset, presets);
     saveFavourites();
-    return PresetDeleteResult::deleted;
+    return removed.outcome == storage::WriteOutcome::done ? PresetDeleteResult::deleted : deleteFailure (removed.failure);
 }
 
 juce::StringArray PresetManager::readOnlyPresetNames() const

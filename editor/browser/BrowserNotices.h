@@ -11,10 +11,16 @@ enum class BrowserNotice
     saveFileChanged,
     saveNameTaken,
     saveCannotWrite,
+    saveDiskFull,
+    saveDiskError,
     deleteFileChanged,
     deleteAlreadyGone,
     deleteRefused,
-    favouriteNotStored
+    deleteDiskFull,
+    deleteDiskError,
+    favouriteNotStored,
+    favouriteDiskFull,
+    favouriteDiskError
 };
 
 /** The words of a notice. */

@@ -69,8 +69,9 @@ private:
 
     /** The one change (settingsfile::change) with the favourites' edit (when given) and
         "appName"; a change with an edit that finds another instance holding the file is kept
-        beside it as a pending change, so only a change without one is ever busy. */
-    settingsfile::Outcome changeSettings (const settingsfile::FavouritesEdit* edit);
+        beside it as a pending change, so only a change without one is ever busy. Why it failed
+        goes to failure, when given. */
+    settingsfile::Outcome changeSettings (const settingsfile::FavouritesEdit* edit, storage::WriteFailure* failure = nullptr);
 
     /** Has the message thread try again while a change waits. */
     void retryLater();

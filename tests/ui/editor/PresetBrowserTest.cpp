@@ -1,4 +1,5 @@
 #include "support/EditorHarness.h"
+#include "support/FileFaults.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/StateBytes.h"
@@ -1248,3 +1249,93 @@ TEST (PresetBrowser, AnEditorBuiltWhileAPresetLoadsLoadsNothing)
     EXPECT_EQ (manager.getLoadedPreset(), *deep);
 }
 } // namespace
+
+// A save, a delete or a star that the disk does not take says why: the disk is full, or could not
+// be written. One that took place in the folder but whose folder could not then be synced may not
+// be on disk: it is told as failed all the same, and the lists show the folders as they are (a
+// preset saved so is listed, and not loaded, and the header keeps its "*").
+TEST (PresetBrowser, ASaveDeleteOrStarTheDiskDoesNotTakeSaysWhy)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    const auto settingsFolder = SettingsFile::defaultLocation().getParentDirectory();
+    ASSERT_TRUE (userPresetFolder().isDirectory());
+    ASSERT_TRUE (settingsFolder.isDirectory());
+
+    const auto expectNotice = [&] (const juce::String& text) { dismissNotice (s, text); };
+    const auto saveAs = [&] (const char* name)
+    {
+        s.press (browser.getSaveAsButton());
+        BrowserSession::type (browser.getSaveAsDialog().getNameField(), name);
+        s.press (browser.getSaveAsDialog().getSaveButton());
+    };
+
+    {
+        const filefaults::FailingWrites full (userPresetFolder(), ENOSPC);
+        saveAs ("Full");
+    }
+
+    expectNotice ("Not saved: the disk is full.");
+    EXPECT_EQ (s.rowOf ("FULL"), -1);
+    EXPECT_FALSE (userPresetFolder().getChildFile ("Full.kvtpx").exists());
+
+    s.h.setParameter ("KickTune", 60.0f);
+
+    {
+        const filefaults::FailingFolderSync failing (userPresetFolder(), EIO);
+        saveAs ("Maybe");
+    }
+
+    expectNotice ("Not saved: the disk could not be written.");
+    EXPECT_TRUE (userPresetFolder().getChildFile ("Maybe.kvtpx").existsAsFile());
+    EXPECT_NE (s.rowOf ("MAYBE"), -1);
+    s.h.tick();
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*DEFAULT");
+    EXPECT_TRUE (s.manager().isModified());
+
+    // Saved over, loaded, while the disk fails.
+    s.clickRow (browser.getPresetList(), s.rowOf ("MAYBE"));
+    ASSERT_EQ (s.manager().getCurrentPresetName(), "MAYBE");
+    s.h.setParameter ("KickTune", 70.0f);
+
+    {
+        const filefaults::FailingWrites failing (userPresetFolder(), EIO);
+        answerQuestion (s, browser.getSaveButton());
+    }
+
+    expectNotice ("Not saved: the disk could not be written.");
+    EXPECT_EQ (storedTune (userPresetFolder().getChildFile ("Maybe.kvtpx")), "60");
+    s.h.tick();
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*MAYBE");
+
+    // Deleted from the folder, maybe not for sure: no preset is loaded, and the row goes.
+    {
+        const filefaults::FailingFolderSync failing (userPresetFolder(), EIO);
+        answerQuestion (s, browser.getDeleteButton());
+    }
+
+    expectNotice ("Not deleted: the disk could not be written.");
+    EXPECT_FALSE (userPresetFolder().getChildFile ("Maybe.kvtpx").exists());
+    EXPECT_EQ (s.rowOf ("MAYBE"), -1);
+    EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
+
+    // A star on a full disk goes off; one written whose folder could not be synced shows as the
+    // settings file holds it.
+    {
+        const filefaults::FailingWrites full (settingsFolder, ENOSPC);
+        s.press (s.rowComponent (s.rowOf ("DEEP"))->getButton());
+    }
+
+    expectNotice ("Not stored: the disk is full.");
+    EXPECT_FALSE (s.rowComponent (s.rowOf ("DEEP"))->getButton().getToggleState());
+    EXPECT_EQ (storedFavourites(), "");
+
+    {
+        const filefaults::FailingFolderSync failing (settingsFolder, EIO);
+        s.press (s.rowComponent (s.rowOf ("DEEP"))->getButton());
+    }
+
+    expectNotice ("Not stored: the disk could not be written.");
+    EXPECT_TRUE (s.rowComponent (s.rowOf ("DEEP"))->getButton().getToggleState());
+    EXPECT_EQ (storedFavourites(), "FACTORY/DEEP\n");
+}

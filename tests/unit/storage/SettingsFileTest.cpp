@@ -5,6 +5,7 @@
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetDocuments.h"
 #include "support/InvalidUtf8.h"
+#include "support/FileFaults.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/SettingsFiles.h"
 #include "support/TestProcess.h"
@@ -1031,4 +1032,72 @@ TEST (SettingsFile, AStarThatCannotBeStoredIsUndoneAndTold)
         EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
         EXPECT_FALSE (processor.settingsFile->hasWriteWaiting());
     }
+}
+
+// A star the disk does not take says why: a full disk while the new file is written (nothing
+// changed, the star goes off). A star written into the file, or kept beside it while another
+// process holds the lock, whose folder could not then be synced may not be on disk: it is told all
+// the same, and the stars show what the folder holds now. The pending change folded into such a
+// write stays beside the file, and the next write that is on disk folds it in again and removes it.
+TEST (SettingsFile, AStarTheDiskMayNotKeepIsToldWithWhy)
+{
+    const auto file = settingsLocation();
+    const auto folder = file.getParentDirectory();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    auto& manager = *processor.presetManager;
+    ASSERT_EQ (starred (manager), juce::StringArray ("TECHNO"));
+
+    const auto expectTold = [&manager] (storage::WriteFailure why)
+    {
+        const auto changes = manager.takeChanges();
+        EXPECT_TRUE (changes.favouritesNotStored);
+        EXPECT_EQ (changes.favouritesFailure, why);
+    };
+
+    {
+        const filefaults::FailingWrites full (folder, ENOSPC);
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+    }
+
+    expectTold (storage::WriteFailure::noSpace);
+    EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\n");
+
+    // Another instance kept a star beside the file.
+    writePending ("1", "FACTORY/DEEP\n", {});
+
+    {
+        const filefaults::FailingFolderSync failing (folder, EIO);
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+    }
+
+    expectTold (storage::WriteFailure::diskError);
+    EXPECT_EQ (starred (manager), juce::StringArray ("DEEP", "TECHNO", "ZAP"));
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/DEEP\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+    EXPECT_TRUE (pendingNamed ("1").existsAsFile());
+
+    presetNamed (manager, "JIG")->setFavourite (true);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
+    EXPECT_FALSE (manager.takeChanges().favouritesNotStored);
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/DEEP\nFACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+    EXPECT_TRUE (pendingChanges().isEmpty());
+
+    // Kept beside the file while another process holds it.
+    LockHeldByAnotherProcess otherProcess;
+    ASSERT_TRUE (otherProcess.held);
+
+    {
+        const filefaults::FailingFolderSync failing (folder, EIO);
+        presetNamed (manager, "DEEP")->setFavourite (false);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+    }
+
+    expectTold (storage::WriteFailure::diskError);
+    EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO", "ZAP"));
+    EXPECT_EQ (pendingChanges().size(), 1);
 }

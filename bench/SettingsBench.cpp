@@ -230,6 +230,14 @@ void layOutPaired (int pendingFiles)
             .replaceWithData (layouts().pendingWithTheLines.getData(), layouts().pendingWithTheLines.getSize());
 
     file.getParentDirectory().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1));
+
+    // On the disk, as files that waited are: a durable write's wait for its folder is not also a
+    // wait for these files' data.
+    if (const int folder = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0)
+    {
+        ::syncfs (folder);
+        ::close (folder);
+    }
 }
 
 struct Timed

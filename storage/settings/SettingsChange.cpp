@@ -49,12 +49,16 @@ Properties foldPending (const juce::File& file, const Properties& stored, std::v
 
     PendingFold fold (stored);
 
+    // Past the bound of all of them, the rest are only looked at, to be set aside.
     for (const auto& pending : listing.toApply())
     {
-        const auto change = read (pending.file);
+        const auto change = readPending (pending.file, fold.room());
 
         if (change.verdict == Verdict::absent)
             continue;
+
+        if (change.verdict == Verdict::beyondRoom)
+            fold.passOver();
 
         if (change.verdict == Verdict::readable && fold.apply (change.properties) == PendingFold::Result::applied)
             folded.push_back ({ pending.file, change.identity });

@@ -4,6 +4,7 @@
 #include "storage/settings/SettingsFile.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetDocuments.h"
+#include "support/FileReads.h"
 #include "support/InvalidUtf8.h"
 #include "support/FileFaults.h"
 #include "support/ReadOnlyFolder.h"
@@ -405,6 +406,57 @@ TEST (SettingsFile, TextsOfTheBinaryFormsThatAreNotUtf8AreReadByTheOneRule)
 
     file.replaceWithData (bytes.data(), bytes.size() - 1);
     EXPECT_EQ (settingsfile::read (file).verdict, settingsfile::Verdict::refused);
+}
+
+// Decoding from a stream with a bound of its own on the content: content beyond it is found from
+// as much of the stream as that takes (the binary form's size alone tells); within it the stream
+// decodes as its bytes do, and must end where its size says.
+TEST (SettingsFile, DecodingFromAStreamStopsWhereTheContentPassesItsBound)
+{
+    using settingsfile::Decoded;
+    std::string lines;
+
+    for (int i = 0; lines.size() < 1024 * 1024; ++i)
+        lines += "USER/LINE " + std::to_string (1000000 + i) + "\n";
+
+    const auto content = settingsfiles::binaryContent (2, { { "favoritesAdded", lines }, { "favoritesRemoved", "" } });
+    const auto compressed = "CPRP" + settingsfiles::compressed (content);
+    const auto binary = "PROP" + content;
+    const auto xml = std::string ("<PROPERTIES><VALUE name=\"favoritesAdded\" val=\"A/X&#10;\"/></PROPERTIES>");
+    const auto within = (juce::int64) content.size();
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        juce::int64 size, limit;
+        Decoded decoded;
+        /** The most of the stream read. */
+        juce::int64 read;
+    } cases[] = {
+        { "compressed, within the bound", compressed, (juce::int64) compressed.size(), within, Decoded::whole, (juce::int64) compressed.size() },
+        { "compressed, one byte beyond", compressed, (juce::int64) compressed.size(), within - 1, Decoded::beyondLimit, (juce::int64) compressed.size() },
+        { "compressed, far beyond", compressed, (juce::int64) compressed.size(), 100, Decoded::beyondLimit, (juce::int64) compressed.size() / 4 },
+        { "compressed, with more bytes than its size", compressed + "more", (juce::int64) compressed.size(), within, Decoded::notWhole, (juce::int64) compressed.size() + 1 },
+        { "compressed, with fewer", compressed.substr (0, compressed.size() - 10), (juce::int64) compressed.size(), within, Decoded::notWhole, (juce::int64) compressed.size() },
+        { "binary, within the bound", binary, (juce::int64) binary.size(), within, Decoded::whole, (juce::int64) binary.size() },
+        { "binary, one byte beyond", binary, (juce::int64) binary.size(), within - 1, Decoded::beyondLimit, 4 },
+        { "XML, read whole whatever the bound", xml, (juce::int64) xml.size(), 10, Decoded::whole, (juce::int64) xml.size() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryInputStream source (c.bytes.data(), c.bytes.size(), false);
+        settingsfile::Properties properties;
+        EXPECT_EQ (settingsfile::decode (source, c.size, c.limit, properties), c.decoded);
+        EXPECT_LE (source.getPosition(), c.read);
+
+        if (c.decoded == Decoded::whole)
+        {
+            EXPECT_EQ (properties, *settingsfile::decode (c.bytes.data(), c.bytes.size()));
+        }
+    }
 }
 
 // A settings file that is a link (a dotfile manager keeps it so, or links the whole settings folder
@@ -985,6 +1037,59 @@ TEST (SettingsFile, PendingChangesTogetherAreHeldToTheFileContentBound)
 
     for (const auto* digits : { "2", "3" })
         EXPECT_TRUE (pendingNamed (juce::String (digits) + ".set-aside-1").existsAsFile()) << digits;
+}
+
+// Past the bound of all the pending changes together nothing is read whole: the one that passes it
+// is read only as far as it takes to tell, and every later one is not read at all, by a reading
+// while another process holds the lock and by the lock's holder, which still sets them aside.
+TEST (SettingsFile, PendingChangesPastTheBoundAreNotReadWhole)
+{
+    const auto file = settingsLocation();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+
+    const auto linesOf = [] (const char* name, juce::int64 bytes)
+    {
+        juce::MemoryOutputStream lines;
+
+        for (int i = 0; (juce::int64) lines.getDataSize() + 30 < bytes; ++i)
+            lines << "USER/" << name << " " << juce::String (i).paddedLeft ('0', 7) << "\n";
+
+        return lines.toString();
+    };
+
+    // The first leaves room for a few lines: the second passes it, the third alone would fit.
+    const auto first = linesOf ("FIRST", settingsfile::maximumContentBytes - 200);
+    writePending ("1", first, {});
+    writePending ("2", linesOf ("SECOND", 2 * 1024 * 1024), {});
+    writePending ("3", "FACTORY/ZAP\n", {});
+    const auto expected = "FACTORY/TECHNO\n" + first;
+
+    for (const bool lockHeld : { true, false })
+    {
+        SCOPED_TRACE (lockHeld ? "a reading while the lock is held" : "the lock's holder");
+        const filereads::Counter readFromFirst (pendingNamed ("1")), readFromSecond (pendingNamed ("2")), readFromThird (pendingNamed ("3"));
+
+        if (lockHeld)
+        {
+            LockHeldByAnotherProcess otherProcess;
+            ASSERT_TRUE (otherProcess.held);
+            EXPECT_EQ (favouritesInEffect(), expected);
+        }
+        else
+        {
+            KestroveProcessor processor;
+            processor.prepareToPlay (44100.0, 64);
+            EXPECT_EQ (storedValue ("favorites"), expected);
+            EXPECT_TRUE (pendingChanges().isEmpty());
+
+            for (const auto* digits : { "2", "3" })
+                EXPECT_TRUE (pendingNamed (juce::String (digits) + ".set-aside-1").existsAsFile()) << digits;
+        }
+
+        EXPECT_GE (readFromFirst.bytes(), pendingNamed ("1").getSize());
+        EXPECT_LT (readFromSecond.bytes(), pendingNamed (lockHeld ? "2" : "2.set-aside-1").getSize() / 4);
+        EXPECT_EQ (readFromThird.bytes(), 0);
+    }
 }
 
 // A star that cannot be stored (a settings folder that cannot be written, a file that must not be

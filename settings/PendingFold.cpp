@@ -1,7 +1,7 @@
-#include "storage/settings/PendingFold.h"
+#include "settings/PendingFold.h"
 
 #include "presets/FavouritesText.h"
-#include "storage/settings/PendingChanges.h"
+#include "settings/PendingChanges.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "storage/settings/SettingsReading.h"
+#include "settings/SettingsReading.h"
 
 #include "storage/files/BoundedRead.h"
-#include "storage/settings/PendingChanges.h"
-#include "storage/settings/PendingFold.h"
+#include "settings/PendingChanges.h"
+#include "settings/PendingFold.h"
 
 namespace settingsfile
 {

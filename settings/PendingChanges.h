@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/files/DurableWrite.h"
-#include "storage/settings/SettingsCodec.h"
+#include "settings/SettingsCodec.h"
 
 #include <juce_core/juce_core.h>
 

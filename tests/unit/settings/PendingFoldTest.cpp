@@ -2,8 +2,8 @@
 // writes lines, and within the bounds.
 
 #include "presets/FavouritesText.h"
-#include "storage/settings/PendingChanges.h"
-#include "storage/settings/PendingFold.h"
+#include "settings/PendingChanges.h"
+#include "settings/PendingFold.h"
 
 #include <gtest/gtest.h>
 

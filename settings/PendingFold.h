@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/settings/SettingsCodec.h"
+#include "settings/SettingsCodec.h"
 
 #include <juce_core/juce_core.h>
 

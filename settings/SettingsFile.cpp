@@ -1,4 +1,4 @@
-#include "storage/settings/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 SettingsFile::SettingsFile (juce::File settingsLocation) : location (std::move (settingsLocation))
 {

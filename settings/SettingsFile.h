@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/PresetManagerDelegate.h"
-#include "storage/settings/SettingsChange.h"
+#include "settings/SettingsChange.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>

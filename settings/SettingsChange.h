@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/files/DurableWrite.h"
-#include "storage/settings/SettingsReading.h"
+#include "settings/SettingsReading.h"
 
 #include <juce_core/juce_core.h>
 

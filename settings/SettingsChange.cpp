@@ -1,9 +1,9 @@
-#include "storage/settings/SettingsChange.h"
+#include "settings/SettingsChange.h"
 
 #include "storage/files/DurableWrite.h"
 #include "storage/files/FileLock.h"
-#include "storage/settings/PendingChanges.h"
-#include "storage/settings/PendingFold.h"
+#include "settings/PendingChanges.h"
+#include "settings/PendingFold.h"
 
 namespace settingsfile
 {

@@ -1,4 +1,4 @@
-#include "storage/settings/PendingChanges.h"
+#include "settings/PendingChanges.h"
 
 #include "presets/FavouritesText.h"
 

@@ -1,4 +1,4 @@
-#include "storage/settings/SettingsCodec.h"
+#include "settings/SettingsCodec.h"
 
 #include "engine/text/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"

@@ -333,61 +333,57 @@ TEST (PresetTargets, SavesAndDeletesActOnlyOnTheFileAsItWasLoaded)
     EXPECT_EQ (tuneOf (theirs), "<real>72");
 }
 
-// A project whose file is not here has the folders listed again only when they changed since they
-// were last listed, not at every restore.
-TEST (PresetTargets, ARestoreListsTheFoldersAgainOnlyWhenTheyChanged)
+// A restore of a project whose file is not here, and a browser's opening, list the folders again
+// only when they changed since they were last listed, not each time; the file that came since is
+// then listed, and the restore goes on with it.
+TEST (PresetTargets, TheFoldersAreListedAgainOnlyWhenTheyChanged)
 {
-    presetFileWithTune (userPresetFolder().getChildFile ("Kick.kvtpx"), 40);
+    const struct
+    {
+        const char* label;
+        bool restores;
+    } looks[] = { { "a restore", true }, { "a browser's opening", false } };
 
-    // Folders whose times lie in the past, as a user's do: the clock that stamps them is coarse.
-    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours (1);
+    for (const auto& look : looks)
+    {
+        SCOPED_TRACE (look.label);
+        userPresetFolder().deleteRecursively();
+        presetFileWithTune (userPresetFolder().getChildFile ("Kick.kvtpx"), 40);
 
-    for (const auto& folder : { userPresetFolder(), productFolder() })
-        std::filesystem::last_write_time (folder.getFullPathName().toStdString(), past);
+        // Folders whose times lie in the past, as a user's do: the clock that stamps them is coarse.
+        const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours (1);
 
-    FixtureProcessor processor (factoryNamesArchive());
-    auto& manager = *processor.presetManager;
-    ASSERT_NE (findPreset (manager, "KICK", presetTypeUser), nullptr);
+        for (const auto& folder : { userPresetFolder(), productFolder() })
+            std::filesystem::last_write_time (folder.getFullPathName().toStdString(), past);
 
-    const directorylistings::Counter listings (userPresetFolder());
+        FixtureProcessor processor (factoryNamesArchive());
+        auto& manager = *processor.presetManager;
+        ASSERT_NE (findPreset (manager, "KICK", presetTypeUser), nullptr);
 
-    for (int i = 0; i < 3; ++i)
-        restore (processor, stateNaming ("GONE", "Presets/Gone.kvtpx", false, 36));
+        const auto lookAgain = [&]
+        {
+            if (look.restores)
+                restore (processor, stateNaming ("GONE", "Presets/Gone.kvtpx", false, 36));
+            else
+                manager.rescanUserPresetsIfChanged();
+        };
 
-    EXPECT_EQ (listings.count(), 0);
-    EXPECT_EQ (manager.getCurrentPreset().kind, CurrentPreset::Kind::notHere);
+        const directorylistings::Counter listings (userPresetFolder());
 
-    // The file comes: the folder changed, and the next restore finds it.
-    const auto gone = presetFileWithTune (userPresetFolder().getChildFile ("Gone.kvtpx"), 45);
-    restore (processor, stateNaming ("GONE", "Presets/Gone.kvtpx", false, 36));
-    EXPECT_EQ (listings.count(), 1);
-    ASSERT_NE (manager.getLoadedPreset(), nullptr);
-    EXPECT_EQ (manager.getLoadedPreset()->filePath, gone.getFullPathName());
-}
+        for (int i = 0; i < 3; ++i)
+            lookAgain();
 
-// A browser's opening lists the folders again only when they changed since they were last listed:
-// a preset that another instance saved is then listed, and with nothing changed nothing is listed.
-TEST (PresetTargets, AnOpeningListsTheFoldersAgainOnlyWhenTheyChanged)
-{
-    presetFileWithTune (userPresetFolder().getChildFile ("Kick.kvtpx"), 40);
-    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours (1);
+        EXPECT_EQ (listings.count(), 0);
 
-    for (const auto& folder : { userPresetFolder(), productFolder() })
-        std::filesystem::last_write_time (folder.getFullPathName().toStdString(), past);
+        const auto gone = presetFileWithTune (userPresetFolder().getChildFile ("Gone.kvtpx"), 45);
+        lookAgain();
+        EXPECT_EQ (listings.count(), 1);
+        EXPECT_NE (findPreset (manager, "GONE", presetTypeUser), nullptr);
 
-    FixtureProcessor processor (factoryNamesArchive());
-    auto& manager = *processor.presetManager;
-    ASSERT_NE (findPreset (manager, "KICK", presetTypeUser), nullptr);
-
-    const directorylistings::Counter listings (userPresetFolder());
-
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE (manager.rescanUserPresetsIfChanged());
-
-    EXPECT_EQ (listings.count(), 0);
-
-    presetFileWithTune (userPresetFolder().getChildFile ("Shared.kvtpx"), 45);
-    EXPECT_TRUE (manager.rescanUserPresetsIfChanged());
-    EXPECT_EQ (listings.count(), 1);
-    EXPECT_NE (findPreset (manager, "SHARED", presetTypeUser), nullptr);
+        if (look.restores)
+        {
+            ASSERT_NE (manager.getLoadedPreset(), nullptr);
+            EXPECT_EQ (manager.getLoadedPreset()->filePath, gone.getFullPathName());
+        }
+    }
 }

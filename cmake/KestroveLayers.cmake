@@ -57,7 +57,7 @@ get_target_property(kestrove_binary_data_headers KestroveResources INTERFACE_INC
 kestrove_add_layer(resources resources HEADERS ${kestrove_binary_data_headers})
 add_dependencies(kestrove_resources KestroveResources)
 kestrove_add_layer(presets presets LINKS parameters xml files resources)
-kestrove_add_layer(settings storage/settings LINKS presets files xml)
+kestrove_add_layer(settings settings LINKS presets files xml)
 kestrove_add_layer(processor engine/processor LINKS kernel presets settings xml resources)
 kestrove_add_layer(ui ui LINKS parameters resources)
 kestrove_add_layer(editor editor LINKS ui processor)

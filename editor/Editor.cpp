@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include "editor/Section.h"
+#include "editor/browser/BrowserNotices.h"
 #include "engine/processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNames.h"
@@ -11,13 +12,6 @@
 
 namespace
 {
-/** Message thread: takes a flag that another thread raises. One that is down is only read, so a
-    tick with nothing new writes nothing. */
-bool takeFlag (std::atomic<bool>& flag)
-{
-    return flag.load (std::memory_order_relaxed) && flag.exchange (false);
-}
-
 /** Lays out every component inside one again, each before its children. */
 void layOutAgain (juce::Component& component)
 {
@@ -418,15 +412,15 @@ void Editor::parentHierarchyChanged()
 
 void Editor::timerCallback()
 {
-    if (takeFlag (presetManager->presetListChanged))
-        refreshPresetLists();
+    // An open browser shows the stars that other instances stored: the settings file is read
+    // again only when it changed, and looked at a few times a second.
+    if (getHeader().getPresetBrowser().isVisible() && ++ticksSinceFavouritesLook >= ticksPerFavouritesLook)
+    {
+        ticksSinceFavouritesLook = 0;
+        pluginProcessor.loadFavourites();
+    }
 
-    // A change that waited for another instance may have failed since.
-    tellUnstoredFavourites();
-
-    if (takeFlag (presetManager->presetNameChanged))
-        if (const auto name = presetManager->getCurrentPresetName(); name.isNotEmpty())
-            getHeader().updatePresetName (name);
+    showPresetChanges();
 
     getHeader().getUndoButton().setEnabled (pluginProcessor.undoManager.canUndo());
     getHeader().getRedoButton().setEnabled (pluginProcessor.undoManager.canRedo());
@@ -643,10 +637,12 @@ void Editor::savePresetAs (juce::String name, std::vector<juce::String> categori
         if (result != PresetSaveResult::cannotWrite)
             refreshPresetLists();
 
-        getHeader().getPresetBrowser().showSaveFailure (
-            result == PresetSaveResult::fileChanged ? "Not saved: the preset's file changed since it was loaded. Save again to replace it."
-            : result == PresetSaveResult::nameTaken ? "Not saved: another preset was saved under this name meanwhile. Save again to replace it."
-                                                    : "Not saved: the preset folder cannot be written.");
+        const auto notice = result == PresetSaveResult::fileChanged ? BrowserNotice::saveFileChanged
+                          : result == PresetSaveResult::nameTaken   ? BrowserNotice::saveNameTaken
+                          : result == PresetSaveResult::diskFull    ? BrowserNotice::saveDiskFull
+                          : result == PresetSaveResult::diskError   ? BrowserNotice::saveDiskError
+                                                                    : BrowserNotice::saveCannotWrite;
+        getHeader().getPresetBrowser().showSaveFailure (noticeText (notice));
         return;
     }
 
@@ -682,18 +678,22 @@ void Editor::deletePreset (Preset* preset)
     {
         // Still the current preset, and its row shows it.
         refreshPresetLists();
-        getHeader().getPresetBrowser().showDeleteFailure ("Not deleted: the preset's file changed since it was loaded. Delete again to delete it.");
+        getHeader().getPresetBrowser().showDeleteFailure (noticeText (BrowserNotice::deleteFileChanged));
         return;
     }
 
     // The folder has the last word: a file that another instance deleted leaves the list, one that
-    // a read-only folder keeps stays listed and current. Either way the user is told.
+    // a read-only folder or a failing disk keeps stays listed and current. Either way the user is
+    // told.
     presetManager->rescanUserPresets();
     const auto listed = presetManager->getPresets();
     const bool gone = std::find (listed.begin(), listed.end(), preset) == listed.end();
     refreshPresetLists();
-    getHeader().getPresetBrowser().showDeleteFailure (gone ? "The preset was already deleted."
-                                                           : "The preset could not be deleted.");
+    const auto notice = result == PresetDeleteResult::diskFull    ? BrowserNotice::deleteDiskFull
+                      : result == PresetDeleteResult::diskError ? BrowserNotice::deleteDiskError
+                      : gone                                    ? BrowserNotice::deleteAlreadyGone
+                                                                : BrowserNotice::deleteRefused;
+    getHeader().getPresetBrowser().showDeleteFailure (noticeText (notice));
 }
 
 void Editor::categoriesChanged (std::vector<juce::String> categories)
@@ -714,13 +714,28 @@ void Editor::favouritesChanged()
     // stored is undone, and told.
     presetManager->saveFavourites();
     refreshPresetLists();
-    tellUnstoredFavourites();
+    showPresetChanges();
 }
 
-void Editor::tellUnstoredFavourites()
+void Editor::showPresetChanges()
 {
-    if (takeFlag (presetManager->favouritesNotStored))
-        getHeader().getPresetBrowser().showFavouritesFailure ("Not stored: the settings file cannot be written.");
+    const auto changes = presetManager->takeChanges();
+
+    if (changes.listChanged)
+        refreshPresetLists();
+
+    if (changes.favouritesNotStored)
+    {
+        const auto why = changes.favouritesFailure;
+        getHeader().getPresetBrowser().showFavouritesFailure (
+            noticeText (why == storage::WriteFailure::noSpace     ? BrowserNotice::favouriteDiskFull
+                        : why == storage::WriteFailure::diskError ? BrowserNotice::favouriteDiskError
+                                                                  : BrowserNotice::favouriteNotStored));
+    }
+
+    if (changes.nameChanged)
+        if (const auto name = presetManager->getCurrentPresetName(); name.isNotEmpty())
+            getHeader().updatePresetName (name);
 }
 
 void Editor::randomiseParameters()
@@ -742,6 +757,10 @@ void Editor::redo()
 
 void Editor::presetBrowserOpened()
 {
+    // What other instances saved, deleted or starred since: the folders are listed again only
+    // when they changed, the settings file read only when it did.
+    presetManager->rescanUserPresetsIfChanged();
     pluginProcessor.loadFavourites();
+    ticksSinceFavouritesLook = 0;
     refreshPresetLists();
 }

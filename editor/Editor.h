@@ -67,8 +67,9 @@ public:
     /** Whether the list's entry at an index has exactly this name. */
     bool isParameterNamed (const juce::String& id, int index) const;
     void refreshPresetLists();
-    /** Tells the user, in the browser, that a change to the favourites could not be stored. */
-    void tellUnstoredFavourites();
+    /** Shows what the preset manager changed since the last look: the lists, the preset's name
+        and its modified mark, a change to the favourites that could not be stored. */
+    void showPresetChanges();
 
     //==============================================================================
     void pageSelected (int index) override;
@@ -145,6 +146,9 @@ private:
         gives the ticks at this pace instead. */
     int tickIntervalMs = 0;
     double nextTickMs = 0.0;
+    /** Ticks between two looks at the stored favourites while the browser is open. */
+    static constexpr int ticksPerFavouritesLook = 15;
+    int ticksSinceFavouritesLook = 0;
     juce::VBlankAttachment displayTicks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)

@@ -186,7 +186,7 @@ void PluginHeader::setCurrentPreset (Preset* preset)
 void PluginHeader::updatePresetName (juce::String name)
 {
     shownPresetName = std::move (name);
-    const bool modified = presetManager != nullptr && presetManager->presetModified.load (std::memory_order_relaxed);
+    const bool modified = presetManager != nullptr && presetManager->isModified();
     presetNameButton.setButtonText (modified ? "*" + shownPresetName : shownPresetName);
 }
 

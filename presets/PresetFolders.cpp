@@ -1,6 +1,7 @@
 #include "presets/PresetFolders.h"
 
 #include "engine/text/TextFromOutside.h"
+#include "storage/files/DurableWrite.h"
 
 #include <cstring>
 #include <filesystem>
@@ -36,7 +37,9 @@ bool ensureDirectory (const juce::File& path)
     if (path.exists())
         return true;
 
-    return path.createDirectory().wasOk() && path.isDirectory();
+    // Each folder made is made durable in its parent; one whose parent could not be synced is
+    // there all the same.
+    return storage::createFolder (path).outcome != storage::WriteOutcome::failed && path.isDirectory();
 }
 
 juce::File getUserPresetFolder (const juce::String& sub)
@@ -170,10 +173,13 @@ std::string presetPathOfReference (const juce::String& reference)
         const auto high = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 1]) : -1;
         const auto low = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 2]) : -1;
 
-        if (high < 0 || low < 0 || (high == 0 && low == 0))
+        const auto decoded = (char) (high * 16 + low);
+
+        // A name's bytes only: a zero or a separator would make it another path.
+        if (high < 0 || low < 0 || decoded == 0 || decoded == '/' || decoded == '\\')
             return {};
 
-        name += (char) (high * 16 + low);
+        name += decoded;
         i += 2;
     }
 

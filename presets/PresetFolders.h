@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-/** Creates the folder (with its parents) unless something exists there already; false when that fails. */
+/** Creates the folder (with its parents, each made durable in its parent) unless something exists
+    there already; false when that fails. */
 bool ensureDirectory (const juce::File& path);
 
 /** Documents / maker / product name (/ sub when not empty), each level created when

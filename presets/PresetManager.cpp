@@ -227,7 +227,7 @@ bool PresetManager::loadListedPreset (Preset* preset, bool evenIfLoaded)
         preset->unreadable = true;
 
         if (! wasUnreadable)
-            presetListChanged = true;
+            listChangedFlag = true;
 
         return false;
     }
@@ -235,7 +235,7 @@ bool PresetManager::loadListedPreset (Preset* preset, bool evenIfLoaded)
     preset->unreadable = false;
 
     if (wasUnreadable)
-        presetListChanged = true;
+        listChangedFlag = true;
 
     if (delegate != nullptr)
         delegate->presetLoaded (parsed.state.createCopy());
@@ -279,7 +279,7 @@ bool PresetManager::selectPresetByName (juce::String presetName, bool load)
     if (load)
         loadPreset (preset);
     else
-        setCurrentPreset (currentWithoutLoading (*preset), presetModified.load());
+        setCurrentPreset (currentWithoutLoading (*preset));
 
     return true;
 }
@@ -425,7 +425,7 @@ void PresetManager::runFirstHousekeeping()
 {
     const juce::ScopedLock lock (listLock);
 
-    if (! needsFirstSort.load())
+    if (! housekeepingDueFlag.load())
         return;
 
     // Before the user presets are listed there is nothing to mark: listing them reads the
@@ -440,8 +440,8 @@ void PresetManager::runFirstHousekeeping()
             delegate->loadFavourites();
     }
 
-    needsFirstSort = false;
-    presetListChanged = true;
+    housekeepingDueFlag = false;
+    listChangedFlag = true;
 }
 
 bool PresetManager::isListed (const Preset* preset) const
@@ -456,77 +456,41 @@ void PresetManager::retire (std::unique_ptr<Preset> preset)
 
     // Its file went away: nothing to save over or delete any more.
     if (current.kind == CurrentPreset::Kind::listed && current.preset == preset.get())
-        setCurrentPreset ({}, presetModified.load());
+        setCurrentPreset ({});
 
     std::string key (utf8Of (preset->filePath));
     retired.emplace (std::move (key), std::move (preset));
 }
 
 //==============================================================================
-std::pair<std::string, std::string> PresetManager::favouritePairOf (const Preset& preset)
-{
-    return { preset.pack != nullptr ? std::string (utf8Of (preset.pack->name)) : std::string(), std::string (utf8Of (preset.name)) };
-}
-
-size_t PresetManager::maximumFavouriteLines() const
-{
-    const juce::ScopedLock lock (listLock);
-
-    // A text holds a line per favourite of the instances' lists: lines beyond the list's length
-    // and a margin for presets other instances list are junk, and are neither read nor written.
-    // (Rounded, so that a save or a delete does not change the limit.)
-    return (presets.size() / 1024 + 2) * 1024;
-}
-
 FavouritesSaveResult PresetManager::saveFavourites()
 {
     const juce::ScopedLock lock (listLock);
 
-    const bool changed = ! favouriteRemovals.empty()
-                         || std::any_of (presets.begin(), presets.end(),
-                                         [] (const auto& preset) { return preset->favourite.load() != preset->storedFavourite; });
-
-    if (! changed || delegate == nullptr)
+    if (! favouriteMarks.hasChanges (presets) || delegate == nullptr)
         return FavouritesSaveResult::nothingToStore;
 
-    // Only what this instance changed goes into the stored text: its view of the rest may be
-    // older than what other instances stored since.
-    const auto written = delegate->saveFavourites ([this] (const juce::String& text) { return editFavourites (text); });
+    const auto written = delegate->saveFavourites ([this] (const juce::String& text) { return favouriteMarks.edit (text, presets); });
+    bool starsChanged = false;
 
-    std::vector<bool> before;
-    before.reserve (presets.size());
-
-    for (const auto& preset : presets)
-        before.push_back (preset->favourite.load());
-
-    const bool stored = written.outcome != FavouritesWrite::Outcome::failed;
-
-    if (stored)
+    if (written.outcome != FavouritesWrite::Outcome::failed)
     {
-        favouriteRemovals.clear();
+        favouriteMarks.changesStored();
     }
     else
     {
-        // Not stored: the stars show what is. (A deleted preset's line is tried again with the
-        // next change.)
-        for (const auto& preset : presets)
-            preset->setFavourite (preset->storedFavourite);
-
-        favouritesNotStored = true;
+        starsChanged = favouriteMarks.changesRefused (presets);
+        // Why, before the flag that tells it.
+        favouritesFailure = written.failure;
+        favouritesFailedFlag = true;
     }
 
     // The stored text also holds what other instances changed meanwhile.
     if (written.text.has_value())
-        setFavourites (*written.text);
+        starsChanged |= favouriteMarks.apply (*written.text, presets);
 
-    for (size_t i = 0; i < presets.size() && i < before.size(); ++i)
-    {
-        if (presets[i]->favourite.load() != before[i])
-        {
-            presetListChanged = true;
-            break;
-        }
-    }
+    if (starsChanged)
+        listChangedFlag = true;
 
     switch (written.outcome)
     {
@@ -539,66 +503,12 @@ FavouritesSaveResult PresetManager::saveFavourites()
     return FavouritesSaveResult::notStored;
 }
 
-juce::String PresetManager::editFavourites (const juce::String& stored) const
-{
-    const juce::ScopedLock lock (listLock);
-
-    FavouritesText text (stored, maximumFavouriteLines());
-
-    // The deleted presets' lines go first: a preset saved since under the same name shows its own
-    // star.
-    for (const auto& [pack, name] : favouriteRemovals)
-        text.set (pack, name, false);
-
-    // The listed presets' lines in list order, as one instance alone writes them, then the lines
-    // of presets it does not list, which others may.
-    std::vector<FavouritesText::Pair> listed;
-    listed.reserve (presets.size());
-
-    for (const auto& preset : presets)
-    {
-        const FavouritesText::Pair pair { preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view(),
-                                          utf8Of (preset->name) };
-
-        if (const bool favourite = preset->favourite.load(); favourite != preset->storedFavourite)
-            text.set (pair.first, pair.second, favourite);
-
-        listed.push_back (pair);
-    }
-
-    return text.toText (listed);
-}
-
 void PresetManager::setFavourites (juce::String text)
 {
     const juce::ScopedLock lock (listLock);
     ensureUserPresetsListed();
 
-    favouritesRead = true;
-
-    // The same text as last time (most reads: the settings file did not change) is not read again.
-    const auto maximumLines = maximumFavouriteLines();
-
-    if (storedFavourites == nullptr || storedFavourites->getMaximumLines() != maximumLines
-        || (text.getCharPointer() != storedFavourites->getText().getCharPointer()
-            && std::strcmp (text.toRawUTF8(), storedFavourites->getText().toRawUTF8()) != 0))
-    {
-        storedFavourites = std::make_unique<FavouritesText> (text, maximumLines);
-    }
-
-    // Each preset looks itself up once: linear in the presets and the lines.
-    for (const auto& preset : presets)
-    {
-        const auto pack = preset->pack != nullptr ? utf8Of (preset->pack->name) : std::string_view();
-        const auto name = utf8Of (preset->name);
-        const bool removed = std::any_of (favouriteRemovals.begin(), favouriteRemovals.end(),
-                                          [&] (const auto& pair) { return pair.first == pack && pair.second == name; });
-        const bool stored = ! removed && storedFavourites->contains (pack, name);
-
-        // A star the user set or cleared here that is not stored yet stays as it is.
-        if (preset->favourite.load() == preset->storedFavourite)
-            preset->setFavourite (stored);
-
-        preset->storedFavourite = stored;
-    }
+    // Another instance's stars: the lists show them.
+    if (favouriteMarks.apply (text, presets))
+        listChangedFlag = true;
 }

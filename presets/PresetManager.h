@@ -1,8 +1,10 @@
 #pragma once
 
-#include "presets/FavouritesText.h"
+#include "presets/CurrentPreset.h"
+#include "presets/FavouriteMarks.h"
 #include "presets/PresetManagerDelegate.h"
 #include "presets/PresetParser.h"
+#include "presets/PresetResults.h"
 #include "presets/PresetRecords.h"
 
 #include "resources/Resources.h"
@@ -30,74 +32,6 @@ bool comparePresets (const Preset* a, const Preset* b);
 /** Sorts an owning preset list with comparePresets. */
 void sortPresets (std::vector<std::unique_ptr<Preset>>& presets);
 
-/** What became of a save. */
-enum class PresetSaveResult
-{
-    /** Written, listed and loaded. */
-    saved,
-    /** A new preset's name that the name rule refuses (checkPresetName): one that cannot be a
-        file name on every platform, or DEFAULT's or a factory preset's; nothing was touched. */
-    nameRefused,
-    /** The folder is missing or the file cannot be written (read-only, disk full); nothing was
-        touched and nothing is marked as saved. */
-    cannotWrite,
-    /** The file to write over is not the one loaded (or asked about): another instance or program
-        changed or replaced it since. Nothing was written; a second save writes over it as it is
-        now. */
-    fileChanged,
-    /** A file of the new preset's name came meanwhile (another instance saved one): nothing was
-        replaced; the list shows it, and a save under that name asks to replace it. */
-    nameTaken
-};
-
-/** What became of a delete. */
-enum class PresetDeleteResult
-{
-    /** The file is gone, and no preset is loaded. */
-    deleted,
-    /** The file changed since it was loaded (another instance saved over it): it was kept, and a
-        second delete removes it as it is now. */
-    fileChanged,
-    /** Not a user preset of the presets folder, already gone, or the folder refused. */
-    notDeleted
-};
-
-/** The preset whose state is in effect: none (at first, after a delete, or when a rescan dropped
-    it), a listed preset, or one that a restored project named and that is not here. */
-struct CurrentPreset
-{
-    enum class Kind
-    {
-        none,
-        listed,
-        notHere
-    };
-
-    Kind kind = Kind::none;
-    /** listed: the preset, a record of the manager's list. */
-    Preset* preset = nullptr;
-    /** listed, a user preset: its file as it was loaded (or found by a restore). A save over it or
-        a delete acts on that file only while it is still the one loaded. */
-    storage::FileIdentity fileAsLoaded;
-    /** notHere: the name and the file reference (presetFileReference; empty when the project named
-        none) that the project gave. */
-    juce::String name, fileReference;
-};
-
-/** What became of the favourites' changes. */
-enum class FavouritesSaveResult
-{
-    /** The settings file was written. */
-    written,
-    /** Kept beside the settings file, which another instance holds, until that one lets go. */
-    keptPending,
-    /** Nothing changed here since the favourites were last read or stored, or the stored text
-        held the change already. */
-    nothingToStore,
-    /** The settings file cannot be written: the stars went back to what is stored. */
-    notStored
-};
-
 /**
     The presets of one processor: builds the preset and pack lists from the factory archive and
     the user preset folder, loads a preset into the parameter state through the parser and the
@@ -108,7 +42,7 @@ enum class FavouritesSaveResult
     and the editor all reach it. The lists, the current preset (one value, set in one place) and
     the filters are private behind one lock that every member function takes; readers get copies
     of the lists and of the current preset, and pointers to records that stay alive as long as the
-    manager (see Preset). The audio thread never takes the lock: it touches the four flags only.
+    manager (see Preset). The audio thread never takes the lock: it only marks the preset modified.
 */
 class PresetManager
 {
@@ -211,6 +145,8 @@ public:
         juce::String presetName;
         /** The loaded user preset's file as presetFileReference names it; empty for any other. */
         juce::String presetFile;
+        /** Whether a parameter changed since the preset was loaded. */
+        bool modified = false;
     };
 
     /** The parameter state and the loaded preset, taken together. */
@@ -221,7 +157,7 @@ public:
     void sortAndAddDefault();
 
     /** The one-time housekeeping, run by the processor's first preparation on the host's
-        thread: sorts the presets and reads the favourites, then raises presetListChanged. Does
+        thread: sorts the presets and reads the favourites, then marks the lists changed. Does
         nothing after the first time. */
     void runFirstHousekeeping();
 
@@ -296,32 +232,47 @@ public:
         may list presets this one does not), and stores it; then the stored text marks the presets
         here. Nothing is written when nothing changed. Never waits for another instance (the
         delegate keeps a change beside a settings file that one holds). When they cannot be
-        stored, the stars go back to what is stored and favouritesNotStored is raised. */
+        stored, the stars go back to what is stored and the editor is told (takeChanges). */
     FavouritesSaveResult saveFavourites();
 
-    /** Marks the presets that a favourites text names and unmarks all others, except where this
-        instance has a change that is not stored yet (a star, a deleted preset's line): that stays
-        as the user left it. The text is then what this instance knows as stored. */
+    /** Marks the presets that a stored favourites text names (FavouriteMarks::apply); the lists
+        are marked changed when a star changed. */
     void setFavourites (juce::String text);
 
-    /** The most lines of a favourites text that are read or written: the presets' count with a
-        margin for presets other instances list, rounded up to a multiple of 1024. */
-    size_t maximumFavouriteLines() const;
-
     /** True once this instance has read the favourites from the settings file. */
-    bool hasReadFavourites() const noexcept { return favouritesRead.load(); }
+    bool hasReadFavourites() const noexcept { return favouriteMarks.hasRead(); }
 
     //==============================================================================
-    /** A parameter changed since the last load; stored as "HasPresetBeenModified". */
-    std::atomic<bool> presetModified { false };
-    /** The header must show the loaded preset's name again. */
-    std::atomic<bool> presetNameChanged { true };
-    /** The editor must refresh its preset lists. */
-    std::atomic<bool> presetListChanged { false };
-    /** The one-time housekeeping is still due. */
-    std::atomic<bool> needsFirstSort { true };
-    /** A change to the favourites could not be stored; the editor tells the user and clears it. */
-    std::atomic<bool> favouritesNotStored { false };
+    /** What the editor must show again since it last asked, taken (and cleared) in one call. */
+    struct Changes
+    {
+        /** The preset lists (a rescan, a load, a restore, stars read or stored). */
+        bool listChanged = false;
+        /** The current preset's name or its modified mark. */
+        bool nameChanged = false;
+        /** A change to the favourites could not be stored: the user is told, and why. */
+        bool favouritesNotStored = false;
+        storage::WriteFailure favouritesFailure = storage::WriteFailure::none;
+    };
+
+    /** Takes what changed since the last call; the name's change is taken before the modified
+        flag is read, so isModified then tells the state that goes with it. */
+    Changes takeChanges() noexcept;
+
+    /** A host parameter changed: the current preset is modified. Any thread, the audio thread
+        too (two atomic stores, the modified flag first). */
+    void markModified() noexcept;
+
+    /** True when a parameter changed since the current preset was loaded; stored in a plug-in
+        state as "HasPresetBeenModified". */
+    bool isModified() const noexcept { return modifiedFlag.load(); }
+
+    /** True until the one-time housekeeping ran. */
+    bool needsFirstHousekeeping() const noexcept { return housekeepingDueFlag.load(); }
+
+    /** Brings the user presets in line with the folders when they changed since they were last
+        listed (a few stats when they did not); true when they were listed again. */
+    bool rescanUserPresetsIfChanged();
 
     //==============================================================================
     // Set up before initialise and fixed afterwards.
@@ -348,15 +299,22 @@ private:
         juce::File file;
         /** The file to write over, as it was loaded or asked about; invalid: a new file. */
         storage::FileIdentity replaces;
-        /** The product folder's file of exactly the saved file's name, which a save into the
-            presets folder removes while it is still as read; none when there is none. */
-        juce::File rootNamesake;
-        storage::FileIdentity rootNamesakeAsRead;
+        /** A product-folder preset that the save moves into the presets folder: its file, which
+            goes once the new one is there, while it is still as it was loaded or asked about. */
+        juce::File movedFrom;
+        storage::FileIdentity movedFromAsRead;
     };
 
-    /** The one place where the current preset changes: the value, the modified flag, and the
-        name-changed flag that tells the editor. */
-    void setCurrentPreset (CurrentPreset preset, bool modified);
+    /** The file that savingWouldReplace asked the user about, as it was then. */
+    struct AskedAbout
+    {
+        std::string path;
+        storage::FileIdentity identity;
+    };
+
+    /** With the lock held, the one place where the current preset changes: the value, the
+        modified flag (kept as it is, or set), and the name's change that tells the editor. */
+    void setCurrentPreset (CurrentPreset preset, std::optional<bool> isModifiedNow = {});
     /** A listed preset as current without loading it (its file's identity as it is now). */
     CurrentPreset currentWithoutLoading (Preset& preset) const;
     bool loadListedPreset (Preset* preset, bool evenIfLoaded);
@@ -371,21 +329,23 @@ private:
     /** The identity to compare with before writing over or removing a preset's file: as it was
         loaded for the current preset, else as it is now. */
     storage::FileIdentity identityAsRead (const Preset* preset, const juce::File& file) const;
-    void removeRootNamesake (const juce::File& namesake, const storage::FileIdentity& asRead);
+    /** When the current preset is the file's, it takes the file as it is now: a second save or
+        delete acts on that. */
+    void takeCurrentFileAsItIs (const juce::File& file);
     void retire (std::unique_ptr<Preset> preset);
     void ensureUserPresetsListed();
     void applyUserFolderListing (UserFolderListing listing);
     /** True when the folders may have changed since they were last listed. */
     bool userFoldersChangedSinceListing() const;
 
-    /** A preset's pack name and name, as the favourites text holds them (UTF-8). */
-    static std::pair<std::string, std::string> favouritePairOf (const Preset& preset);
-
-    /** The stored text with this instance's changes applied: the lines of deleted presets gone,
-        then the presets' stars as they are here where they differ from the stored ones; the lines
-        of listed presets first and in list order, then the others as they were stored; at most
-        maximumFavouriteLines lines. */
-    juce::String editFavourites (const juce::String& stored) const;
+    // The flags that other threads set or the editor takes; each is written and read whole.
+    std::atomic<bool> modifiedFlag { false };
+    std::atomic<bool> nameChangedFlag { true };
+    std::atomic<bool> listChangedFlag { false };
+    std::atomic<bool> housekeepingDueFlag { true };
+    std::atomic<bool> favouritesFailedFlag { false };
+    /** Why the favourites were not stored; set before favouritesFailedFlag. */
+    std::atomic<storage::WriteFailure> favouritesFailure { storage::WriteFailure::none };
 
     /** Guards everything below; recursive, since operations call one another. Never taken on
         the audio thread. */
@@ -413,14 +373,14 @@ private:
         the pointers the editor may still hold, and listed again should the file come back. */
     std::multimap<std::string, std::unique_ptr<Preset>> retired;
 
+    /** The file of the last question about replacing a preset; a save acts on it as it was then. */
+    AskedAbout askedAbout;
+
     /** The user folders were listed; they are, the first time the lists are asked for. */
     bool userPresetsListed = false;
     /** The last listing's folders and stamps, without its names: whether they changed since. */
     UserFolderListing lastListing;
 
-    /** The favourites text last read (kept, so that the same text is not read again). */
-    std::unique_ptr<FavouritesText> storedFavourites;
-    /** Lines of deleted presets to remove from the stored text, as pack and name. */
-    std::vector<std::pair<std::string, std::string>> favouriteRemovals;
-    std::atomic<bool> favouritesRead { false };
+    /** The stored favourites as this instance knows them, and what it changed since. */
+    FavouriteMarks favouriteMarks;
 };

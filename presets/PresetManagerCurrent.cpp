@@ -7,14 +7,38 @@
 // The current preset: the one value that says which preset's state is in effect, where it is set,
 // what reads it, and how a restored project and a saved state name it.
 
-void PresetManager::setCurrentPreset (CurrentPreset preset, bool modified)
+void PresetManager::setCurrentPreset (CurrentPreset preset, std::optional<bool> isModifiedNow)
 {
-    const juce::ScopedLock lock (listLock);
     current = std::move (preset);
 
-    // The modified flag first: a tick that sees the name change sees the flag that goes with it.
-    presetModified = modified;
-    presetNameChanged = true;
+    // The modified flag first, when it is set: a tick that sees the name change sees the flag that
+    // goes with it. Kept, a parameter change marked meanwhile is not undone.
+    if (isModifiedNow.has_value())
+        modifiedFlag = *isModifiedNow;
+
+    nameChangedFlag = true;
+}
+
+void PresetManager::markModified() noexcept
+{
+    modifiedFlag.store (true);
+    nameChangedFlag.store (true);
+}
+
+PresetManager::Changes PresetManager::takeChanges() noexcept
+{
+    // A flag that is down is only read, so a tick with nothing new writes nothing.
+    const auto take = [] (std::atomic<bool>& flag) { return flag.load (std::memory_order_relaxed) && flag.exchange (false); };
+
+    Changes changes;
+    changes.listChanged = take (listChangedFlag);
+    changes.nameChanged = take (nameChangedFlag);
+    changes.favouritesNotStored = take (favouritesFailedFlag);
+
+    if (changes.favouritesNotStored)
+        changes.favouritesFailure = favouritesFailure.load();
+
+    return changes;
 }
 
 CurrentPreset PresetManager::currentWithoutLoading (Preset& preset) const
@@ -82,7 +106,7 @@ void PresetManager::applyRestoredState (const std::function<void()>& replacePara
             listed = userPresetsListed && findUserPresetOfFile (path, name) != nullptr;
         }
 
-        if (! listed && (! userPresetsListed || userFoldersChangedSinceListing()))
+        if (! listed && userFoldersChangedSinceListing())
             listing = listUserFolders();
     }
 
@@ -113,18 +137,19 @@ void PresetManager::applyRestoredState (const std::function<void()>& replacePara
     }
     else
     {
-        // Not on this machine (a shared project, one deleted since): none is loaded, and the state
-        // goes on naming the project's own.
+        // Not on this machine (a shared project, one deleted since, a reference this machine cannot
+        // resolve): none is loaded, and the state goes on naming the project's own, its reference
+        // as it was read, so that a reopening never falls back to a preset of the name alone.
         restored.kind = CurrentPreset::Kind::notHere;
         restored.name = name;
-        restored.fileReference = path.empty() ? juce::String() : reference;
+        restored.fileReference = reference;
     }
 
     // After the replacement, whose listeners marked the preset modified.
     setCurrentPreset (std::move (restored), modified);
 
     // The browser shows the preset the project goes on with, or none.
-    presetListChanged = true;
+    listChangedFlag = true;
 }
 
 Preset* PresetManager::findUserPresetOfFile (std::string_view path, const juce::String& presetName) const
@@ -145,6 +170,7 @@ PresetManager::StateToSave PresetManager::copyStateWithPresetName() const
 
     StateToSave saved;
     saved.state = delegate != nullptr ? delegate->getState() : juce::ValueTree();
+    saved.modified = modifiedFlag.load();
 
     switch (current.kind)
     {

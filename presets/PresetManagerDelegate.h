@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/files/DurableWrite.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
@@ -19,14 +21,17 @@ struct FavouritesWrite
         keptPending,
         /** The settings file held the text already: nothing was written. */
         unchanged,
-        /** The settings file cannot be written (or read, and cannot be set aside). */
+        /** The settings file cannot be written (or read, and cannot be set aside), or what was
+            written may not be on disk (the text read back is what the folder holds now). */
         failed
     };
 
     Outcome outcome = Outcome::failed;
-    /** The text stored afterwards; after a failure the text stored as it was read, if it could
-        be. */
+    /** The text stored afterwards; after a failure the text stored in effect then, if it could
+        be read. */
     std::optional<juce::String> text;
+    /** failed: why, when a write failed. */
+    storage::WriteFailure failure = storage::WriteFailure::none;
 };
 
 /** How the preset manager reaches the processor. */

@@ -12,6 +12,36 @@
 // new preset's file is created and never replaces one that came meanwhile; a preset's file is
 // written over, and removed, only while it is still the file that was loaded (or asked about).
 
+namespace
+{
+/** What the user is told of a write the disk did not take. */
+PresetSaveResult saveFailure (storage::WriteFailure failure)
+{
+    switch (failure)
+    {
+        case storage::WriteFailure::noSpace: return PresetSaveResult::diskFull;
+        case storage::WriteFailure::diskError: return PresetSaveResult::diskError;
+        case storage::WriteFailure::none:
+        case storage::WriteFailure::refused: break;
+    }
+
+    return PresetSaveResult::cannotWrite;
+}
+
+PresetDeleteResult deleteFailure (storage::WriteFailure failure)
+{
+    switch (failure)
+    {
+        case storage::WriteFailure::noSpace: return PresetDeleteResult::diskFull;
+        case storage::WriteFailure::diskError: return PresetDeleteResult::diskError;
+        case storage::WriteFailure::none:
+        case storage::WriteFailure::refused: break;
+    }
+
+    return PresetDeleteResult::notDeleted;
+}
+} // namespace
+
 Preset* PresetManager::findUserPresetToSaveOver (const juce::String& presetName) const
 {
     const auto upperName = upperCasePresetName (presetName);
@@ -48,7 +78,20 @@ storage::FileIdentity PresetManager::identityAsRead (const Preset* preset, const
     if (current.kind == CurrentPreset::Kind::listed && current.preset == preset && current.fileAsLoaded.isValid())
         return current.fileAsLoaded;
 
+    if (askedAbout.identity.isValid() && askedAbout.path == utf8Of (file.getFullPathName()))
+        return askedAbout.identity;
+
     return storage::identityOf (file);
+}
+
+void PresetManager::takeCurrentFileAsItIs (const juce::File& file)
+{
+    if (auto loaded = current; loaded.kind == CurrentPreset::Kind::listed && loaded.preset->type == presetTypeUser
+                               && presetFileAt (loaded.preset->filePath) == file)
+    {
+        loaded.fileAsLoaded = storage::identityOf (file);
+        setCurrentPreset (std::move (loaded));
+    }
 }
 
 PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName, SaveTarget& target) const
@@ -67,52 +110,30 @@ PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName
         return PresetSaveResult::nameRefused;
 
     const auto presetsFolder = getUserPresetFolder ("Presets");
-    const auto rootFolder = getUserPresetFolder ({});
 
     if (! presetsFolder.isDirectory())
         return PresetSaveResult::cannotWrite;
 
     const auto existingFile = existing != nullptr ? presetFileAt (existing->filePath) : juce::File();
-    const auto inPresetsFolder = [&presetsFolder] (const juce::File& file) { return isDirectlyIn (file.getFullPathName(), presetsFolder); };
-    const auto rootFileNamed = [&rootFolder] (const juce::File& file)
-    {
-        return presetFileAt (pathInFolder (rootFolder.getFullPathName(), fileNameBytes (file)));
-    };
 
-    if (existing != nullptr && inPresetsFolder (existingFile))
+    if (existing != nullptr && (isDirectlyIn (existing->filePath, presetsFolder) || ! validName))
     {
+        // Its own file (also a product-folder preset whose name cannot be a new file's).
         target.file = existingFile;
         target.replaces = identityAsRead (existing, existingFile);
     }
-    else if (existing != nullptr && validName)
+    else if (existing != nullptr)
     {
         // A preset of the product folder moves into the presets folder under its own file's name,
-        // as a new file there: the product folder then loses that file, as it was loaded, and no
-        // other that lists alike.
+        // as a new file there: the product folder then loses that file, as it was loaded or asked
+        // about, and no other.
         target.file = presetFileAt (pathInFolder (presetsFolder.getFullPathName(), fileNameBytes (existingFile)));
-        target.rootNamesake = existingFile;
-        target.rootNamesakeAsRead = identityAsRead (existing, existingFile);
-        return PresetSaveResult::saved;
-    }
-    else if (validName)
-    {
-        target.file = presetsFolder.getChildFile (presetName + "." + juce::String (fileExtension));
+        target.movedFrom = existingFile;
+        target.movedFromAsRead = identityAsRead (existing, existingFile);
     }
     else
     {
-        // A product-folder preset whose name cannot be a new file's: its own file.
-        target.file = existingFile;
-        target.replaces = identityAsRead (existing, existingFile);
-        return PresetSaveResult::saved;
-    }
-
-    // A save into the presets folder removes the product folder's file of exactly that name.
-    const auto namesake = rootFileNamed (target.file);
-
-    if (const auto identity = storage::identityOf (namesake); identity.isValid())
-    {
-        target.rootNamesake = namesake;
-        target.rootNamesakeAsRead = identity;
+        target.file = presetsFolder.getChildFile (presetName + "." + juce::String (fileExtension));
     }
 
     return PresetSaveResult::saved;
@@ -124,12 +145,23 @@ bool PresetManager::savingWouldReplace (const juce::String& presetName)
 
     // The folder as it is now: another instance may have saved under that name meanwhile.
     rescanUserPresets();
-
-    if (findUserPresetToSaveOver (presetName) != nullptr)
-        return true;
+    askedAbout = {};
 
     SaveTarget target;
-    return resolveSaveTarget (presetName, target) == PresetSaveResult::saved && target.file.existsAsFile();
+
+    if (resolveSaveTarget (presetName, target) != PresetSaveResult::saved)
+        return false;
+
+    // The file the user is asked about, as it is now: the save that follows acts on it only while
+    // it is still so.
+    const auto asked = target.movedFrom != juce::File() ? target.movedFrom : target.file;
+    const auto identity = storage::identityOf (asked);
+
+    if (! identity.isValid() || ! asked.existsAsFile())
+        return false;
+
+    askedAbout = { std::string (utf8Of (asked.getFullPathName())), identity };
+    return true;
 }
 
 juce::File PresetManager::getUserPresetFile (const juce::String& presetName)
@@ -150,9 +182,13 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
         return PresetSaveResult::cannotWrite;
 
     SaveTarget target;
+    const auto resolved = resolveSaveTarget (presetName, target);
 
-    if (const auto result = resolveSaveTarget (presetName, target); result != PresetSaveResult::saved)
-        return result;
+    // A question answers for one save.
+    askedAbout = {};
+
+    if (resolved != PresetSaveResult::saved)
+        return resolved;
 
     const auto document = parser->writePreset (delegate->getState(), delegate->getParameterList(), categories);
 
@@ -167,10 +203,23 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
     if (written == storage::WriteOutcome::changed && ! storage::identityOf (target.file).isValid())
         written = storage::createFile (target.file, bytes);
 
-    switch (written)
+    switch (written.outcome)
     {
         case storage::WriteOutcome::done:
             break;
+
+        case storage::WriteOutcome::notDurable:
+        {
+            // The file has its name, but the folder could not keep it for sure: told as a failed
+            // write, nothing is marked as saved, and the list shows the folder as it is. The file
+            // as it is now is the one a second save writes over; the product folder's namesake
+            // stays until a save is on disk.
+            rescanUserPresets();
+
+            takeCurrentFileAsItIs (target.file);
+
+            return saveFailure (written.failure);
+        }
 
         case storage::WriteOutcome::alreadyThere:
             // Something that is no preset's file (a folder) cannot be written over.
@@ -190,21 +239,19 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
             rescanUserPresets();
 
             // The user is told; a second save writes over the file as it is now.
-            if (auto loaded = current; loaded.kind == CurrentPreset::Kind::listed && loaded.preset->type == presetTypeUser
-                                       && presetFileAt (loaded.preset->filePath) == target.file)
-            {
-                loaded.fileAsLoaded = storage::identityOf (target.file);
-                setCurrentPreset (std::move (loaded), presetModified.load());
-            }
+            takeCurrentFileAsItIs (target.file);
 
             return PresetSaveResult::fileChanged;
         }
 
         case storage::WriteOutcome::failed:
-            return PresetSaveResult::cannotWrite;
+            return saveFailure (written.failure);
     }
 
-    removeRootNamesake (target.rootNamesake, target.rootNamesakeAsRead);
+    // The moved preset's old file goes, only while it is as it was loaded or asked about.
+    if (target.movedFrom != juce::File() && target.movedFromAsRead.isValid())
+        storage::removeFile (target.movedFrom, target.movedFromAsRead);
+
     rescanUserPresets();
 
     // Load the preset just written, not a factory preset or DEFAULT of the same name; also when it
@@ -239,12 +286,15 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
         return PresetDeleteResult::notDeleted;
 
     const auto file = presetFileAt (preset->filePath);
-    const auto namesake = presetFileAt (pathInFolder (getUserPresetFolder ({}).getFullPathName(), fileNameBytes (file)));
-    const auto namesakeAsRead = storage::identityOf (namesake);
 
-    switch (storage::removeFile (file, identityAsRead (preset, file)))
+    const auto removed = storage::removeFile (file, identityAsRead (preset, file));
+
+    switch (removed.outcome)
     {
+        // Gone from the folder, though maybe not for sure (told as a failed delete): the list and
+        // the current preset follow the folder as it is.
         case storage::WriteOutcome::done:
+        case storage::WriteOutcome::notDurable:
             break;
 
         case storage::WriteOutcome::changed:
@@ -258,29 +308,26 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
                 return PresetDeleteResult::notDeleted;
 
             loaded.fileAsLoaded = now;
-            setCurrentPreset (std::move (loaded), presetModified.load());
+            setCurrentPreset (std::move (loaded));
             return PresetDeleteResult::fileChanged;
         }
 
         case storage::WriteOutcome::alreadyThere:
         case storage::WriteOutcome::failed:
-            return PresetDeleteResult::notDeleted;
+            return deleteFailure (removed.failure);
     }
 
-    const auto pair = favouritePairOf (*preset);
-    removeRootNamesake (namesake, namesakeAsRead);
+    // A product-folder file of the same name stays: the user never loaded it, and it lists again.
+    // (The record stays alive, retired, for the pointers that were handed out.)
     rescanUserPresets();
 
     // No preset is loaded now; the parameters keep their values.
-    setCurrentPreset ({}, presetModified.load());
+    setCurrentPreset ({});
 
-    // Its line goes from the stored favourites (whoever starred it), unless a preset of that pack
-    // and name is still listed; it is kept until it is stored.
-    if (std::none_of (presets.begin(), presets.end(), [&pair] (const auto& p) { return favouritePairOf (*p) == pair; }))
-        favouriteRemovals.push_back (pair);
-
+    // Its line goes from the stored favourites, whoever starred it.
+    favouriteMarks.presetDeleted (*preset, presets);
     saveFavourites();
-    return PresetDeleteResult::deleted;
+    return removed.outcome == storage::WriteOutcome::done ? PresetDeleteResult::deleted : deleteFailure (removed.failure);
 }
 
 juce::StringArray PresetManager::readOnlyPresetNames() const
@@ -293,11 +340,4 @@ juce::StringArray PresetManager::readOnlyPresetNames() const
             names.addIfNotAlreadyThere (preset->name);
 
     return names;
-}
-
-void PresetManager::removeRootNamesake (const juce::File& namesake, const storage::FileIdentity& asRead)
-{
-    // Only while it is the file that was looked at: one put there since is another preset.
-    if (namesake != juce::File() && asRead.isValid())
-        storage::removeFile (namesake, asRead);
 }

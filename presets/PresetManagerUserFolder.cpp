@@ -123,6 +123,11 @@ bool PresetManager::userFoldersChangedSinceListing() const
 
     {
         const juce::ScopedLock lock (listLock);
+
+        // Never listed: as good as changed.
+        if (! userPresetsListed)
+            return true;
+
         listed = lastListing;
     }
 
@@ -134,6 +139,15 @@ bool PresetManager::userFoldersChangedSinceListing() const
     };
 
     return changedSince (listed.presetsFolder, listed.presetsStamp) || changedSince (listed.rootFolder, listed.rootStamp);
+}
+
+bool PresetManager::rescanUserPresetsIfChanged()
+{
+    if (! userFoldersChangedSinceListing())
+        return false;
+
+    rescanUserPresets();
+    return true;
 }
 
 void PresetManager::rescanUserPresets()

@@ -123,12 +123,13 @@ public:
 
 private:
     friend class PresetManager;
+    friend class FavouriteMarks;
 
     /** Null until read. */
     std::shared_ptr<const std::vector<juce::String>> categories;
     std::atomic<bool> unreadable { false };
 
-    // The manager's own bookkeeping, touched only under its lock: the file's size and time when
+    // The manager's own bookkeeping (and its favourites'), touched only under its lock: the file's size and time when
     // its categories were read, to see whether it changed since; and whether the favourites text
     // last read or written marks it (the star's own flag differs until a change is stored).
     storage::FileIdentity readStamp;

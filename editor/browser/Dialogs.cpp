@@ -6,6 +6,7 @@
 #include "ui/views/HintedTextEditor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -13,6 +14,21 @@ namespace
 constexpr int maximumNameFieldLength = 1024;
 
 const juce::Colour buttonFill = juce::Colour (palette::dark).brighter (0.04f);
+
+/** The height of a message's room: one line's own, or the lines it needs with the same air
+    around them as around one. */
+float roomFor (const WrappedText& message, float oneLine, float width)
+{
+    const float lines = WrappedText::linesHeight (message.getText(), message.getFontHeight(), width);
+    // Lines add up in floats: a hair above a whole pixel is that pixel.
+    return std::max (oneLine, std::ceil (lines + oneLine - message.getFontHeight() - 0.01f));
+}
+
+/** Bounds computed in floats, truncated as they are set. */
+void placed (juce::Component& c, float x, float y, float w, float h)
+{
+    c.setBounds ((int) x, (int) y, (int) w, (int) h);
+}
 
 void styleButton (juce::TextButton& button, juce::LookAndFeel& lookAndFeel, juce::uint32 outline)
 {
@@ -55,9 +71,7 @@ bool Dialog::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate) : delegate (dialogDelegate)
 {
-    question.setLookAndFeel (&lookAndFeel);
-    question.setJustificationType (juce::Justification (36));
-    question.setColour (juce::Label::textColourId, juce::Colour (palette::white));
+    question.setTextColour (juce::Colour (palette::white));
     styleButton (cancelButton, lookAndFeel, palette::midGrey);
     styleButton (confirmButton, lookAndFeel, palette::red);
     cancelButton.setButtonText ("CANCEL");
@@ -92,7 +106,6 @@ ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate) : delegate 
 
 ConfirmDialog::~ConfirmDialog()
 {
-    question.setLookAndFeel (nullptr);
     confirmButton.setLookAndFeel (nullptr);
     cancelButton.setLookAndFeel (nullptr);
 }
@@ -102,29 +115,35 @@ void ConfirmDialog::showNotice (const juce::String& text)
     mode = noticeMode;
     confirmButton.setButtonText ("OK");
     confirmButton.setColour (juce::TextButton::textColourOnId, juce::Colour (palette::accentBlue));
-    question.setText (text, juce::dontSendNotification);
+    question.setText (text);
     cancelButton.setVisible (false);
     resized();
+}
+
+juce::String ConfirmDialog::questionOf (int questionMode)
+{
+    return questionMode == 1 ? "Are your sure you want to overwrite this preset?"
+                             : "Are you sure you want to delete this preset?";
 }
 
 void ConfirmDialog::setMode (int newMode)
 {
     mode = newMode;
     cancelButton.setVisible (true);
-    resized();
+    question.setText (questionOf (mode));
 
     if (mode == 1)
     {
         confirmButton.setButtonText ("SAVE");
-        question.setText ("Are your sure you want to overwrite this preset?", juce::dontSendNotification);
         confirmButton.setColour (juce::TextButton::textColourOnId, juce::Colour (palette::accentBlue));
     }
     else
     {
         confirmButton.setButtonText ("DELETE");
-        question.setText ("Are you sure you want to delete this preset?", juce::dontSendNotification);
         confirmButton.setColour (juce::TextButton::textColourOnId, juce::Colour (palette::red));
     }
+
+    resized();
 }
 
 void ConfirmDialog::resized()
@@ -133,14 +152,30 @@ void ConfirmDialog::resized()
     box = { 0.3f * W, 0.4f * H, W - 0.6f * W, H - 0.8f * H };
 
     const float e = 0.5f * box.getHeight(), f = 0.1f * e, g = 0.5f * f;
-    const auto place = [] (juce::Component& c, float x, float y, float w, float h)
-    { c.setBounds ((int) x, (int) y, (int) w, (int) h); };
 
-    place (question, box.getX(), box.getY(), box.getWidth(), e - g);
+    // One line's room, and its font; a text that needs more lines gets them, and the box grows
+    // about its middle, as far as the dialog lets its panel go.
+    const float oneLine = (float) (int) (e - g);
+    question.setFontHeight (0.8f * oneLine);
+    const float grown = std::clamp (roomFor (question, oneLine, (float) (int) box.getWidth()) - oneLine, 0.0f,
+                                    std::max (0.0f, H / 1.2f - box.getHeight()));
+
+    if (grown > 0.0f)
+    {
+        box.setY (box.getY() - 0.5f * grown);
+        box.setHeight (box.getHeight() + grown);
+        placed (question, box.getX(), box.getY(), box.getWidth(), oneLine + grown);
+    }
+    else
+    {
+        placed (question, box.getX(), box.getY(), box.getWidth(), e - g);
+    }
+
     // A notice's OK stands alone in the middle.
     const float confirmX = mode == noticeMode ? box.getX() + 0.25f * box.getWidth() + 0.5f * g : box.getX();
-    place (confirmButton, confirmX, box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
-    place (cancelButton, box.getX() + 0.5f * box.getWidth() + g, box.getY() + e + f, 0.5f * box.getWidth() - g, e - f);
+    const float buttonsY = box.getY() + grown + e + f;
+    placed (confirmButton, confirmX, buttonsY, 0.5f * box.getWidth() - g, e - f);
+    placed (cancelButton, box.getX() + 0.5f * box.getWidth() + g, buttonsY, 0.5f * box.getWidth() - g, e - f);
 }
 
 void ConfirmDialog::visibilityChanged()
@@ -182,9 +217,7 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
     title.setJustificationType (juce::Justification (36));
     title.setColour (juce::Label::textColourId, juce::Colour (palette::white));
 
-    reasonLine.setLookAndFeel (&lookAndFeel);
-    reasonLine.setJustificationType (juce::Justification (36));
-    reasonLine.setColour (juce::Label::textColourId, juce::Colour (palette::red));
+    reasonLine.setTextColour (juce::Colour (palette::red));
 
     addAndMakeVisible (title);
     addAndMakeVisible (nameField);
@@ -226,7 +259,6 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
 SaveAsDialog::~SaveAsDialog()
 {
     title.setLookAndFeel (nullptr);
-    reasonLine.setLookAndFeel (nullptr);
     saveButton.setLookAndFeel (nullptr);
     cancelButton.setLookAndFeel (nullptr);
 }
@@ -263,10 +295,11 @@ void SaveAsDialog::nameChanged()
     const auto reason = describePresetNameProblem (problem);
 
     saveButton.setEnabled (problem == PresetNameProblem::none);
-    reasonLine.setText (reason, juce::dontSendNotification);
+    reasonLine.setText (reason);
     reasonLine.setVisible (reason.isNotEmpty());
     // The reason takes the categories' row until the name is mended; SAVE is off meanwhile.
     categorySelector.setVisible (reason.isEmpty());
+    placeReasonAndButtons();
 }
 
 void SaveAsDialog::resized()
@@ -276,17 +309,39 @@ void SaveAsDialog::resized()
 
     const float q = 0.25f * box.getHeight(), g = 0.1f * q, h = 0.5f * g;
     const float x = box.getX(), y = box.getY(), w = box.getWidth();
-    const auto place = [] (juce::Component& c, float cx, float cy, float cw, float ch)
-    { c.setBounds ((int) cx, (int) cy, (int) cw, (int) ch); };
 
-    place (title, x, y + h, w, q - g);
-    place (nameField, x, y + q + h, w, q - g);
+    placed (title, x, y + h, w, q - g);
+    placed (nameField, x, y + q + h, w, q - g);
     // Also the text already typed, or it keeps the size it had before the editor was resized.
     nameField.applyFontToAllText (kitFontOfHeight (0.75f * q));
-    place (categorySelector, x, y + 2.0f * q + 1.5f * g, w, q - 3.0f * g);
-    reasonLine.setBounds (categorySelector.getBounds());
-    place (saveButton, x, y + 3.0f * q + h, 0.5f * w - h, q - g);
-    place (cancelButton, x + 0.5f * w + h, y + 3.0f * q + h, 0.5f * w - h, q - g);
+    placed (categorySelector, x, y + 2.0f * q + 1.5f * g, w, q - 3.0f * g);
+    placeReasonAndButtons();
+}
+
+void SaveAsDialog::placeReasonAndButtons()
+{
+    const auto H = (float) getHeight();
+    const float baseHeight = H - 0.6f * H;
+    const float q = 0.25f * baseHeight, g = 0.1f * q, h = 0.5f * g;
+    const float x = box.getX(), y = box.getY(), w = box.getWidth();
+
+    // The reason is set as one line of the categories' row would be; a reason of more lines takes
+    // them, and the buttons and the box's bottom move down (the name stays where it is typed),
+    // as far as the dialog lets the panel go.
+    const float oneLine = (float) categorySelector.getHeight();
+    reasonLine.setFontHeight (0.8f * oneLine);
+    const float grown = reasonLine.isVisible()
+                          ? std::clamp (roomFor (reasonLine, oneLine, (float) categorySelector.getWidth()) - oneLine, 0.0f,
+                                        std::max (0.0f, (H - y) / 1.1f - baseHeight))
+                          : 0.0f;
+
+    if (box.getHeight() != baseHeight + grown)
+        repaint();
+
+    box.setHeight (baseHeight + grown);
+    reasonLine.setBounds (categorySelector.getBounds().withHeight ((int) (oneLine + grown)));
+    placed (saveButton, x, y + 3.0f * q + h + grown, 0.5f * w - h, q - g);
+    placed (cancelButton, x + 0.5f * w + h, y + 3.0f * q + h + grown, 0.5f * w - h, q - g);
 }
 
 void SaveAsDialog::visibilityChanged()

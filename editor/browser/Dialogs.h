@@ -5,6 +5,7 @@
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 #include "ui/views/BoxButton.h"
 #include "ui/views/TransientTextField.h"
+#include "ui/views/WrappedText.h"
 
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
 
     /** 0: delete; 1: overwrite. */
     void setMode (int newMode);
+    /** The question asked in a mode (0 or 1). */
+    static juce::String questionOf (int questionMode);
     /** noticeMode with this text. */
     void showNotice (const juce::String& text);
     int getMode() const noexcept { return mode; }
@@ -58,13 +61,14 @@ public:
     void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
-    juce::Label& getQuestion() noexcept { return question; }
+    /** The question or the notice, in as many lines as it needs: the box grows around them. */
+    WrappedText& getQuestion() noexcept { return question; }
     juce::TextButton& getConfirmButton() noexcept { return confirmButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
 private:
     ConfirmDialogDelegate* delegate;
-    juce::Label question;
+    WrappedText question;
     BoxButton confirmButton, cancelButton;
     int mode = 0;
 
@@ -105,13 +109,15 @@ public:
     juce::Label& getTitle() noexcept { return title; }
     /** The name's field: a HintedTextEditor only while the dialog is shown. */
     TransientTextField& getNameField() noexcept { return nameField; }
-    /** Why the typed name is refused; hidden while it is not. */
-    juce::Label& getReasonLine() noexcept { return reasonLine; }
+    /** Why the typed name is refused; hidden while it is not. It takes the categories' row, and
+        the box grows below it when it needs more lines. */
+    WrappedText& getReasonLine() noexcept { return reasonLine; }
     juce::TextButton& getSaveButton() noexcept { return saveButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
 private:
     void nameChanged();
+    void placeReasonAndButtons();
 
     CategoriesSelector categorySelector;
     SaveAsDialogDelegate* delegate;
@@ -119,7 +125,7 @@ private:
     // Declared before the field: it outlives it.
     TextFieldInput nameInput;
     TransientTextField nameField;
-    juce::Label reasonLine;
+    WrappedText reasonLine;
     BoxButton saveButton, cancelButton;
     juce::StringArray readOnlyNames;
 

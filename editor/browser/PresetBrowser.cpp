@@ -28,6 +28,28 @@ std::vector<PresetObject*> asObjects (const std::vector<PresetPack*>& packs)
 {
     return { packs.begin(), packs.end() };
 }
+
+/** Tab goes as the framework's traverser takes it; the browser's default is its preset list. */
+class BrowserFocusTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    BrowserFocusTraverser (juce::Component& browserToUse, juce::Component& listToUse)
+        : browser (browserToUse), list (listToUse)
+    {
+    }
+
+    juce::Component* getDefaultComponent (juce::Component* parent) override
+    {
+        if (parent == &browser && list.isShowing())
+            return &list;
+
+        return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
+    }
+
+private:
+    juce::Component& browser;
+    juce::Component& list;
+};
 } // namespace
 
 PresetBrowser::PresetBrowser (std::vector<juce::String> designCategories, bool withPresetPacks)
@@ -372,6 +394,13 @@ bool PresetBrowser::keyPressed (const juce::KeyPress& key)
             return keyForBoxOnTop (child, key);
 
     return Overlay::keyPressed (key);
+}
+
+std::unique_ptr<juce::ComponentTraverser> PresetBrowser::createKeyboardFocusTraverser()
+{
+    // A dialog that closes with the focus hands it to the browser as a whole: the framework's
+    // default would be the first part in reading order, the pack list.
+    return std::make_unique<BrowserFocusTraverser> (*this, presetList);
 }
 
 void PresetBrowser::visibilityChanged()

@@ -9,6 +9,7 @@
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 #include "ui/views/TransientTextField.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     void visibilityChanged() override;
     /** Escape hides the browser; with a dialog shown, the key is the dialog's. */
     bool keyPressed (const juce::KeyPress& key) override;
+    /** The framework's, except that the focus given to the browser as a whole (a dialog over it
+        closing) goes to the preset list, where the browser puts it when it opens. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     CategoriesSelector& getCategorySelector() noexcept { return categorySelector; }
     PresetPackInfoView& getPackInfoView() noexcept { return packInfoView; }

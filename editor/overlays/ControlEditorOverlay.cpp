@@ -15,6 +15,15 @@ namespace
 // Nobody types a value longer than this; a longer paste is cut.
 constexpr int maximumValueTextLength = 64;
 
+// A value closer to zero than this share of its range shows as zero.
+constexpr float zeroFraction = 1.0e-4f;
+
+/** The reason's font in a row of this height without it. */
+float reasonFontHeight (int rowHeight)
+{
+    return (float) rowHeight * 0.15f;
+}
+
 bool isRateAsPeriod (const Parameter* parameter)
 {
     return parameter != nullptr && parameter->isRateShownAsPeriod();
@@ -66,9 +75,7 @@ ControlEditorParameter::ControlEditorParameter() : valueInput (maximumValueTextL
     nameLabel.setJustificationType (juce::Justification::centred);
     unitLabel.setColour (juce::Label::textColourId, juce::Colour (palette::white));
     unitLabel.setJustificationType (juce::Justification::left);
-    reasonLine.setColour (juce::Label::textColourId, juce::Colour (palette::red));
-    reasonLine.setJustificationType (juce::Justification::centred);
-    reasonLine.setBorderSize ({});
+    reasonLine.setTextColour (juce::Colour (palette::red));
 
     const auto field = juce::Colour (palette::dark).brighter (0.04f);
 
@@ -145,6 +152,15 @@ void ControlEditorParameter::setParameter (ControlEditorEntry entry)
         else
             v = (displayMaximum - displayMinimum) * v + displayMinimum;
     }
+
+    // A value a hair off zero (a host that stores the position to 6 digits gives -0.000006 dB
+    // back for 0 dB) is zero, and shows no sign: it would read "-6e-06".
+    const float span = parameter != nullptr && ! hasDisplayRange && ! isRateAsPeriod (descriptionParameter)
+                         ? std::abs (parameter->getNormalisableRange().end - parameter->getNormalisableRange().start)
+                         : 0.0f;
+
+    if (v == 0.0f || std::abs (v) < zeroFraction * span)
+        v = 0.0f;
 
     // A note value is shown as its text ("16th"): the index behind it would read as another.
     const bool named = ! hasDisplayRange && descriptionParameter != nullptr && namesNoteValues (*descriptionParameter);
@@ -255,7 +271,7 @@ void ControlEditorParameter::showReason (const juce::String& reason)
     if (reasonLine.getText() == reason && reasonLine.isVisible() == reason.isNotEmpty())
         return;
 
-    reasonLine.setText (reason, juce::dontSendNotification);
+    reasonLine.setText (reason);
     reasonLine.setVisible (reason.isNotEmpty());
 
     // The line below the row grows or shrinks the box around it.
@@ -293,8 +309,23 @@ void ControlEditorParameter::resized()
     unitLabel.setFont (kitFontOfHeight ((float) H * 0.2f));
     valueEditor.applyFontToAllText (kitFontOfHeight ((float) H * 0.2f));
 
+    reasonLine.setFontHeight (reasonFontHeight (H));
     reasonLine.setBounds (4, H, std::max (0, W - 8), std::max (0, reasonLineHeight - 4));
-    reasonLine.setFont (kitFontOfHeight ((float) H * 0.15f));
+}
+
+int ControlEditorParameter::reasonLineHeightFor (int rowWidth, int rowHeight) const
+{
+    if (! showsReason())
+        return 0;
+
+    // A third of the row holds one line with air around it; more lines take their own height,
+    // with the same air.
+    const int third = rowHeight / 3;
+    const float fontHeight = reasonFontHeight (rowHeight);
+    const float lines = WrappedText::linesHeight (reasonLine.getText(), fontHeight, (float) std::max (0, rowWidth - 8));
+    const float air = (float) third - fontHeight;
+    // Lines add up in floats: a hair above a whole pixel is that pixel.
+    return std::max (third, (int) std::ceil (std::min (lines + air, (float) std::numeric_limits<short>::max()) - 0.01f));
 }
 
 void ControlEditorParameter::setReasonLineHeight (int height)
@@ -355,11 +386,17 @@ void ControlEditorOverlay::resized()
     const int x = (int) (0.4f * (float) W / (float) n), y = (int) (0.35f * (float) H);
     const int height = std::max (0, H - 2 * y);
 
-    // A refused value's reason is a line more, below the rows, a third as tall as the rest.
-    const bool reasonShown = std::any_of (rows.begin(), rows.begin() + n,
-                                          [] (const auto& row) { return row->isVisible() && row->showsReason(); });
-    const int reasonHeight = reasonShown ? height / 3 : 0;
-    contentArea = { x, y, std::max (0, W - 2 * x), height + reasonHeight };
+    // A refused value's reason is a line more below the rows, a third as tall as the rest, or the
+    // lines it needs; the panel grows down, as far as the box goes.
+    const int width = std::max (0, W - 2 * x);
+    int reasonHeight = 0;
+
+    for (int i = 0; i < n; ++i)
+        if (rows[(size_t) i]->isVisible())
+            reasonHeight = std::max (reasonHeight, rows[(size_t) i]->reasonLineHeightFor (width / n, height));
+
+    reasonHeight = std::min (reasonHeight, std::max (0, H - y - height));
+    contentArea = { x, y, width, height + reasonHeight };
 
     for (int i = n - 1; i >= 0; --i)
     {

@@ -6,6 +6,7 @@
 #include "ui/lookandfeel/PresetButtonLookAndFeel.h"
 #include "ui/views/BoxButton.h"
 #include "ui/views/TransientTextField.h"
+#include "ui/views/WrappedText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,12 +61,16 @@ public:
     juce::Label& getUnitLabel() noexcept { return unitLabel; }
     juce::TextButton& getOkButton() noexcept { return okButton; }
     juce::TextButton& getDefaultButton() noexcept { return defaultButton; }
-    /** Why the last typed text was refused; hidden while there is none. */
-    juce::Label& getReasonLine() noexcept { return reasonLine; }
+    /** Why the last typed text was refused, in as many lines as it needs; hidden while there is
+        none. */
+    WrappedText& getReasonLine() noexcept { return reasonLine; }
     bool showsReason() const noexcept { return reasonLine.isVisible(); }
     /** The part of the row's height below its lines kept for a reason: the box gives every row
         the room when one of them shows a reason, so that their lines stay side by side. */
     void setReasonLineHeight (int height);
+    /** The room below the lines that the reason shown needs, in a row of this size without it:
+        at least a third of the height, more for a reason of more lines; 0 without a reason. */
+    int reasonLineHeightFor (int rowWidth, int rowHeight) const;
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
     /** Not owned; the control editor. */
@@ -101,7 +106,7 @@ private:
     // Return on them goes to the box, Space presses them.
     BoxButton okButton { "OK" };
     BoxButton defaultButton { "Set to default value" };
-    juce::Label reasonLine;
+    WrappedText reasonLine;
     int reasonLineHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlEditorParameter)

@@ -24,7 +24,14 @@ std::string fixed (double value, int decimals)
     std::ostringstream stream;
     stream.imbue (std::locale::classic()); // hosts may change the global locale
     stream << std::fixed << std::setprecision (decimals) << value;
-    return stream.str();
+    auto text = stream.str();
+
+    // A value that rounds to zero shows none: "-0dB" for -0.4 dB, or for the -0.000006 dB that a
+    // host storing 6 digits gives back, reads as a sign the user never set.
+    if (! text.empty() && text.front() == '-' && text.find_first_not_of ("0.", 1) == std::string::npos)
+        text.erase (0, 1);
+
+    return text;
 }
 std::string withUnit (std::string number, int unitType, int flags = 0)
 {

@@ -306,15 +306,14 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     if (! changed)
         return;
 
-    presetManager->presetModified.store (true);
-    presetManager->presetNameChanged.store (true);
+    presetManager->markModified();
 }
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     // The tree and the preset's name together: a load or a restore on another thread cannot come
     // between them.
-    auto [state, presetName, presetFile] = presetManager->copyStateWithPresetName();
+    auto [state, presetName, presetFile, modified] = presetManager->copyStateWithPresetName();
 
     if (! state.isValid())
         return;
@@ -324,7 +323,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 
     presetManager->parser->onSaveState (state);
     state.setProperty (presetNameAttribute, presetName, nullptr);
-    state.setProperty (modifiedAttribute, presetManager->presetModified.load(), nullptr);
+    state.setProperty (modifiedAttribute, modified, nullptr);
 
     if (presetFile.isNotEmpty())
         state.setProperty (presetFileAttribute, presetFile, nullptr);

@@ -3,7 +3,7 @@
 #include "engine/kernel/DSPKernel.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetManagerDelegate.h"
-#include "storage/settings/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,21 +2,21 @@
 
 #include "storage/files/FileLinks.h"
 #include "storage/files/FileSystemCalls.h"
+#include "storage/files/StaleTemporaries.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace storage
 {
 namespace
 {
-/** A new file's name in the target's folder: hidden, and never a preset's or a pending change's
-    name. */
-juce::File temporaryBeside (const juce::File& target)
+constexpr WriteResult doneResult { WriteOutcome::done, WriteFailure::none };
+
+WriteResult failedResult (WriteFailure failure) noexcept
 {
-    auto path = folderBytesOf (target);
-    path += (path.empty() || path.back() != (char) juce::File::getSeparatorChar()) ? std::string (1, (char) juce::File::getSeparatorChar()) : std::string();
-    path += ".tmp-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString();
-    return fileOfBytes (path.data(), path.size());
+    return { WriteOutcome::failed, failure };
 }
 
 #if JUCE_WINDOWS
@@ -24,7 +24,18 @@ namespace fs = std::filesystem;
 
 fs::path pathOf (const juce::File& file) { return fs::path (file.getFullPathName().toWideCharPointer()); }
 
-juce::File writeTemporary (const juce::File& target, const juce::MemoryBlock& data)
+WriteFailure failureOf (const std::error_code& error)
+{
+    if (error == std::errc::no_space_on_device)
+        return WriteFailure::noSpace;
+
+    if (error == std::errc::io_error)
+        return WriteFailure::diskError;
+
+    return WriteFailure::refused;
+}
+
+juce::File writeTemporary (const juce::File& target, const juce::MemoryBlock& data, WriteFailure& failure)
 {
     const auto temporary = temporaryBeside (target);
 
@@ -41,6 +52,7 @@ juce::File writeTemporary (const juce::File& target, const juce::MemoryBlock& da
         }
     }
 
+    failure = WriteFailure::diskError;
     temporary.deleteFile();
     return {};
 }
@@ -50,6 +62,36 @@ bool stillAsRead (const juce::File& file, const FileIdentity& asRead)
     return identityOf (file) == asRead;
 }
 #else
+/** Why the system refused, as the user is told it. */
+WriteFailure failureOf (int error) noexcept
+{
+    switch (error)
+    {
+        case ENOSPC:
+        case EDQUOT:
+            return WriteFailure::noSpace;
+
+        // Not allowed, or a path that cannot name a folder or a file there: the folder is to blame.
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENOENT:
+        case ENOTDIR:
+        case EISDIR:
+        case ELOOP:
+        case ENAMETOOLONG:
+        case EEXIST:
+        case EXDEV:
+        case EMLINK:
+        case EBUSY:
+        case EINVAL:
+            return WriteFailure::refused;
+
+        default:
+            return WriteFailure::diskError;
+    }
+}
+
 bool writeAll (int descriptor, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const char*> (data);
@@ -61,6 +103,9 @@ bool writeAll (int descriptor, const void* data, size_t size)
         if (written < 0 && errno == EINTR)
             continue;
 
+        if (written == 0)
+            errno = EIO;
+
         if (written <= 0)
             return false;
 
@@ -71,23 +116,47 @@ bool writeAll (int descriptor, const void* data, size_t size)
     return true;
 }
 
-/** Makes a folder's entries durable: the name a rename gave, or took away. */
-void syncFolderOf (const juce::File& file)
+/** Makes a folder's entries durable (the names a rename or a mkdir gave, or took away): 0, or the
+    error that says they may not be. */
+int syncFolder (const std::string& folder)
 {
-    const auto folder = folderBytesOf (file);
     const int descriptor = ::open (folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
+    // A folder that cannot be opened for reading (write-only) cannot be synced by anyone.
     if (descriptor < 0)
-        return;
+        return 0;
 
-    (void) ::fsync (descriptor);
+    int result = 0;
+
+    while ((result = ::fsync (descriptor)) != 0 && errno == EINTR)
+    {
+    }
+
+    const int error = result == 0 ? 0 : errno;
     ::close (descriptor);
+
+    // A file system that syncs no folders (some network ones) keeps nothing for later either.
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == EBADF ? 0 : error;
+}
+
+int syncFolderOf (const juce::File& file)
+{
+    return syncFolder (folderBytesOf (file));
+}
+
+/** Done, or notDurable when the folder could not be synced: the disk's fault, whatever it said. */
+WriteResult syncedResult (int syncError) noexcept
+{
+    if (syncError == 0)
+        return doneResult;
+
+    return { WriteOutcome::notDurable, failureOf (syncError) == WriteFailure::noSpace ? WriteFailure::noSpace : WriteFailure::diskError };
 }
 
 /** A new file beside the target holding the data whole and durable, with the permissions of the
-    file it is to replace when there is one; the empty path when it cannot be written. The
-    identity of the new file goes to written. */
-juce::File writeTemporary (const juce::File& target, const juce::MemoryBlock& data, FileIdentity& written)
+    file it is to replace when there is one; the empty path when it cannot be written, and failure
+    says why. The identity of the new file goes to written. */
+juce::File writeTemporary (const juce::File& target, const juce::MemoryBlock& data, FileIdentity& written, WriteFailure& failure)
 {
     // A file of the user's keeps its permissions.
     struct stat existing {};
@@ -103,11 +172,17 @@ juce::File writeTemporary (const juce::File& target, const juce::MemoryBlock& da
         descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 
         if (descriptor < 0 && errno != EEXIST)
+        {
+            failure = failureOf (errno);
             return {};
+        }
     }
 
     if (descriptor < 0)
+    {
+        failure = WriteFailure::refused;
         return {};
+    }
 
     // The mode asked for at creation is narrowed by the umask: the replaced file's is set as it was.
     if (replacesAFile)
@@ -115,7 +190,14 @@ juce::File writeTemporary (const juce::File& target, const juce::MemoryBlock& da
 
     struct stat info {};
     bool ok = writeAll (descriptor, data.getData(), data.getSize()) && ::fsync (descriptor) == 0 && ::fstat (descriptor, &info) == 0;
-    ok = ::close (descriptor) == 0 && ok;
+    int error = ok ? 0 : errno;
+
+    // A network file system may tell a failed write only now.
+    if (::close (descriptor) != 0 && ok)
+    {
+        ok = false;
+        error = errno;
+    }
 
     if (ok)
     {
@@ -123,6 +205,7 @@ juce::File writeTemporary (const juce::File& target, const juce::MemoryBlock& da
         return temporary;
     }
 
+    failure = failureOf (error);
     ::unlink (temporary.getFullPathName().toRawUTF8());
     return {};
 }
@@ -132,6 +215,13 @@ bool leadsTo (const juce::File& file, const FileIdentity& written)
 {
     const auto now = identityOf (file);
     return now.isValid() && now.device == written.device && now.inode == written.inode;
+}
+
+/** The path of the folder a path is in (its bytes); empty for the root or a bare name. */
+std::string parentBytesOf (const std::string& path)
+{
+    const auto separator = path.rfind ('/');
+    return separator == std::string::npos ? std::string() : separator == 0 ? std::string ("/") : path.substr (0, separator);
 }
 #endif
 
@@ -143,21 +233,30 @@ enum class Renamed
 };
 
 /** Renames unless something is at the target already: the test and the rename in one step where
-    the system offers it. */
-Renamed renameWithoutReplacing (const juce::File& from, const juce::File& to)
+    the system offers it. A failure's error goes to error. */
+Renamed renameWithoutReplacing (const juce::File& from, const juce::File& to, int& error)
 {
    #if JUCE_WINDOWS
-    std::error_code error;
+    std::error_code exists;
+    error = 0;
 
-    if (fs::exists (fs::symlink_status (pathOf (to), error)))
+    if (fs::exists (fs::symlink_status (pathOf (to), exists)))
         return Renamed::targetTaken;
 
     // The C library's rename never replaces an existing file on Windows.
-    return ::_wrename (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer()) == 0 ? Renamed::moved
-                                                                                                                 : Renamed::failed;
+    if (::_wrename (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer()) == 0)
+        return Renamed::moved;
+
+    error = errno;
+    return Renamed::failed;
    #else
     const auto* source = from.getFullPathName().toRawUTF8();
     const auto* target = to.getFullPathName().toRawUTF8();
+    const auto failedWith = [&error] (int e)
+    {
+        error = e;
+        return Renamed::failed;
+    };
 
    #if JUCE_LINUX
     if (::renameat2 (AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
@@ -167,12 +266,12 @@ Renamed renameWithoutReplacing (const juce::File& from, const juce::File& to)
         return Renamed::targetTaken;
 
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return Renamed::failed;
+        return failedWith (errno);
    #endif
 
     // A file system that cannot rename so: a second name for a file never replaces anything...
     if (::link (source, target) == 0)
-        return ::unlink (source) == 0 ? Renamed::moved : Renamed::failed;
+        return ::unlink (source) == 0 ? Renamed::moved : failedWith (errno);
 
     if (errno == EEXIST)
         return Renamed::targetTaken;
@@ -180,88 +279,182 @@ Renamed renameWithoutReplacing (const juce::File& from, const juce::File& to)
     // ... and for a folder or one without such names, the test, then the rename.
     struct stat info {};
 
-    if (::lstat (target, &info) == 0 || errno != ENOENT)
+    if (::lstat (target, &info) == 0)
         return Renamed::targetTaken;
 
-    return std::rename (source, target) == 0 ? Renamed::moved : Renamed::failed;
+    if (errno != ENOENT)
+        return failedWith (errno);
+
+    return std::rename (source, target) == 0 ? Renamed::moved : failedWith (errno);
    #endif
 }
 } // namespace
 
-WriteOutcome createFile (const juce::File& file, const juce::MemoryBlock& data)
+WriteResult createFolder (const juce::File& folder)
+{
+   #if JUCE_WINDOWS
+    std::error_code error;
+    fs::create_directories (pathOf (folder), error);
+
+    if (fs::is_directory (pathOf (folder)))
+        return doneResult;
+
+    return failedResult (error ? failureOf (error) : WriteFailure::refused);
+   #else
+    std::string path (folder.getFullPathName().toRawUTF8());
+
+    if (path.empty())
+        return failedResult (WriteFailure::refused);
+
+    // The missing levels, from the folder up to the first that is there.
+    std::vector<std::string> missing;
+
+    for (auto level = path; ! level.empty(); level = parentBytesOf (level))
+    {
+        struct stat info {};
+
+        if (::stat (level.c_str(), &info) == 0)
+        {
+            if (! S_ISDIR (info.st_mode))
+                return failedResult (WriteFailure::refused);
+
+            break;
+        }
+
+        if (errno != ENOENT)
+            return failedResult (failureOf (errno));
+
+        missing.push_back (level);
+
+        if (level == "/")
+            break;
+    }
+
+    auto result = doneResult;
+
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level)
+    {
+        if (::mkdir (level->c_str(), 0777) != 0)
+        {
+            const int error = errno;
+            struct stat info {};
+
+            // Made meanwhile by another instance, which syncs its parent.
+            if (error == EEXIST && ::stat (level->c_str(), &info) == 0 && S_ISDIR (info.st_mode))
+                continue;
+
+            return failedResult (failureOf (error));
+        }
+
+        if (const auto synced = syncedResult (syncFolder (parentBytesOf (*level))); synced.outcome != WriteOutcome::done)
+            result = synced;
+    }
+
+    return result;
+   #endif
+}
+
+WriteResult createFile (const juce::File& file, const juce::MemoryBlock& data)
 {
     if (data.isEmpty())
-        return WriteOutcome::failed;
+        return failedResult (WriteFailure::refused);
 
     // The new file goes beside the file the links end at, so that the name it takes is that one.
     const auto target = followLinks (file);
+    const auto folder = folderBytesOf (target);
+    auto madeFolder = doneResult;
 
-    if (const auto folder = folderBytesOf (target); ! folder.empty() && ! fileOfBytes (folder.data(), folder.size()).createDirectory())
-        return WriteOutcome::failed;
+    if (! folder.empty())
+    {
+        madeFolder = createFolder (fileOfBytes (folder.data(), folder.size()));
+
+        if (madeFolder.outcome == WriteOutcome::failed)
+            return madeFolder;
+    }
 
    #if JUCE_WINDOWS
-    const auto temporary = writeTemporary (target, data);
+    auto failure = WriteFailure::none;
+    const auto temporary = writeTemporary (target, data, failure);
 
     if (temporary == juce::File())
-        return WriteOutcome::failed;
+        return failedResult (failure);
 
-    const auto renamed = renameWithoutReplacing (temporary, target);
+    int error = 0;
+    const auto renamed = renameWithoutReplacing (temporary, target, error);
 
     if (renamed != Renamed::moved)
         temporary.deleteFile();
 
-    return renamed == Renamed::moved ? WriteOutcome::done : renamed == Renamed::targetTaken ? WriteOutcome::alreadyThere : WriteOutcome::failed;
+    removeStaleTemporaries (folder, 0);
+
+    if (renamed == Renamed::targetTaken)
+        return { WriteOutcome::alreadyThere, WriteFailure::none };
+
+    return renamed == Renamed::moved ? madeFolder : failedResult (WriteFailure::refused);
    #else
     FileIdentity written;
-    const auto temporary = writeTemporary (target, data, written);
+    auto failure = WriteFailure::none;
+    const auto temporary = writeTemporary (target, data, written, failure);
 
     if (temporary == juce::File())
-        return WriteOutcome::failed;
+        return failedResult (failure);
 
-    switch (renameWithoutReplacing (temporary, target))
+    const auto result = [&]() -> WriteResult
     {
-        case Renamed::moved: break;
-        case Renamed::targetTaken: ::unlink (temporary.getFullPathName().toRawUTF8()); return WriteOutcome::alreadyThere;
-        case Renamed::failed: ::unlink (temporary.getFullPathName().toRawUTF8()); return WriteOutcome::failed;
-    }
+        int error = 0;
 
-    syncFolderOf (target);
+        switch (renameWithoutReplacing (temporary, target, error))
+        {
+            case Renamed::moved: break;
+            case Renamed::targetTaken: ::unlink (temporary.getFullPathName().toRawUTF8()); return { WriteOutcome::alreadyThere, WriteFailure::none };
+            case Renamed::failed: ::unlink (temporary.getFullPathName().toRawUTF8()); return failedResult (failureOf (error));
+        }
 
-    // Whatever the links did on the way (one changed meanwhile, one that leads where no file can
-    // be), the file is created only when its path now names it: one that went elsewhere goes
-    // again. One that is no longer where it went was created, and taken since by another (a
-    // pending change folded in and removed, a file put in its place): that is not ours to remove.
-    if (leadsTo (file, written) || ! leadsTo (target, written))
-        return WriteOutcome::done;
+        const auto synced = syncedResult (syncFolderOf (target));
 
-    ::unlink (target.getFullPathName().toRawUTF8());
-    syncFolderOf (target);
-    return WriteOutcome::failed;
+        // Whatever the links did on the way (one changed meanwhile, one that leads where no file
+        // can be), the file is created only when its path now names it: one that went elsewhere
+        // goes again. One that is no longer where it went was created, and taken since by another
+        // (a pending change folded in and removed, a file put in its place): that is not ours to
+        // remove.
+        if (leadsTo (file, written) || ! leadsTo (target, written))
+            // A folder just made whose parent could not keep it may take the file along.
+            return synced.outcome == WriteOutcome::done ? madeFolder : synced;
+
+        ::unlink (target.getFullPathName().toRawUTF8());
+        syncFolderOf (target);
+        return failedResult (WriteFailure::refused);
+    }();
+
+    removeStaleTemporaries (folder, written.modifiedNanoseconds);
+    return result;
    #endif
 }
 
-WriteOutcome replaceFile (const juce::File& file, const FileIdentity& asRead, const juce::MemoryBlock& data)
+WriteResult replaceFile (const juce::File& file, const FileIdentity& asRead, const juce::MemoryBlock& data)
 {
     if (data.isEmpty() || ! asRead.isValid())
-        return WriteOutcome::failed;
+        return failedResult (WriteFailure::refused);
 
     const auto target = followLinks (file);
+    const WriteResult changed { WriteOutcome::changed, WriteFailure::none };
 
    #if JUCE_WINDOWS
     if (! stillAsRead (target, asRead))
-        return WriteOutcome::changed;
+        return changed;
 
-    const auto temporary = writeTemporary (target, data);
+    auto failure = WriteFailure::none;
+    const auto temporary = writeTemporary (target, data, failure);
 
     if (temporary == juce::File())
-        return WriteOutcome::failed;
+        return failedResult (failure);
 
     std::error_code error;
 
     if (! stillAsRead (target, asRead))
     {
         temporary.deleteFile();
-        return WriteOutcome::changed;
+        return changed;
     }
 
     // Replaces the target in one step.
@@ -270,77 +463,114 @@ WriteOutcome replaceFile (const juce::File& file, const FileIdentity& asRead, co
     if (error)
         temporary.deleteFile();
 
-    return error ? WriteOutcome::failed : WriteOutcome::done;
+    removeStaleTemporaries (folderBytesOf (target), 0);
+    return error ? failedResult (failureOf (error)) : doneResult;
    #else
     if (identityOf (target) != asRead)
-        return WriteOutcome::changed;
+        return changed;
 
     FileIdentity written;
-    const auto temporary = writeTemporary (target, data, written);
+    auto failure = WriteFailure::none;
+    const auto temporary = writeTemporary (target, data, written, failure);
 
     if (temporary == juce::File())
-        return WriteOutcome::failed;
+        return failedResult (failure);
 
-    // Looked at again just before the rename: the write took its time.
-    if (identityOf (target) != asRead)
+    const auto result = [&]() -> WriteResult
     {
-        ::unlink (temporary.getFullPathName().toRawUTF8());
-        return WriteOutcome::changed;
-    }
+        // Looked at again just before the rename: the write took its time.
+        if (identityOf (target) != asRead)
+        {
+            ::unlink (temporary.getFullPathName().toRawUTF8());
+            return changed;
+        }
 
-    if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        ::unlink (temporary.getFullPathName().toRawUTF8());
-        return WriteOutcome::failed;
-    }
+        if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        {
+            const auto error = errno;
+            ::unlink (temporary.getFullPathName().toRawUTF8());
+            return failedResult (failureOf (error));
+        }
 
-    syncFolderOf (target);
+        const auto synced = syncedResult (syncFolderOf (target));
 
-    // A link re-pointed meanwhile: the file that was read got the content, but the path leads
-    // elsewhere now, to a file nobody read.
-    return leadsTo (file, written) ? WriteOutcome::done : WriteOutcome::changed;
+        // A link re-pointed meanwhile: the file that was read got the content, but the path leads
+        // elsewhere now, to a file nobody read.
+        return leadsTo (file, written) ? synced : changed;
+    }();
+
+    removeStaleTemporaries (folderBytesOf (target), written.modifiedNanoseconds);
+    return result;
    #endif
 }
 
-WriteOutcome removeFile (const juce::File& file, const FileIdentity& asRead)
+WriteResult removeFile (const juce::File& file, const FileIdentity& asRead)
 {
     if (! asRead.isValid() || identityOf (file) != asRead)
-        return WriteOutcome::changed;
+        return { WriteOutcome::changed, WriteFailure::none };
 
    #if JUCE_WINDOWS
     std::error_code error;
-    return fs::remove (pathOf (file), error) ? WriteOutcome::done : WriteOutcome::failed;
+    return fs::remove (pathOf (file), error) ? doneResult : failedResult (failureOf (error));
    #else
     if (::unlink (file.getFullPathName().toRawUTF8()) != 0)
-        return errno == ENOENT ? WriteOutcome::changed : WriteOutcome::failed;
+        return errno == ENOENT ? WriteResult { WriteOutcome::changed, WriteFailure::none } : failedResult (failureOf (errno));
 
-    syncFolderOf (file);
-    return WriteOutcome::done;
+    return syncedResult (syncFolderOf (file));
    #endif
 }
 
-juce::File setAside (const juce::File& file, const FileIdentity& asRead)
+SetAsideResult setAside (const juce::File& file, const FileIdentity& asRead)
 {
+    SetAsideResult result;
+
     if (asRead.isValid() && identityOf (file) != asRead)
-        return {};
+    {
+        result.outcome = WriteOutcome::changed;
+        return result;
+    }
 
     // Far more than anyone keeps; beyond that the file stays where it is.
     for (int number = 1; number <= 1000; ++number)
     {
         const auto target = file.getSiblingFile (file.getFileName() + ".set-aside-" + juce::String (number));
+        int error = 0;
 
-        switch (renameWithoutReplacing (file, target))
+        switch (renameWithoutReplacing (file, target, error))
         {
             case Renamed::moved:
-               #if ! JUCE_WINDOWS
-                syncFolderOf (file);
+            {
+               #if JUCE_WINDOWS
+                const auto synced = doneResult;
+               #else
+                const auto synced = syncedResult (syncFolderOf (file));
                #endif
-                return target;
-            case Renamed::targetTaken: continue;
-            case Renamed::failed: return {};
+                result.outcome = synced.outcome;
+                result.failure = synced.failure;
+                result.movedTo = target;
+                return result;
+            }
+
+            case Renamed::targetTaken:
+                continue;
+
+            case Renamed::failed:
+               #if ! JUCE_WINDOWS
+                if (error == ENOENT)
+                {
+                    result.outcome = WriteOutcome::changed;
+                    return result;
+                }
+
+                result.failure = failureOf (error);
+               #else
+                result.failure = WriteFailure::refused;
+               #endif
+                return result;
         }
     }
 
-    return {};
+    result.failure = WriteFailure::refused;
+    return result;
 }
 } // namespace storage

@@ -1,5 +1,6 @@
 #include "storage/files/FileLock.h"
 
+#include "storage/files/DurableWrite.h"
 #include "storage/files/FileSystemCalls.h"
 
 #if ! JUCE_WINDOWS
@@ -21,7 +22,8 @@ FileLock::FileLock (const juce::File& lockedFile)
         return;
 
     const auto lockFile = lockedFile.getSiblingFile (lockedFile.getFileName() + ".lock");
-    lockedFile.getParentDirectory().createDirectory();
+    // A first start makes the folder here, durable in its parent as every folder the layer makes.
+    createFolder (lockedFile.getParentDirectory());
 
    #if JUCE_WINDOWS
     betweenProcesses = std::make_unique<juce::InterProcessLock> (

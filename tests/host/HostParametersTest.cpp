@@ -174,6 +174,36 @@ TEST (HostParameters, OnOffTextsTypedInTheHostReadAsTheControlEditorReadsThem)
     }
 }
 
+// A host that keeps parameter positions to 6 digits gives MAKEUP's 0 dB back as -0.000006 dB: the
+// host's text for it is "0dB", as for 0 dB itself, with no sign.
+TEST (HostParameters, AValueJustBelowZeroShowsAsZeroWithoutASign)
+{
+    auto plugin = hosttest::createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (48000.0, 256);
+
+    const float storedZero = 0.333333f; // (0 dB + 6 dB) / 18 dB, to 6 digits
+    ASSERT_TRUE (plugin->setParameter ("CompressorMakeUp", storedZero, testhost::ValueUnits::normalised));
+    testhost::RenderRequest request;
+    request.numSamples = 256;
+    request.blockSizes = { 256 };
+    plugin->render (request);
+
+    // The processor holds a value just below 0 dB, which shows as zero.
+    const auto state = testhost::state::xmlFromProcessorBytes (plugin->getProcessorState());
+    ASSERT_NE (state, nullptr);
+    const auto* makeUp = state->getChildByAttribute ("id", "CompressorMakeUp");
+    ASSERT_NE (makeUp, nullptr);
+    EXPECT_LT (makeUp->getDoubleAttribute ("value"), 0.0);
+    EXPECT_GT (makeUp->getDoubleAttribute ("value"), -0.0001);
+
+    EXPECT_EQ (plugin->getParameterText ("CompressorMakeUp"), "0dB");
+    EXPECT_EQ (plugin->findParameter ("CompressorMakeUp")->getText (storedZero, 100), "0dB");
+    // Half a step below zero is still zero; a whole step keeps its sign.
+    EXPECT_EQ (plugin->findParameter ("CompressorMakeUp")->getText ((6.0f - 0.49f) / 18.0f, 100), "0dB");
+    EXPECT_EQ (plugin->findParameter ("CompressorMakeUp")->getText (5.0f / 18.0f, 100), "-1dB");
+}
+
 TEST (HostParameters, AutomationOfEachParameterReachesTheProcessorAndItsState)
 {
     auto plugin = hosttest::createPlugin();

@@ -1,7 +1,7 @@
 // The real bundle in the command-line test host's editor, with real X clicks: a project the host
 // restores into a running instance goes on with the preset it names, or with none, never with
-// another; saving over a preset of the product folder and deleting a user preset remove only the
-// file of its own name, never one that merely lists alike.
+// another; saving over a preset of the product folder moves only the file that was loaded, and a
+// save or delete of a user preset leaves the product folder's files, even one of its exact name.
 //
 // Where the editor is clicked (790 x 330): the browser (394,16); in it the USER pack (147,77),
 // the preset rows (485,51, then 26 px a row), SAVE (112,311), DELETE (492,311), DONE (682,311) and
@@ -220,14 +220,93 @@ TEST (ProjectPresets, SavingOverAProductFolderPresetReplacesNoFileThatCameMeanwh
     EXPECT_EQ (readBytes (home.presetFolder() / "Snare.kvtpx"), readBytes (source.getFullPathName().toStdString()));
 }
 
+// Presets holds Alpha.kvtpx (40), the product folder Alpha.kvtpx (45): one ALPHA row lists, the
+// Presets file. Loaded, TUNE changed, SAVE confirmed, then DELETE confirmed: the product folder's
+// file, which the user never loaded, stays as it was through both, lists again once the Presets
+// file is gone, and loads its own 45. The same with files of one exact name in upper case.
+TEST (ProjectPresets, SavingOverOrDeletingAPresetsFileKeepsTheProductFolderFileOfItsName)
+{
+    for (const char* name : { "Alpha", "KICK" })
+    {
+        SCOPED_TRACE (name);
+        const HomeWithPresets home (std::vector<std::string> {});
+        const auto presetsFile = home.presetFolder() / (std::string (name) + ".kvtpx");
+        const auto rootFile = home.productFolder() / (std::string (name) + ".kvtpx");
+        writePresetFile (presetsFile, 40);
+        writePresetFile (rootFile, 45);
+        const auto rootBefore = readBytes (rootFile);
+        const auto afterSave = home.getFolder().getChildFile ("after-save.bin");
+        const auto listedAgain = home.getFolder().getChildFile ("listed-again.bin");
+
+        runEditor (home, "host-save-delete-with-product-folder-namesake.png",
+                   { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                     "--click", "682,311", "--click", "94,90", "--click", "394,16", "--wait", "500", "--click", "112,311",
+                     "--wait", "500", "--click", "318,196", "--wait", "500", "--save-state", afterSave.getFullPathName(),
+                     "--click", "492,311", "--wait", "500", "--click", "318,196", "--wait", "500",
+                     "--click", "147,77", "--wait", "300", "--click", "485,51", "--wait", "500",
+                     "--save-state", listedAgain.getFullPathName() });
+
+        // The save wrote the Presets file, then the delete removed it.
+        const auto saved = kickTuneOfSavedState (afterSave);
+        EXPECT_NE (saved, 40.0);
+        EXPECT_NE (saved, 45.0);
+        EXPECT_FALSE (fs::exists (presetsFile));
+        EXPECT_EQ (readBytes (rootFile), rootBefore);
+        EXPECT_EQ (kickTuneOfSavedState (listedAgain), 45.0);
+    }
+}
+
+// A project names a file that no machine's folders can hold (in a sub-folder, a zero byte or a
+// separator encoded, a byte outside ASCII, the folder alone), under the name of Victim.kvtpx: none is
+// loaded, the state saved then keeps the reference as it was read, and restoring that state (the
+// project reopened) loads none again. SAVE confirmed after each writes nothing over Victim.kvtpx.
+TEST (ProjectPresets, AReferenceThatResolvesToNoFileHereIsKeptAcrossReopenings)
+{
+    const std::string references[] = { "Presets/sub/Victim.kvtpx", "Presets/Victim%00.kvtpx", "Presets/Victim%2F.kvtpx",
+                                       "Presets/Vict\xc3\xadm.kvtpx", "Presets/" };
+    const HomeWithPresets home ({ "Victim" }, 70);
+    const auto victim = home.presetFolder() / "Victim.kvtpx";
+    const auto victimBefore = readBytes (victim);
+    juce::StringArray options { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                                "--click", "682,311" };
+    std::vector<juce::File> reopened;
+
+    for (size_t i = 0; i < std::size (references); ++i)
+    {
+        const auto project = hostStateFile (home.getFolder(), "VICTIM", references[i], 67);
+        const auto saved = home.getFolder().getChildFile ("saved-" + juce::String ((int) i) + ".bin");
+        reopened.push_back (home.getFolder().getChildFile ("reopened-" + juce::String ((int) i) + ".bin"));
+        options.addArray ({ "--set-state", project.getFullPathName(), "--wait", "300", "--save-state", saved.getFullPathName(),
+                            "--set-state", saved.getFullPathName(), "--wait", "300", "--click", "94,90", "--click", "394,16",
+                            "--wait", "500", "--click", "112,311", "--wait", "500", "--click", "318,196", "--wait", "500",
+                            "--click", "682,311", "--save-state", reopened.back().getFullPathName() });
+    }
+
+    runEditor (home, "host-unresolved-reference.png", options);
+
+    for (size_t i = 0; i < std::size (references); ++i)
+    {
+        SCOPED_TRACE (references[i]);
+        const auto xml = xmlOfSavedState (reopened[i]);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("PresetName"), "VICTIM");
+        EXPECT_EQ (xml->getStringAttribute ("PresetFile"), juce::String::fromUTF8 (references[i].c_str()));
+        EXPECT_NE (kickTuneOfSavedState (reopened[i]), 70.0);
+    }
+
+    EXPECT_EQ (readBytes (victim), victimBefore);
+    EXPECT_EQ (filesIn (home.presetFolder()), 1u);
+}
+
 // Presets/Kick.kvtpx hides Kick.kvtpx of the product folder, which has its exact name; kick.kvtpx
 // there lists alike and is another preset, listed after it. Deleting Presets/Kick.kvtpx (the USER
-// pack's first row, DELETE confirmed) takes its namesake Kick.kvtpx along; kick.kvtpx stays.
-TEST (ProjectPresets, DeletingAUserPresetKeepsTheProductFolderFileThatListsAlike)
+// pack's first row, DELETE confirmed) leaves both product folder files as they were.
+TEST (ProjectPresets, DeletingAUserPresetKeepsTheProductFolderFiles)
 {
     const HomeWithPresets home ({ "Kick" }, 40);
     writePresetFile (home.productFolder() / "Kick.kvtpx", 50);
     writePresetFile (home.productFolder() / "kick.kvtpx", 60);
+    const auto namesakeBefore = readBytes (home.productFolder() / "Kick.kvtpx");
     const auto twinBefore = readBytes (home.productFolder() / "kick.kvtpx");
 
     runEditor (home, "host-delete-with-product-folder-twins.png",
@@ -235,6 +314,6 @@ TEST (ProjectPresets, DeletingAUserPresetKeepsTheProductFolderFileThatListsAlike
                  "--click", "492,311", "--wait", "500", "--click", "318,196" });
 
     EXPECT_FALSE (fs::exists (home.presetFolder() / "Kick.kvtpx"));
-    EXPECT_FALSE (fs::exists (home.productFolder() / "Kick.kvtpx"));
+    EXPECT_EQ (readBytes (home.productFolder() / "Kick.kvtpx"), namesakeBefore);
     EXPECT_EQ (readBytes (home.productFolder() / "kick.kvtpx"), twinBefore);
 }

@@ -5,7 +5,7 @@
 // everything is in the file.
 
 #include "engine/processor/PluginProcessor.h"
-#include "storage/settings/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

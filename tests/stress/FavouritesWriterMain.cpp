@@ -9,7 +9,7 @@
 // and ends with 1 when there was one, else 0.
 
 #include "engine/processor/KestroveProcessor.h"
-#include "storage/settings/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <iostream>
 #include <map>

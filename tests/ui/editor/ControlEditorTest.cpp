@@ -15,7 +15,7 @@ namespace
 {
 using Rect = juce::Rectangle<int>;
 
-constexpr int tuneId = 22, gainId = 28, seqLenId = 18, stepsResId = 17, ghostId = 29, kickMeterId = 36;
+constexpr int tuneId = 22, gainId = 28, makeUpId = 34, seqLenId = 18, stepsResId = 17, ghostId = 29, kickMeterId = 36;
 
 /** Hears what the host hears of the processor's parameters. */
 struct HostEars : juce::AudioProcessorListener
@@ -489,6 +489,24 @@ TEST (ControlEditor, TypedTextIsReadAsMeantOrRefusedWithItsReason)
             EXPECT_EQ (uitest::fieldOf (e.row().getValueEditor()).getText(), juce::String::fromUTF8 (c.typed)); // kept, to be mended
         }
     }
+}
+
+// A host that keeps positions to 6 digits gives MAKEUP's 0 dB back as -0.000006 dB: the box shows
+// 0, without a sign or an exponent; a value below zero keeps its own.
+TEST (ControlEditor, AValueAHairOffZeroShowsAsZero)
+{
+    OpenEditor e;
+    auto* makeUp = e.h.processor.parameterState.getParameter ("CompressorMakeUp");
+    makeUp->setValueNotifyingHost (0.333333f);
+    ASSERT_LT (e.h.parameterValue ("CompressorMakeUp"), 0.0f);
+
+    e.rightPress (makeUpId);
+    EXPECT_EQ (uitest::fieldOf (e.row().getValueEditor()).getText(), "0");
+    EXPECT_EQ (e.row().getUnitLabel().getText(), "dB");
+
+    e.h.setParameter ("CompressorMakeUp", -1.5f);
+    e.rightPress (makeUpId);
+    EXPECT_EQ (uitest::fieldOf (e.row().getValueEditor()).getText(), "-1.5");
 }
 
 TEST (ControlEditor, AReasonTakesALineBelowTheRowUntilTheBoxIsBoundAgain)

@@ -1,5 +1,6 @@
 #include "support/EditorHarness.h"
 #include "support/AudioDriver.h"
+#include "support/ModifiedMark.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/KestroveDesign.h"
@@ -106,7 +107,7 @@ TEST (KestroveEditorBehaviour, AChangeMarksThePresetModifiedAndCanBeUndone)
     uitest::OnDesktop window (*h.editor);
     h.processor.parameterState.copyState();
     h.processor.undoManager.clearUndoHistory();
-    h.processor.presetManager->presetModified = false;
+    restoreModifiedMark (h.processor, false);
     h.tick();
     EXPECT_EQ (header.getPresetNameButton().getButtonText(), "DEFAULT");
     EXPECT_FALSE (header.getUndoButton().isEnabled());

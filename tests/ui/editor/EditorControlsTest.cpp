@@ -1,5 +1,6 @@
 #include "support/EditorHarness.h"
 #include "support/JuceAssertions.h"
+#include "support/ModifiedMark.h"
 #include "support/UiTestSupport.h"
 
 #include "editor/KestroveDesign.h"
@@ -99,7 +100,7 @@ TEST (KestroveEditorControls, AKnobChangeMarksModifiedAndUndoRestoresIt)
     auto& header = h.editor->getHeader();
     h.processor.parameterState.copyState();
     h.processor.undoManager.clearUndoHistory();
-    h.processor.presetManager->presetModified = false;
+    restoreModifiedMark (h.processor, false);
     h.tick();
     ASSERT_EQ (header.getPresetNameButton().getButtonText(), "DEFAULT");
 

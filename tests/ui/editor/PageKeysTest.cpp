@@ -30,7 +30,7 @@ Snapshot snapshotOf (KestroveProcessor& processor)
     for (auto* parameter : processor.getParameters())
         snapshot.values.push_back (parameter->getValue());
 
-    snapshot.modified = processor.presetManager->presetModified.load();
+    snapshot.modified = processor.presetManager->isModified();
     return snapshot;
 }
 

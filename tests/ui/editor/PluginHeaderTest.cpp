@@ -1,6 +1,7 @@
 #include "support/EditorHarness.h"
 #include "support/LocalHttpServer.h"
 #include "support/MetricsHost.h"
+#include "support/ModifiedMark.h"
 #include "support/ScopedEnvironment.h"
 #include "support/UiTestSupport.h"
 
@@ -319,11 +320,11 @@ TEST (PluginHeader, ModifiedPresetShowsAStarBeforeItsName)
     const uitest::ScopedEnvironment noServer (webpages::serverVariable, "");
     uitest::EditorHarness h;
     auto& editorHeader = h.editor->getHeader();
-    h.processor.presetManager->presetModified = true;
+    h.processor.presetManager->markModified();
     editorHeader.updatePresetName ("DEFAULT");
     EXPECT_EQ (editorHeader.getPresetNameButton().getButtonText(), "*DEFAULT");
     EXPECT_EQ (editorHeader.getShownPresetName(), "DEFAULT");
-    h.processor.presetManager->presetModified = false;
+    restoreModifiedMark (h.processor, false);
     editorHeader.updatePresetName ("DEFAULT");
     EXPECT_EQ (editorHeader.getPresetNameButton().getButtonText(), "DEFAULT");
 }

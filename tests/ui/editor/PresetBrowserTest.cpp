@@ -1,4 +1,5 @@
 #include "support/EditorHarness.h"
+#include "support/FileFaults.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/StateBytes.h"
@@ -221,7 +222,7 @@ TEST (PresetBrowser, ClicksAndArrowKeysLoadPresets)
     ASSERT_NE (s.manager().getLoadedPreset(), nullptr);
     EXPECT_EQ (s.manager().getLoadedPreset()->name, third);
     EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), third);
-    EXPECT_FALSE (s.manager().presetModified.load());
+    EXPECT_FALSE (s.manager().isModified());
 
     list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     EXPECT_EQ (s.manager().getLoadedPreset()->name, s.presets().getItems()[4]->name);
@@ -290,7 +291,7 @@ TEST (PresetBrowser, SaveAsSaveOverAndDeleteAUserPreset)
     EXPECT_NE (file.loadFileAsString(), before);
     EXPECT_EQ (userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.kvtpx").size(), 1);
     EXPECT_EQ (s.selectedName(), "MY KICK");
-    EXPECT_FALSE (s.manager().presetModified.load());
+    EXPECT_FALSE (s.manager().isModified());
 
     // DELETE asks; CANCEL keeps the file, confirming removes it.
     s.press (browser.getDeleteButton());
@@ -313,6 +314,58 @@ TEST (PresetBrowser, SaveAsSaveOverAndDeleteAUserPreset)
     EXPECT_EQ (s.rowOf ("MY KICK"), -1);
     EXPECT_EQ (browser.getPresetList().getSelectedRow(), -1);
     EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
+}
+
+// However a box over the lists closes (saved, left, cancelled, answered), the keys are the preset
+// list's again, as when the browser opened: Down loads the next preset.
+TEST (PresetBrowser, AClosingDialogGivesTheKeysBackToThePresetList)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    auto& saveAs = browser.getSaveAsDialog();
+    auto& confirm = browser.getConfirmDialog();
+
+    const auto key = [&s] (int code)
+    {
+        uitest::pressKey (*s.h.editor, juce::KeyPress (code));
+        uitest::pumpMessages (30);
+    };
+    const auto expectKeysInThePresetList = [&] (const char* after)
+    {
+        SCOPED_TRACE (after);
+        EXPECT_TRUE (browser.getPresetList().hasKeyboardFocus (true));
+        const int row = browser.getPresetList().getSelectedRow();
+        key (juce::KeyPress::downKey);
+        EXPECT_EQ (browser.getPresetList().getSelectedRow(), row + 1);
+        ASSERT_NE (s.manager().getLoadedPreset(), nullptr);
+        EXPECT_EQ (s.manager().getLoadedPreset()->name, s.selectedName());
+        key (juce::KeyPress::upKey);
+    };
+
+    s.press (browser.getSaveAsButton());
+    BrowserSession::type (saveAs.getNameField(), "Mine");
+    key (juce::KeyPress::returnKey);
+    ASSERT_FALSE (saveAs.isVisible());
+    ASSERT_EQ (s.selectedName(), "MINE");
+    expectKeysInThePresetList ("a save as");
+    ASSERT_EQ (s.selectedName(), "MINE");
+
+    s.press (browser.getSaveAsButton());
+    key (juce::KeyPress::escapeKey);
+    ASSERT_FALSE (saveAs.isVisible());
+    expectKeysInThePresetList ("a save as left");
+
+    s.press (browser.getSaveButton());
+    ASSERT_TRUE (confirm.isVisible());
+    s.press (confirm.getCancelButton());
+    ASSERT_FALSE (confirm.isVisible());
+    expectKeysInThePresetList ("a question cancelled");
+
+    s.press (browser.getDeleteButton());
+    key (juce::KeyPress::returnKey);
+    ASSERT_FALSE (confirm.isVisible());
+    ASSERT_EQ (s.rowOf ("MINE"), -1);
+    expectKeysInThePresetList ("a delete");
 }
 
 TEST (PresetBrowser, NamesTheManagerRefusesCannotBeSaved)
@@ -564,7 +617,7 @@ TEST (PresetBrowser, ASaveThatCannotLandSaysSoAndMarksNothingSaved)
     // Nothing is marked as saved.
     s.h.tick();
     EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*KICK?");
-    EXPECT_TRUE (s.manager().presetModified.load());
+    EXPECT_TRUE (s.manager().isModified());
     EXPECT_EQ (s.manager().getCurrentPresetName(), "KICK?");
 
     s.press (confirm.getConfirmButton());
@@ -848,7 +901,7 @@ TEST (PresetBrowser, SaveAsOverAUserPresetAsksFirstInAnyCase)
         s.press (confirm.getCancelButton());
         EXPECT_FALSE (confirm.isVisible());
         EXPECT_EQ (storedTune (c.file), before);
-        EXPECT_TRUE (s.manager().presetModified.load());
+        EXPECT_TRUE (s.manager().isModified());
 
         // Asked again and answered SAVE: replaced, one file, loaded and not modified.
         s.press (browser.getSaveAsButton());
@@ -861,7 +914,7 @@ TEST (PresetBrowser, SaveAsOverAUserPresetAsksFirstInAnyCase)
         EXPECT_EQ (userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.kvtpx").size(), 2);
         EXPECT_EQ (s.manager().getCurrentPresetName(), c.listed);
         EXPECT_EQ (s.selectedName(), c.listed);
-        EXPECT_FALSE (s.manager().presetModified.load());
+        EXPECT_FALSE (s.manager().isModified());
     }
 
     // SAVE's own question still saves the current preset.
@@ -1107,7 +1160,7 @@ TEST (PresetBrowser, ShowingOrRefreshingTheListsLoadsNothing)
         uitest::pumpMessages (20);
         EXPECT_EQ (s.manager().getLoadedPreset(), loaded);
         EXPECT_EQ (parameterValues (s.h.processor), before);
-        EXPECT_FALSE (s.manager().presetModified.load());
+        EXPECT_FALSE (s.manager().isModified());
     }
 
     // A user's click still loads.
@@ -1196,3 +1249,93 @@ TEST (PresetBrowser, AnEditorBuiltWhileAPresetLoadsLoadsNothing)
     EXPECT_EQ (manager.getLoadedPreset(), *deep);
 }
 } // namespace
+
+// A save, a delete or a star that the disk does not take says why: the disk is full, or could not
+// be written. One that took place in the folder but whose folder could not then be synced may not
+// be on disk: it is told as failed all the same, and the lists show the folders as they are (a
+// preset saved so is listed, and not loaded, and the header keeps its "*").
+TEST (PresetBrowser, ASaveDeleteOrStarTheDiskDoesNotTakeSaysWhy)
+{
+    BrowserSession s;
+    auto& browser = s.browser();
+    const auto settingsFolder = SettingsFile::defaultLocation().getParentDirectory();
+    ASSERT_TRUE (userPresetFolder().isDirectory());
+    ASSERT_TRUE (settingsFolder.isDirectory());
+
+    const auto expectNotice = [&] (const juce::String& text) { dismissNotice (s, text); };
+    const auto saveAs = [&] (const char* name)
+    {
+        s.press (browser.getSaveAsButton());
+        BrowserSession::type (browser.getSaveAsDialog().getNameField(), name);
+        s.press (browser.getSaveAsDialog().getSaveButton());
+    };
+
+    {
+        const filefaults::FailingWrites full (userPresetFolder(), ENOSPC);
+        saveAs ("Full");
+    }
+
+    expectNotice ("Not saved: the disk is full.");
+    EXPECT_EQ (s.rowOf ("FULL"), -1);
+    EXPECT_FALSE (userPresetFolder().getChildFile ("Full.kvtpx").exists());
+
+    s.h.setParameter ("KickTune", 60.0f);
+
+    {
+        const filefaults::FailingFolderSync failing (userPresetFolder(), EIO);
+        saveAs ("Maybe");
+    }
+
+    expectNotice ("Not saved: the disk could not be written.");
+    EXPECT_TRUE (userPresetFolder().getChildFile ("Maybe.kvtpx").existsAsFile());
+    EXPECT_NE (s.rowOf ("MAYBE"), -1);
+    s.h.tick();
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*DEFAULT");
+    EXPECT_TRUE (s.manager().isModified());
+
+    // Saved over, loaded, while the disk fails.
+    s.clickRow (browser.getPresetList(), s.rowOf ("MAYBE"));
+    ASSERT_EQ (s.manager().getCurrentPresetName(), "MAYBE");
+    s.h.setParameter ("KickTune", 70.0f);
+
+    {
+        const filefaults::FailingWrites failing (userPresetFolder(), EIO);
+        answerQuestion (s, browser.getSaveButton());
+    }
+
+    expectNotice ("Not saved: the disk could not be written.");
+    EXPECT_EQ (storedTune (userPresetFolder().getChildFile ("Maybe.kvtpx")), "60");
+    s.h.tick();
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*MAYBE");
+
+    // Deleted from the folder, maybe not for sure: no preset is loaded, and the row goes.
+    {
+        const filefaults::FailingFolderSync failing (userPresetFolder(), EIO);
+        answerQuestion (s, browser.getDeleteButton());
+    }
+
+    expectNotice ("Not deleted: the disk could not be written.");
+    EXPECT_FALSE (userPresetFolder().getChildFile ("Maybe.kvtpx").exists());
+    EXPECT_EQ (s.rowOf ("MAYBE"), -1);
+    EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
+
+    // A star on a full disk goes off; one written whose folder could not be synced shows as the
+    // settings file holds it.
+    {
+        const filefaults::FailingWrites full (settingsFolder, ENOSPC);
+        s.press (s.rowComponent (s.rowOf ("DEEP"))->getButton());
+    }
+
+    expectNotice ("Not stored: the disk is full.");
+    EXPECT_FALSE (s.rowComponent (s.rowOf ("DEEP"))->getButton().getToggleState());
+    EXPECT_EQ (storedFavourites(), "");
+
+    {
+        const filefaults::FailingFolderSync failing (settingsFolder, EIO);
+        s.press (s.rowComponent (s.rowOf ("DEEP"))->getButton());
+    }
+
+    expectNotice ("Not stored: the disk could not be written.");
+    EXPECT_TRUE (s.rowComponent (s.rowOf ("DEEP"))->getButton().getToggleState());
+    EXPECT_EQ (storedFavourites(), "FACTORY/DEEP\n");
+}

@@ -298,8 +298,8 @@ TEST (HostParameters, EveryParameterReachesTheKernel)
         }
     }
 
-    EXPECT_TRUE (processor.presetManager->presetModified.load());
-    EXPECT_TRUE (processor.presetManager->presetNameChanged.load());
+    EXPECT_TRUE (processor.presetManager->isModified());
+    EXPECT_TRUE (processor.presetManager->takeChanges().nameChanged);
 }
 
 // A normalised value that is not a number, however it arrives, changes nothing: not the host
@@ -343,14 +343,15 @@ TEST (HostParameters, NaNFromAnySourceLeavesEveryParameterAsItWas)
             const auto plain = processor.parameterState.getRawParameterValue (p->name)->load();
             const auto inKernel = kernelValue (*p);
             const auto text = host.getCurrentValueAsText();
-            processor.presetManager->presetModified = false;
+            processor.presetManager->takeChanges();
 
             source.send (host);
 
             EXPECT_EQ (host.getValue(), normalised);
             EXPECT_EQ (processor.parameterState.getRawParameterValue (p->name)->load(), plain);
             EXPECT_EQ (kernelValue (*p), inKernel);
-            EXPECT_FALSE (processor.presetManager->presetModified.load());
+            // Nothing marked the preset modified (which also tells the editor of the name).
+            EXPECT_FALSE (processor.presetManager->takeChanges().nameChanged);
             EXPECT_EQ (host.getText (nan, 100), text);
 
             juce::MemoryBlock state;
@@ -378,14 +379,14 @@ TEST (HostParameters, NaNFromAnySourceLeavesEveryParameterAsItWas)
 TEST (HostParameters, ANaNAsFirstNotificationLeavesThePresetUnmodified)
 {
     KestroveProcessor processor;
-    ASSERT_FALSE (processor.presetManager->presetModified.load());
+    ASSERT_FALSE (processor.presetManager->isModified());
 
     for (auto* p : processor.getParameters())
         p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
 
-    EXPECT_FALSE (processor.presetManager->presetModified.load());
+    EXPECT_FALSE (processor.presetManager->isModified());
 
     // A real change still marks it.
     processor.getParameters()[0]->setValueNotifyingHost (1.0f);
-    EXPECT_TRUE (processor.presetManager->presetModified.load());
+    EXPECT_TRUE (processor.presetManager->isModified());
 }

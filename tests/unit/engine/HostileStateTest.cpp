@@ -59,7 +59,7 @@ TEST (HostileState, OnlyTheStatesOwnAttributesAndParametersAreKept)
     KestroveProcessor processor;
     restore (processor, stateWithText (text.toString()));
     EXPECT_FLOAT_EQ (getPlainValue (processor, "KickTune"), 55.0f);
-    EXPECT_TRUE (processor.presetManager->presetModified.load());
+    EXPECT_TRUE (processor.presetManager->isModified());
 
     // The state: its two attributes and one "PARAM" per host parameter, in ascending order of ID.
     juce::StringArray hostIds;

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
 ParameterSpec specOf (float minimum, float maximum, int unitType, int flags = 0)
@@ -52,7 +59,8 @@ TEST (ParameterText, EveryUnitType)
         { specOf (-100, 100, unitFrequency), -10.0f, "-10Hz" },
         { specOf (20, 100, unitFrequency), 37.0f, "37Hz" },
         { specOf (-18, 0, unitDecibels), -15.0f, "-15dB" },
-        { specOf (-18, 0, unitDecibels), -0.4f, "-0dB" },
+        { specOf (-18, 0, unitDecibels), -0.4f, "0dB" },
+        { specOf (-18, 0, unitDecibels), -0.6f, "-1dB" },
         { specOf (-0.5f, 0.5f, unitPlain), 0.3f, ".30" },
         { specOf (-0.5f, 0.5f, unitDecibels), -0.3f, "-.30dB" },
     };
@@ -110,5 +118,54 @@ TEST (ParameterText, ProductExamples)
         const auto* parameter = list.findParameter (c.name);
         ASSERT_NE (parameter, nullptr) << c.name;
         EXPECT_EQ (parameter->valueToText (c.value), c.expected) << c.name;
+    }
+}
+
+// A value that shows as zero shows no sign, whichever side of zero it lies: within half a step of
+// the text's last digit, down to the -0.000006 dB that a host storing 6 digits gives back for 0 dB.
+// Every parameter whose range holds negative values: the product's, and every range description.
+TEST (ParameterText, ZeroShowsNoSign)
+{
+    const TamrelKestroveParameterList list;
+    std::vector<std::pair<std::string, const Parameter*>> withSign;
+
+    for (const auto* parameter : list.all)
+        if (parameter->minimum < 0.0f)
+            withSign.emplace_back (parameter->name, parameter);
+
+    ASSERT_EQ (withSign.size(), 5u); // BODY, IMPACT, GAIN, THRESHOLD, MAKEUP
+
+    auto specs = buildParameterSpecTable();
+    buildKestroveParameterSpecs (specs);
+    std::vector<std::unique_ptr<Parameter>> described;
+
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        if (specs[i].minimum >= 0.0f)
+            continue;
+
+        described.push_back (std::make_unique<Parameter> (0, "P", specs[i], 0.0f));
+        withSign.emplace_back ("range description " + std::to_string (i), described.back().get());
+    }
+
+    for (const auto& [name, parameter] : withSign)
+    {
+        SCOPED_TRACE (name);
+        const auto zero = parameter->valueToText (0.0f);
+        EXPECT_EQ (zero.find ('-'), std::string::npos) << zero;
+
+        // The step of the text's last digit.
+        const auto point = zero.find ('.');
+        int decimals = 0;
+        while (point != std::string::npos && point + 1 + (size_t) decimals < zero.size()
+               && std::isdigit ((unsigned char) zero[point + 1 + (size_t) decimals]))
+            ++decimals;
+        const float step = std::pow (10.0f, (float) -decimals);
+
+        for (const float value : { -0.0f, -0.000006f, 0.000006f, -0.49f * step, 0.49f * step, -1.0e-30f })
+            EXPECT_EQ (parameter->valueToText (value), zero) << "value " << value;
+
+        // A value that shows as one step below zero keeps its sign.
+        EXPECT_EQ (parameter->valueToText (-step).front(), '-') << parameter->valueToText (-step);
     }
 }

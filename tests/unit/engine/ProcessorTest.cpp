@@ -160,7 +160,7 @@ TEST (Processor, RandomiseChangesOnlyAllowedParametersInOneUndoStep)
     EXPECT_FALSE (changed.contains ("MidiNotes"));
     EXPECT_FALSE (changed.contains ("Trigger"));
     EXPECT_GT (changed.size(), 10);
-    EXPECT_TRUE (processor.presetManager->presetModified.load());
+    EXPECT_TRUE (processor.presetManager->isModified());
 
     // Values land on the host parameter's legal values.
     EXPECT_EQ (std::fmod (getPlainValue (processor, "SequenceLength"), 1.0f), 0.0f);

@@ -1,6 +1,7 @@
 #include "engine/dsp/Conversions.h"
 #include "engine/processor/KestroveProcessor.h"
 #include "support/JuceAssertions.h"
+#include "support/ModifiedMark.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,8 @@ TEST (State, RoundTripRestoresEveryValueAndTheModifiedFlag)
 
     ASSERT_NE (allPlainValues (processor), savedValues);
 
-    processor.presetManager->presetModified = false;
+    restoreModifiedMark (processor, false);
+    ASSERT_FALSE (processor.presetManager->isModified());
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
     const auto restored = allPlainValues (processor);
@@ -107,7 +109,7 @@ TEST (State, RoundTripRestoresEveryValueAndTheModifiedFlag)
         EXPECT_NEAR (restored[i], savedValues[i], 1.0e-4f) << i;
 
     // The listeners set the flag while the tree was replaced; the stored flag wins.
-    EXPECT_TRUE (processor.presetManager->presetModified.load());
+    EXPECT_TRUE (processor.presetManager->isModified());
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
 
@@ -230,14 +232,14 @@ TEST (State, InvalidStatesChangeNothing)
 
     KestroveProcessor processor;
     setPlainValue (processor, "KickTune", 44.0f);
-    processor.presetManager->presetModified = false;
+    restoreModifiedMark (processor, false);
     const auto before = allPlainValues (processor);
 
     for (const auto& [name, block] : cases)
     {
         processor.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (allPlainValues (processor), before) << name;
-        EXPECT_FALSE (processor.presetManager->presetModified.load()) << name;
+        EXPECT_FALSE (processor.presetManager->isModified()) << name;
     }
 }
 

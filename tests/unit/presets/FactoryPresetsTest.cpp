@@ -104,7 +104,7 @@ TEST (FactoryPresets, EveryPresetLoadsUnmodified)
     {
         SCOPED_TRACE (preset->name.toStdString());
         ASSERT_TRUE (manager.loadPreset (preset));
-        EXPECT_FALSE (manager.presetModified.load());
+        EXPECT_FALSE (manager.isModified());
     }
 }
 

@@ -51,8 +51,34 @@ TEST (Favourites, TheFirstPreparationReadsThem)
 
     storeFavourites ("FACTORY/PUNCH\n");
     processor.prepareToPlay (44100.0, 64);
-    EXPECT_FALSE (processor.presetManager->needsFirstSort.load());
+    EXPECT_FALSE (processor.presetManager->needsFirstHousekeeping());
     EXPECT_EQ (favouriteLines (*processor.presetManager), (std::vector<juce::String> { "FACTORY/PUNCH" }));
+}
+
+// Stars that another instance stored or removed reach the lists at the next reading: the lists are
+// marked changed then, and only then.
+TEST (Favourites, AnotherInstancesStarsMarkTheListsChanged)
+{
+    FixtureProcessor processor (factoryNamesArchive());
+    auto& manager = *processor.presetManager;
+    runFirstBlock (processor);
+    processor.loadFavourites();
+    manager.takeChanges();
+
+    processor.loadFavourites();
+    EXPECT_FALSE (manager.takeChanges().listChanged);
+
+    for (const auto* stored : { "FACTORY/PUNCH\n", "" })
+    {
+        SCOPED_TRACE (stored);
+        storeFavourites (stored);
+        processor.loadFavourites();
+        EXPECT_TRUE (manager.takeChanges().listChanged);
+        EXPECT_EQ (findPreset (manager, "PUNCH", presetTypeArchive)->favourite.load(), juce::String (stored).isNotEmpty());
+
+        processor.loadFavourites();
+        EXPECT_FALSE (manager.takeChanges().listChanged);
+    }
 }
 
 // Every change is stored as it is made: an instance going away writes nothing, whatever it did,
@@ -277,7 +303,7 @@ TEST (Favourites, ChangesGoOverWhatOthersStoredOrGoBack)
     delegate.settingsFail = true;
     findPreset (manager, "PUNCH", presetTypeArchive)->setFavourite (true);
     EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
-    EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+    EXPECT_TRUE (manager.takeChanges().favouritesNotStored);
     EXPECT_EQ (favouriteLines (manager), (std::vector<juce::String> { "FACTORY/JIG", "FACTORY/ZAP" }));
     EXPECT_EQ (delegate.storedFavourites, "FACTORY/JIG\nFACTORY/ZAP\n");
 }
@@ -287,7 +313,7 @@ TEST (Favourites, TheStoredTextHasABoundedNumberOfLines)
 {
     ManagerFixture fixture (factoryNamesArchive());
     auto& manager = fixture.manager;
-    const auto limit = manager.maximumFavouriteLines();
+    const auto limit = FavouriteMarks::maximumLines (manager.getPresets().size());
     ASSERT_GT (limit, manager.getPresets().size());
 
     juce::String many;

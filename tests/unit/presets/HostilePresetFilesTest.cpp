@@ -98,7 +98,7 @@ TEST (HostilePresetFiles, ACutAtAnyByteLoadsAsTheWholeFileOrChangesNothing)
             loadedCuts.push_back (length);
             EXPECT_EQ (allValues (processor), expected);
             EXPECT_EQ (manager.getLoadedPreset(), whole);
-            EXPECT_FALSE (manager.presetModified.load());
+            EXPECT_FALSE (manager.isModified());
 
             manager.loadPreset (defaultPreset);
             setValue (processor, "KickTune", 21.0f);
@@ -108,7 +108,7 @@ TEST (HostilePresetFiles, ACutAtAnyByteLoadsAsTheWholeFileOrChangesNothing)
         {
             EXPECT_EQ (allValues (processor), before);
             EXPECT_EQ (manager.getLoadedPreset(), defaultPreset);
-            EXPECT_TRUE (manager.presetModified.load());
+            EXPECT_TRUE (manager.isModified());
         }
     }
 
@@ -288,7 +288,7 @@ TEST (HostilePresetFiles, EveryNameThatFitsTheFileSystemSaves)
         EXPECT_TRUE (userPresetFolder().getChildFile (name + ".kvtpx").existsAsFile());
         ASSERT_NE (manager.getLoadedPreset(), nullptr);
         EXPECT_EQ (manager.getLoadedPreset()->name, name.toUpperCase());
-        EXPECT_FALSE (manager.presetModified.load());
+        EXPECT_FALSE (manager.isModified());
     }
 
     const auto before = snapshot (productFolder());

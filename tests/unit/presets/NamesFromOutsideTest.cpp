@@ -145,7 +145,7 @@ TEST (NamesFromOutside, UserPresetFilesListLoadSaveOverStarAndDeleteByTheirOwnPa
                        std::string::npos);
             EXPECT_EQ (presetFilesIn (userPresetFolder()), cases.size());
             EXPECT_EQ (manager.getLoadedPreset()->name, listedName (c));
-            EXPECT_FALSE (manager.presetModified.load());
+            EXPECT_FALSE (manager.isModified());
         }
 
         // Nothing was written anywhere else (an overlong "../" read by JUCE's own path functions

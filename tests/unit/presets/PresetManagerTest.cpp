@@ -31,8 +31,8 @@ TEST (PresetManager, NewProcessorHasDefaultLoadedAndTheStateCarriesItsNameAndFla
     ASSERT_FALSE (manager.getPresets().empty());
     EXPECT_EQ (manager.getPresets().front()->type, presetTypeDefault);
     EXPECT_EQ (manager.getLoadedPreset(), manager.getPresets().front());
-    EXPECT_FALSE (manager.presetModified.load());
-    EXPECT_TRUE (manager.presetNameChanged.load());
+    EXPECT_FALSE (manager.isModified());
+    EXPECT_TRUE (manager.takeChanges().nameChanged);
     EXPECT_EQ (namesOf (manager.getPacks()).front(), "ALL");
 
     auto state = savedState (processor);
@@ -41,7 +41,7 @@ TEST (PresetManager, NewProcessorHasDefaultLoadedAndTheStateCarriesItsNameAndFla
     EXPECT_EQ (state->getStringAttribute ("HasPresetBeenModified"), "0");
 
     setValue (processor, "KickTune", 55.0f);
-    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_TRUE (manager.isModified());
 
     juce::MemoryBlock modified;
     processor.getStateInformation (modified);
@@ -50,7 +50,7 @@ TEST (PresetManager, NewProcessorHasDefaultLoadedAndTheStateCarriesItsNameAndFla
 
     KestroveProcessor restored;
     restored.setStateInformation (modified.getData(), (int) modified.getSize());
-    EXPECT_TRUE (restored.presetManager->presetModified.load());
+    EXPECT_TRUE (restored.presetManager->isModified());
     ASSERT_NE (restored.presetManager->getLoadedPreset(), nullptr);
     EXPECT_EQ (restored.presetManager->getLoadedPreset()->name, "DEFAULT");
     EXPECT_FLOAT_EQ (valueOf (restored, "KickTune"), 55.0f);
@@ -78,7 +78,7 @@ TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
     ASSERT_NE (techno, nullptr);
     EXPECT_TRUE (manager.loadPreset (techno));
     EXPECT_EQ (manager.getLoadedPreset(), techno);
-    EXPECT_FALSE (manager.presetModified.load());
+    EXPECT_FALSE (manager.isModified());
     EXPECT_FALSE (processor.undoManager.canUndo());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 36.91f);
     EXPECT_FLOAT_EQ (valueOf (processor, "CompressorThreshold"), -18.0f);
@@ -90,13 +90,13 @@ TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
     // Loading the loaded preset again neither reloads it nor clears the modified flag.
     setValue (processor, "KickTune", 60.0f);
     EXPECT_FALSE (manager.loadPreset (techno));
-    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_TRUE (manager.isModified());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 60.0f);
 
     auto* mine = findPreset (manager, "MINE", presetTypeUser);
     ASSERT_NE (mine, nullptr);
     EXPECT_TRUE (manager.loadPreset (mine));
-    EXPECT_FALSE (manager.presetModified.load());
+    EXPECT_FALSE (manager.isModified());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickDecay"), 450.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "GhostMode"), 1.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 37.0f);
@@ -105,7 +105,7 @@ TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)
     setValue (processor, "KickTune", 61.0f);
     EXPECT_FALSE (manager.loadPreset (findPreset (manager, "BROKEN", presetTypeArchive)));
     EXPECT_EQ (manager.getLoadedPreset(), mine);
-    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_TRUE (manager.isModified());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 61.0f);
 
     // Another preset and then the first again loads it anew.
@@ -126,7 +126,7 @@ TEST (PresetManager, SelectsByNameUpperCasedWithAndWithoutLoading)
     setValue (processor, "KickTune", 70.0f);
     EXPECT_TRUE (manager.selectPresetByName ("default", false));
     EXPECT_EQ (manager.getLoadedPreset(), manager.getPresets().front());
-    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_TRUE (manager.isModified());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
 
     auto* before = manager.getLoadedPreset();
@@ -135,7 +135,7 @@ TEST (PresetManager, SelectsByNameUpperCasedWithAndWithoutLoading)
 
     // DEFAULT is now the loaded preset, so asking to load it changes nothing.
     EXPECT_TRUE (manager.selectPresetByName ("Default", true));
-    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_TRUE (manager.isModified());
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 70.0f);
 }
 
@@ -152,7 +152,7 @@ TEST (PresetManager, RestoredStateReselectsItsPresetWithoutLoadingIt)
     target.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (target.presetManager->getLoadedPreset()->name, "TECHNO");
     EXPECT_EQ (target.presetManager->getCurrentPresetName(), "TECHNO");
-    EXPECT_TRUE (target.presetManager->presetModified.load());
+    EXPECT_TRUE (target.presetManager->isModified());
     EXPECT_FLOAT_EQ (valueOf (target, "KickTune"), 80.0f);
 }
 
@@ -231,25 +231,25 @@ TEST (PresetManager, HousekeepingRunsOnceAtTheFirstPreparation)
     writeFile (userPresetFolder().getChildFile ("Mine.kvtpx"), presetDocument ({}));
     FixtureProcessor processor (technoArchive());
     auto& manager = *processor.presetManager;
-    EXPECT_TRUE (manager.needsFirstSort.load());
+    EXPECT_TRUE (manager.needsFirstHousekeeping());
 
     processor.prepareToPlay (44100.0, 64);
-    EXPECT_FALSE (manager.needsFirstSort.load());
-    EXPECT_TRUE (manager.presetListChanged.load());
+    EXPECT_FALSE (manager.needsFirstHousekeeping());
+    EXPECT_TRUE (manager.takeChanges().listChanged);
     EXPECT_FALSE (manager.hasReadFavourites());
 
     EXPECT_TRUE (isSorted (manager.getPresets()));
     EXPECT_NE (findPreset (manager, "MINE", presetTypeUser), nullptr);
     EXPECT_TRUE (manager.hasReadFavourites());
 
-    manager.presetListChanged = false;
+    manager.takeChanges();
     juce::AudioBuffer<float> buffer (4, 64);
     buffer.clear();
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
     processor.prepareToPlay (48000.0, 64);
     processor.processBlock (buffer, midi);
-    EXPECT_FALSE (manager.presetListChanged.load());
+    EXPECT_FALSE (manager.takeChanges().listChanged);
 }
 
 TEST (PresetManager, RestoredStatesWithUnusableValuesOrEntitiesChangeNothingOfThem)
@@ -318,7 +318,7 @@ TEST (PresetManager, UnreadablePresetsAreMarkedUntilALoadSucceeds)
     for (auto* preset : { brokenEntry, brokenFile, hugeFile, goneFile })
     {
         SCOPED_TRACE (preset->name);
-        manager.presetListChanged = false;
+        manager.takeChanges();
         EXPECT_FALSE (manager.loadPreset (preset));
         EXPECT_TRUE (manager.isUnreadable (preset));
         EXPECT_TRUE (preset->isUnreadable());
@@ -327,10 +327,10 @@ TEST (PresetManager, UnreadablePresetsAreMarkedUntilALoadSucceeds)
 
     // Mended outside the plug-in: the next load reads it whole and clears the mark.
     writeFile (broken, whole);
-    manager.presetListChanged = false;
+    manager.takeChanges();
     EXPECT_TRUE (manager.loadPreset (brokenFile));
     EXPECT_FALSE (manager.isUnreadable (brokenFile));
-    EXPECT_TRUE (manager.presetListChanged.load());
+    EXPECT_TRUE (manager.takeChanges().listChanged);
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 48.0f);
 }
 

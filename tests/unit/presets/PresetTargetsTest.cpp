@@ -82,7 +82,7 @@ TEST (PresetTargets, ARestoredProjectWhosePresetIsNotHereLoadsNone)
         EXPECT_EQ (manager.getLoadedPreset(), nullptr);
         EXPECT_EQ (manager.getCurrentPreset().kind, CurrentPreset::Kind::notHere);
         EXPECT_EQ (manager.getCurrentPresetName(), c.name);
-        EXPECT_EQ (manager.presetModified.load(), c.modified);
+        EXPECT_EQ (manager.isModified(), c.modified);
         EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 36.0f);
 
         const auto saved = savedState (processor);
@@ -102,6 +102,65 @@ TEST (PresetTargets, ARestoredProjectWhosePresetIsNotHereLoadsNone)
     const auto saved = savedState (processor);
     EXPECT_EQ (saved->getStringAttribute ("PresetName"), "DEEP");
     EXPECT_FALSE (saved->hasAttribute ("PresetFile"));
+}
+
+// A project's reference that names no file this machine can have (in a sub-folder, a zero byte or a
+// separator encoded, a byte outside ASCII, the folder alone) is kept as it was read: the state saved
+// then names it again, and restoring that state loads none again, so that Victim.kvtpx, which lists
+// under the project's name, never becomes current and nothing saves over it.
+TEST (PresetTargets, AReferenceThatResolvesToNoFileHereIsKeptAsRead)
+{
+    const auto victim = presetFileWithTune (userPresetFolder().getChildFile ("Victim.kvtpx"), 70);
+    const auto victimBefore = victim.loadFileAsString();
+
+    FixtureProcessor processor (factoryNamesArchive());
+    auto& manager = *processor.presetManager;
+
+    const struct
+    {
+        const char* label;
+        std::string reference;
+        juce::String asRead;
+    } cases[] = {
+        { "a sub-folder", "Presets/sub/Victim.kvtpx", "Presets/sub/Victim.kvtpx" },
+        { "a zero byte", "Presets/Victim%00.kvtpx", "Presets/Victim%00.kvtpx" },
+        { "a separator", "Presets/%2E%2E%2FPresets%2FVictim.kvtpx", "Presets/%2E%2E%2FPresets%2FVictim.kvtpx" },
+        { "a back slash", "Presets/Victim%5C.kvtpx", "Presets/Victim%5C.kvtpx" },
+        { "UTF-8 outside ASCII", "Presets/Vict\xc3\xadm.kvtpx", juce::String::fromUTF8 ("Presets/Vict\xc3\xadm.kvtpx") },
+        { "a byte that is not UTF-8", "Presets/Victim\x80.kvtpx", juce::String::fromUTF8 ("Presets/Victim\xc2\x80.kvtpx") },
+        { "the folder alone", "Presets/", "Presets/" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (manager.loadPreset (findPreset (manager, "VICTIM", presetTypeUser)));
+
+        restore (processor, stateWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters PresetName=\"VICTIM\" "
+                                           "HasPresetBeenModified=\"0\" PresetFile=\""
+                                           + c.reference + "\"><PARAM id=\"KickTune\" value=\"67\"/></Parameters>"));
+
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE (round);
+            EXPECT_EQ (manager.getLoadedPreset(), nullptr);
+            EXPECT_EQ (manager.getCurrentPreset().kind, CurrentPreset::Kind::notHere);
+
+            const auto saved = savedState (processor);
+            ASSERT_NE (saved, nullptr);
+            EXPECT_EQ (saved->getStringAttribute ("PresetName"), "VICTIM");
+            EXPECT_EQ (saved->getStringAttribute ("PresetFile"), c.asRead);
+
+            // The saved state, restored as a reopened project is.
+            juce::MemoryBlock bytes;
+            juce::AudioProcessor::copyXmlToBinary (*saved, bytes);
+            restore (processor, bytes);
+        }
+
+        EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 67.0f);
+        EXPECT_EQ (manager.deletePreset (manager.getLoadedPreset()), PresetDeleteResult::notDeleted);
+        EXPECT_EQ (victim.loadFileAsString(), victimBefore);
+    }
 }
 
 // The list was made when the folder held Kick.kvtpx alone; KICK.kvtpx came after (another
@@ -154,9 +213,10 @@ TEST (PresetTargets, AProjectsFileThatCameAfterTheListIsFound)
 }
 
 // Two files directly in the product folder that list alike, Kick.kvtpx and KICK.kvtpx: saving over
-// the one that is loaded moves that one into the presets folder, and the other stays; deleting a
-// preset of the presets folder removes its own namesake in the product folder, not the other.
-TEST (PresetTargets, OfTheProductFolderOnlyTheFileOfTheExactNameGoes)
+// the one that is loaded moves that one into the presets folder, and the other stays. A save over,
+// or a delete of, a preset of the presets folder leaves the product folder's file of its name,
+// which the user never loaded: it lists again once the presets folder's file is gone.
+TEST (PresetTargets, OfTheProductFolderOnlyTheFileTheUserLoadedGoes)
 {
     const auto kick = productFolder().getChildFile ("Kick.kvtpx");
     const auto upperKick = productFolder().getChildFile ("KICK.kvtpx");
@@ -188,21 +248,32 @@ TEST (PresetTargets, OfTheProductFolderOnlyTheFileOfTheExactNameGoes)
         EXPECT_NE (presetOfFile (manager, other), nullptr);
     }
 
-    // Presets/Kick.kvtpx hides both; deleting it takes product/Kick.kvtpx along, and KICK.kvtpx
-    // stays (and is listed now).
+    // Presets/Kick.kvtpx hides product/Kick.kvtpx, of its exact name; saving over it and deleting
+    // it leave both product folder files as they were, and Kick.kvtpx lists again.
     productFolder().deleteRecursively();
-    presetFileWithTune (userPresetFolder().getChildFile ("Kick.kvtpx"), 40);
+    const auto presetsKick = presetFileWithTune (userPresetFolder().getChildFile ("Kick.kvtpx"), 40);
     presetFileWithTune (kick, 50);
     presetFileWithTune (upperKick, 60);
+    const auto kickBefore = kick.loadFileAsString();
     const auto upperBefore = upperKick.loadFileAsString();
 
     FixtureProcessor processor (factoryNamesArchive());
     auto& manager = *processor.presetManager;
-    ASSERT_EQ (manager.deletePreset (presetOfFile (manager, userPresetFolder().getChildFile ("Kick.kvtpx"))), PresetDeleteResult::deleted);
+    ASSERT_EQ (presetOfFile (manager, kick), nullptr);
+    ASSERT_TRUE (manager.loadPreset (presetOfFile (manager, presetsKick)));
+    setValue (processor, "KickTune", 70.0f);
+    ASSERT_EQ (manager.savePreset ("KICK", {}), PresetSaveResult::saved);
+    EXPECT_EQ (kick.loadFileAsString(), kickBefore);
 
-    EXPECT_FALSE (kick.exists());
+    ASSERT_EQ (manager.deletePreset (manager.getLoadedPreset()), PresetDeleteResult::deleted);
+    EXPECT_FALSE (presetsKick.exists());
+    EXPECT_EQ (kick.loadFileAsString(), kickBefore);
     EXPECT_EQ (upperKick.loadFileAsString(), upperBefore);
+    ASSERT_NE (presetOfFile (manager, kick), nullptr);
     EXPECT_NE (presetOfFile (manager, upperKick), nullptr);
+
+    ASSERT_TRUE (manager.loadPreset (presetOfFile (manager, kick)));
+    EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 50.0f);
 }
 
 // A save over the loaded preset and its delete act on its file as it was loaded: once another
@@ -226,7 +297,7 @@ TEST (PresetTargets, SavesAndDeletesActOnlyOnTheFileAsItWasLoaded)
     setValue (processor, "KickTune", 70.0f);
     EXPECT_EQ (manager.savePreset ("MINE", {}), PresetSaveResult::fileChanged);
     EXPECT_EQ (tuneOf (mine), "<real>90");
-    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_TRUE (manager.isModified());
     ASSERT_EQ (manager.savePreset ("MINE", {}), PresetSaveResult::saved);
     EXPECT_EQ (tuneOf (mine), "<real>70");
 
@@ -247,36 +318,72 @@ TEST (PresetTargets, SavesAndDeletesActOnlyOnTheFileAsItWasLoaded)
     EXPECT_EQ (tuneOf (snare), "<real>54");
     EXPECT_EQ (tuneOf (saved), "<real>99");
     EXPECT_NE (presetOfFile (manager, saved), nullptr);
+
+    // Saving under the name of a preset that is not loaded, once the user was asked about
+    // replacing it: its file as it was when asked. Another instance saved over it meanwhile, so
+    // nothing is written; asked again, it is replaced.
+    const auto theirs = presetFileWithTune (userPresetFolder().getChildFile ("Theirs.kvtpx"), 60);
+    ASSERT_TRUE (manager.savingWouldReplace ("theirs"));
+    presetFileWithTune (theirs, 61);
+    setValue (processor, "KickTune", 72.0f);
+    EXPECT_EQ (manager.savePreset ("theirs", {}), PresetSaveResult::fileChanged);
+    EXPECT_EQ (tuneOf (theirs), "<real>61");
+    ASSERT_TRUE (manager.savingWouldReplace ("theirs"));
+    EXPECT_EQ (manager.savePreset ("theirs", {}), PresetSaveResult::saved);
+    EXPECT_EQ (tuneOf (theirs), "<real>72");
 }
 
-// A project whose file is not here has the folders listed again only when they changed since they
-// were last listed, not at every restore.
-TEST (PresetTargets, ARestoreListsTheFoldersAgainOnlyWhenTheyChanged)
+// A restore of a project whose file is not here, and a browser's opening, list the folders again
+// only when they changed since they were last listed, not each time; the file that came since is
+// then listed, and the restore goes on with it.
+TEST (PresetTargets, TheFoldersAreListedAgainOnlyWhenTheyChanged)
 {
-    presetFileWithTune (userPresetFolder().getChildFile ("Kick.kvtpx"), 40);
+    const struct
+    {
+        const char* label;
+        bool restores;
+    } looks[] = { { "a restore", true }, { "a browser's opening", false } };
 
-    // Folders whose times lie in the past, as a user's do: the clock that stamps them is coarse.
-    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours (1);
+    for (const auto& look : looks)
+    {
+        SCOPED_TRACE (look.label);
+        userPresetFolder().deleteRecursively();
+        presetFileWithTune (userPresetFolder().getChildFile ("Kick.kvtpx"), 40);
 
-    for (const auto& folder : { userPresetFolder(), productFolder() })
-        std::filesystem::last_write_time (folder.getFullPathName().toStdString(), past);
+        // Folders whose times lie in the past, as a user's do: the clock that stamps them is coarse.
+        const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours (1);
 
-    FixtureProcessor processor (factoryNamesArchive());
-    auto& manager = *processor.presetManager;
-    ASSERT_NE (findPreset (manager, "KICK", presetTypeUser), nullptr);
+        for (const auto& folder : { userPresetFolder(), productFolder() })
+            std::filesystem::last_write_time (folder.getFullPathName().toStdString(), past);
 
-    const directorylistings::Counter listings (userPresetFolder());
+        FixtureProcessor processor (factoryNamesArchive());
+        auto& manager = *processor.presetManager;
+        ASSERT_NE (findPreset (manager, "KICK", presetTypeUser), nullptr);
 
-    for (int i = 0; i < 3; ++i)
-        restore (processor, stateNaming ("GONE", "Presets/Gone.kvtpx", false, 36));
+        const auto lookAgain = [&]
+        {
+            if (look.restores)
+                restore (processor, stateNaming ("GONE", "Presets/Gone.kvtpx", false, 36));
+            else
+                manager.rescanUserPresetsIfChanged();
+        };
 
-    EXPECT_EQ (listings.count(), 0);
-    EXPECT_EQ (manager.getCurrentPreset().kind, CurrentPreset::Kind::notHere);
+        const directorylistings::Counter listings (userPresetFolder());
 
-    // The file comes: the folder changed, and the next restore finds it.
-    const auto gone = presetFileWithTune (userPresetFolder().getChildFile ("Gone.kvtpx"), 45);
-    restore (processor, stateNaming ("GONE", "Presets/Gone.kvtpx", false, 36));
-    EXPECT_EQ (listings.count(), 1);
-    ASSERT_NE (manager.getLoadedPreset(), nullptr);
-    EXPECT_EQ (manager.getLoadedPreset()->filePath, gone.getFullPathName());
+        for (int i = 0; i < 3; ++i)
+            lookAgain();
+
+        EXPECT_EQ (listings.count(), 0);
+
+        const auto gone = presetFileWithTune (userPresetFolder().getChildFile ("Gone.kvtpx"), 45);
+        lookAgain();
+        EXPECT_EQ (listings.count(), 1);
+        EXPECT_NE (findPreset (manager, "GONE", presetTypeUser), nullptr);
+
+        if (look.restores)
+        {
+            ASSERT_NE (manager.getLoadedPreset(), nullptr);
+            EXPECT_EQ (manager.getLoadedPreset()->filePath, gone.getFullPathName());
+        }
+    }
 }

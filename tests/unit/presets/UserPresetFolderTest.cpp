@@ -91,7 +91,7 @@ TEST (UserPresetFolder, SavedPresetIsAValidFileListedAndLoadsInANewProcessor)
         EXPECT_EQ (saved->packNames, (std::vector<juce::String> { "ALL", "USER" }));
         EXPECT_EQ (saved->getCategories(), (std::vector<juce::String> { "kick" }));
         EXPECT_EQ (manager.getLoadedPreset(), saved);
-        EXPECT_FALSE (manager.presetModified.load());
+        EXPECT_FALSE (manager.isModified());
         EXPECT_TRUE (isSorted (manager.getPresets()));
     }
 
@@ -170,7 +170,7 @@ TEST (UserPresetFolder, AFactoryOrDefaultNameIsRefused)
         EXPECT_EQ (manager.savePreset (name, {}), PresetSaveResult::nameRefused) << name;
         EXPECT_EQ (snapshot (productFolder()), before) << name;
         EXPECT_EQ (manager.getLoadedPreset()->type, presetTypeDefault) << name;
-        EXPECT_TRUE (manager.presetModified.load());
+        EXPECT_TRUE (manager.isModified());
     }
 
     ASSERT_EQ (manager.savePreset ("Techno 2", {}), PresetSaveResult::saved);
@@ -363,7 +363,8 @@ TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasAFileOfTheirN
                userPresetFolder().getChildFile ("Old.kvtpx").getFullPathName());
 
     // Deleting twin.kvtpx leaves Twin.kvtpx of the product folder, which lists alike but is
-    // another file; deleting Same.kvtpx takes the product folder's file of exactly its name.
+    // another file; deleting Same.kvtpx leaves the product folder's file of exactly its name, which
+    // was never loaded, and lists it again.
     const auto presetOfFile = [&manager] (const juce::File& file)
     {
         for (const auto& preset : manager.getPresets())
@@ -376,8 +377,7 @@ TEST (UserPresetFolder, ProductFolderFilesAreListedUnlessPresetsHasAFileOfTheirN
     EXPECT_EQ (manager.deletePreset (presetOfFile (userPresetFolder().getChildFile ("twin.kvtpx"))), PresetDeleteResult::deleted);
     EXPECT_EQ (manager.deletePreset (presetOfFile (userPresetFolder().getChildFile ("Same.kvtpx"))), PresetDeleteResult::deleted);
     EXPECT_EQ (pathsNamed ("TWIN"), juce::StringArray (productFolder().getChildFile ("Twin.kvtpx").getFullPathName()));
-    EXPECT_TRUE (pathsNamed ("SAME").isEmpty());
-    EXPECT_FALSE (productFolder().getChildFile ("Same.kvtpx").exists());
+    EXPECT_EQ (pathsNamed ("SAME"), juce::StringArray (productFolder().getChildFile ("Same.kvtpx").getFullPathName()));
     EXPECT_TRUE (productFolder().getChildFile ("notes.txt").exists());
 }
 
@@ -452,7 +452,7 @@ TEST (UserPresetFolder, SavingOverAPresetWhoseNameANewOneCouldNotHave)
         ASSERT_TRUE (manager.loadPreset (preset));
 
         setValue (processor, "KickTune", 61.0f);
-        ASSERT_TRUE (manager.presetModified.load());
+        ASSERT_TRUE (manager.isModified());
         EXPECT_EQ (manager.getUserPresetFile (name), juce::File (preset->filePath));
         EXPECT_EQ (manager.savePreset (name, manager.getCategories (preset)), PresetSaveResult::saved);
 
@@ -460,7 +460,7 @@ TEST (UserPresetFolder, SavingOverAPresetWhoseNameANewOneCouldNotHave)
         EXPECT_TRUE (text.contains ("<real>61</real>"));
         EXPECT_TRUE (text.contains ("<string>old</string>"));
         EXPECT_EQ (manager.getLoadedPreset(), preset);
-        EXPECT_FALSE (manager.presetModified.load());
+        EXPECT_FALSE (manager.isModified());
     }
 
     EXPECT_EQ (fileNamesIn (userPresetFolder()), namesBefore);
@@ -483,7 +483,7 @@ TEST (UserPresetFolder, SavingOverAPresetWhoseNameANewOneCouldNotHave)
     }
 
     EXPECT_EQ (snapshot (productFolder()), before);
-    EXPECT_TRUE (manager.presetModified.load());
+    EXPECT_TRUE (manager.isModified());
     EXPECT_EQ (manager.getLoadedPreset(), kick);
 }
 

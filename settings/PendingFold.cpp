@@ -1,11 +1,10 @@
-#include "storage/settings/PendingFold.h"
+#include "settings/PendingFold.h"
 
 #include "presets/FavouritesText.h"
-#include "storage/settings/PendingChanges.h"
+#include "settings/PendingChanges.h"
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace settingsfile
 {
@@ -16,15 +15,81 @@ const juce::String favouritesKey ("favorites");
 /** The most lines a favourites text may take within maximumContentBytes: none is cut. */
 constexpr size_t favouriteLines = (size_t) maximumContentBytes / 4;
 
+constexpr std::uint64_t eachByte (unsigned char byte) noexcept
+{
+    return 0x0101010101010101ull * byte;
+}
+
+/** 0x80 in each byte of the word that is zero, and nothing else. */
+constexpr std::uint64_t zeroBytes (std::uint64_t word) noexcept
+{
+    const auto low = eachByte (0x7f);
+    return ~(((word & low) + low) | word | low);
+}
+
+/** Eight bytes, the first in the lowest byte. */
+std::uint64_t wordAt (const char* data) noexcept
+{
+    return juce::ByteOrder::littleEndianInt64 (data);
+}
+
+/** The byte of the word's lowest bit that is set (the word is not 0). */
+int lowestByteSet (std::uint64_t word) noexcept
+{
+   #if defined (__GNUC__)
+    return __builtin_ctzll (word) >> 3;
+   #else
+    int byte = 0;
+
+    for (; (word & 0xff) == 0; word >>= 8)
+        ++byte;
+
+    return byte;
+   #endif
+}
+
 /** True for text that FavouritesText reads as it stands: ASCII, without a double quote (a name of
-    the quoted form) or a byte that textFromOutside or the upper case of earlier versions changes. */
+    the quoted form) or a byte that textFromOutside or the upper case of earlier versions changes.
+    Eight bytes at a time: a favourites text may hold megabytes. */
 bool isPlain (const char* data, size_t size)
 {
-    for (size_t i = 0; i < size; ++i)
+    size_t i = 0;
+
+    for (; i + 8 <= size; i += 8)
+    {
+        const auto word = wordAt (data + i);
+
+        if (((word & eachByte (0x80)) | zeroBytes (word ^ eachByte ('"'))) != 0)
+            return false;
+    }
+
+    for (; i < size; ++i)
         if ((unsigned char) data[i] >= 0x80 || data[i] == '"')
             return false;
 
     return true;
+}
+
+/** The line breaks in the bytes, eight bytes at a time. */
+size_t lineBreaksIn (const char* data, size_t size)
+{
+    size_t count = 0, i = 0;
+
+    for (; i + 8 <= size; i += 8)
+        for (auto found = zeroBytes (wordAt (data + i) ^ eachByte ('\n')); found != 0; found &= found - 1)
+            ++count;
+
+    for (; i < size; ++i)
+        count += data[i] == '\n' ? 1 : 0;
+
+    return count;
+}
+
+/** A text's bytes as it holds them (UTF-8): counted at once, where JUCE's getNumBytesAsUTF8
+    decodes every character. */
+size_t bytesOf (const juce::String& text) noexcept
+{
+    return std::strlen (text.toRawUTF8());
 }
 
 /** A line's hash, seeded: lines that another program wrote to collide would make every look-up
@@ -42,22 +107,27 @@ std::uint32_t hashOf (std::string_view line, std::uint64_t seed) noexcept
         hash ^= hash >> 32;
     }
 
+    // The last bytes: the last eight (again, in part) where there are as many, so that no copy of
+    // a length known only here is made.
     std::uint64_t rest = 0;
-    std::memcpy (&rest, line.data() + i, line.size() - i);
-    hash = (hash ^ rest) * 0xc4ceb9fe1a85ec53ull;
-    return (std::uint32_t) (hash ^ (hash >> 29));
+
+    if (line.size() >= 8)
+        std::memcpy (&rest, line.data() + line.size() - 8, 8);
+    else
+        for (; i < line.size(); ++i)
+            rest = (rest << 8) | (unsigned char) line[i];
+
+    // Every bit of the words into the low ones, which pick the slot.
+    hash ^= rest;
+    hash = (hash ^ (hash >> 33)) * 0xff51afd7ed558ccdull;
+    hash = (hash ^ (hash >> 33)) * 0xc4ceb9fe1a85ec53ull;
+    return (std::uint32_t) (hash ^ (hash >> 33));
 }
 
 /** The most lines a text can hold. */
 size_t linesIn (const juce::String& text)
 {
-    const auto* data = text.toRawUTF8();
-    size_t count = 1;
-
-    for (const char* end = data + std::strlen (data); (data = static_cast<const char*> (std::memchr (data, '\n', (size_t) (end - data)))) != nullptr; ++data)
-        ++count;
-
-    return std::min (count, favouriteLines);
+    return std::min (lineBreaksIn (text.toRawUTF8(), bytesOf (text)) + 1, favouriteLines);
 }
 } // namespace
 
@@ -66,7 +136,8 @@ PendingFold::PendingFold (Properties storedProperties, juce::int64 alreadyApplie
 {
 }
 
-void PendingFold::forEachLine (const juce::String& text, const std::function<void (std::string_view)>& callback)
+template <typename Callback>
+void PendingFold::forEachLine (const juce::String& text, Callback&& callback)
 {
     if (text.isEmpty())
         return;
@@ -74,7 +145,7 @@ void PendingFold::forEachLine (const juce::String& text, const std::function<voi
     // The bytes stay while this lives: the lines are views into them.
     const auto& kept = texts.emplace_back (text);
     const auto* data = kept.toRawUTF8();
-    const auto size = kept.getNumBytesAsUTF8();
+    const auto size = bytesOf (kept);
 
     if (! isPlain (data, size))
     {
@@ -87,7 +158,7 @@ void PendingFold::forEachLine (const juce::String& text, const std::function<voi
             if (FavouritesText::appendLine (line, pack, name))
             {
                 line.pop_back();
-                callback (written.emplace_back (std::move (line)));
+                callback (std::string_view (written.emplace_back (std::move (line))));
             }
         }
 
@@ -95,21 +166,49 @@ void PendingFold::forEachLine (const juce::String& text, const std::function<voi
     }
 
     // As FavouritesText reads it: its first lines, each a pair when it has one "/" with text on both
-    // sides.
+    // sides. The line breaks and slashes are found eight bytes at a time.
+    const auto* const end = data + size;
+    const char* lineStart = data;
+    const char* slash = nullptr;
+    int slashes = 0;
     size_t count = 0;
 
-    for (size_t start = 0; start < size && count < favouriteLines; ++count)
+    const auto endLine = [&] (const char* lineEnd)
     {
-        const auto* end = static_cast<const char*> (std::memchr (data + start, '\n', size - start));
-        const auto length = (end != nullptr ? (size_t) (end - data) : size) - start;
-        const std::string_view line (data + start, length);
-        start += length + 1;
+        if (slashes == 1 && slash != lineStart && slash + 1 != lineEnd)
+            callback (std::string_view (lineStart, (size_t) (lineEnd - lineStart)));
 
-        const auto slash = line.find ('/');
+        lineStart = lineEnd + 1;
+        slashes = 0;
+        ++count;
+    };
 
-        if (slash != std::string_view::npos && slash > 0 && slash + 1 < line.size() && line.find ('/', slash + 1) == std::string_view::npos)
-            callback (line);
+    const auto mark = [&] (const char* at)
+    {
+        if (*at == '\n')
+            endLine (at);
+        else if (slashes++ == 0)
+            slash = at;
+    };
+
+    const char* at = data;
+
+    for (; at + 8 <= end && count < favouriteLines; at += 8)
+    {
+        const auto word = wordAt (at);
+
+        for (auto marks = zeroBytes (word ^ eachByte ('\n')) | zeroBytes (word ^ eachByte ('/')); marks != 0 && count < favouriteLines;
+             marks &= marks - 1)
+            mark (at + lowestByteSet (marks));
     }
+
+    for (; at < end && count < favouriteLines; ++at)
+        if (*at == '\n' || *at == '/')
+            mark (at);
+
+    // The last line, without its line break.
+    if (lineStart < end && count < favouriteLines)
+        endLine (end);
 }
 
 void PendingFold::reserve (size_t moreLines)
@@ -130,7 +229,7 @@ void PendingFold::reserve (size_t moreLines)
     slots.assign (capacity, 0);
 
     for (size_t p = 0; p < lines.size(); ++p)
-        slots[slotOf (lines[p].text(), lines[p].hash())] = (std::uint32_t) (p + 1);
+        slots[slotOf (lines[p].text(), lines[p].hash())] = ((std::uint64_t) lines[p].hash() << 32) | (std::uint64_t) (p + 1);
 }
 
 size_t PendingFold::slotOf (std::string_view line, std::uint32_t hash) const
@@ -138,15 +237,21 @@ size_t PendingFold::slotOf (std::string_view line, std::uint32_t hash) const
     const auto mask = slots.size() - 1;
 
     for (auto i = (size_t) hash & mask;; i = (i + 1) & mask)
-        if (slots[i] == 0 || (lines[slots[i] - 1].hash() == hash && lines[slots[i] - 1].text() == line))
+    {
+        const auto slot = slots[i];
+
+        if (slot == 0 || ((std::uint32_t) (slot >> 32) == hash && lines[(std::uint32_t) slot - 1].text() == line))
             return i;
+    }
 }
 
 void PendingFold::append (std::string_view line, std::uint32_t hash, size_t slot)
 {
-    slotsWritten.emplace_back (slot, slots[slot]);
+    if (slots[slot] != 0)
+        reAdded.push_back ({ lines.size(), slot, slots[slot] });
+
     lines.push_back ({ line.data(), (std::uint32_t) line.size(), hash | Line::presentBit });
-    slots[slot] = (std::uint32_t) lines.size();
+    slots[slot] = ((std::uint64_t) hash << 32) | (std::uint64_t) lines.size();
     favouritesBytes += (juce::int64) line.size() + 1;
     changed = true;
 }
@@ -195,7 +300,8 @@ void PendingFold::set (std::string_view line, std::uint32_t hash, bool present)
         return;
     }
 
-    auto& known = lines[slots[slot] - 1];
+    const auto position = (size_t) (std::uint32_t) slots[slot] - 1;
+    auto& known = lines[position];
 
     if (known.is (Line::presentBit) == present)
         return;
@@ -210,7 +316,7 @@ void PendingFold::set (std::string_view line, std::uint32_t hash, bool present)
 
     known.set (Line::presentBit, present);
     known.set (Line::takenOffBit, ! present);
-    toggled.push_back ((size_t) (slots[slot] - 1));
+    toggled.push_back (position);
     favouritesBytes += ((juce::int64) line.size() + 1) * (present ? 1 : -1);
     changed = true;
 }
@@ -229,8 +335,22 @@ void PendingFold::endChange (bool keep)
 
     if (! keep)
     {
-        for (auto it = slotsWritten.rbegin(); it != slotsWritten.rend(); ++it)
-            slots[it->first] = it->second;
+        // Last first, each slot as it was before the line went in: with open addressing, taking
+        // the lines out in that order leaves every look-up as it was.
+        for (auto p = lines.size(); p-- > linesBefore;)
+        {
+            const auto slot = slotOf (lines[p].text(), lines[p].hash());
+
+            if (! reAdded.empty() && reAdded.back().position == p)
+            {
+                slots[slot] = reAdded.back().held;
+                reAdded.pop_back();
+            }
+            else
+            {
+                slots[slot] = 0;
+            }
+        }
 
         lines.resize (linesBefore);
         favouritesBytes = bytesBefore;
@@ -238,7 +358,7 @@ void PendingFold::endChange (bool keep)
     }
 
     toggled.clear();
-    slotsWritten.clear();
+    reAdded.clear();
 }
 
 void PendingFold::start()
@@ -251,7 +371,7 @@ void PendingFold::start()
     reserve (linesIn (favourites));
     setAll (favourites, true);
     toggled.clear();
-    slotsWritten.clear();
+    reAdded.clear();
     changed = false;
 }
 
@@ -308,7 +428,7 @@ const juce::String* PendingFold::textThatIsTheResult() const
         return nullptr;
 
     // Each line where the one before ends, after its line break, up to the end of the text.
-    const auto* end = text->toRawUTF8() + text->getNumBytesAsUTF8();
+    const auto* end = text->toRawUTF8() + bytesOf (*text);
     const char* next = line->data;
 
     for (; line != lines.end(); ++line)

@@ -1,8 +1,8 @@
-#include "storage/settings/SettingsReading.h"
+#include "settings/SettingsReading.h"
 
 #include "storage/files/BoundedRead.h"
-#include "storage/settings/PendingChanges.h"
-#include "storage/settings/PendingFold.h"
+#include "settings/PendingChanges.h"
+#include "settings/PendingFold.h"
 
 namespace settingsfile
 {
@@ -34,6 +34,41 @@ std::vector<std::pair<juce::File, storage::FileIdentity>> listedBeside (const Pe
     return listed;
 }
 
+/** A file's bytes as its reader reads them, up to its end or a failure. */
+class ReaderStream final : public juce::InputStream
+{
+public:
+    explicit ReaderStream (storage::RegularFileReader& fileReader) : reader (fileReader) {}
+
+    juce::int64 getTotalLength() override { return reader.getSize(); }
+    bool isExhausted() override { return ended; }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64) override { return false; }
+
+    int read (void* destination, int wanted) override
+    {
+        const auto got = wanted > 0 && ! ended ? reader.read (destination, (size_t) wanted) : 0;
+
+        if (got <= 0)
+        {
+            ended = true;
+            failed = got < 0;
+            return 0;
+        }
+
+        position += got;
+        return (int) got;
+    }
+
+    /** It could not be read to its end (or grew beyond its bound meanwhile). */
+    bool hasFailed() const noexcept { return failed; }
+
+private:
+    storage::RegularFileReader& reader;
+    juce::int64 position = 0;
+    bool ended = false, failed = false;
+};
+
 Reading readBeside (const juce::File& file, bool applyPending)
 {
     // A change that folds the pending changes in writes the file before it removes them: a
@@ -56,12 +91,18 @@ Reading readBeside (const juce::File& file, bool applyPending)
         {
             PendingFold fold (std::move (reading.properties));
 
+            // Past the bound of all of them, the rest are not even looked at.
             for (const auto& pending : listing.toApply())
             {
-                const auto change = read (pending.file);
+                if (fold.room() < 0)
+                    break;
+
+                const auto change = readPending (pending.file, fold.room());
 
                 if (change.verdict == Verdict::readable)
                     fold.apply (change.properties);
+                else if (change.verdict == Verdict::beyondRoom)
+                    fold.passOver();
             }
 
             reading.properties = fold.result();
@@ -95,6 +136,36 @@ Reading read (const juce::File& file)
     {
         reading.verdict = Verdict::refused;
     }
+
+    return reading;
+}
+
+Reading readPending (const juce::File& file, juce::int64 room)
+{
+    Reading reading;
+
+    // With no room left, its size alone is looked at: any file passes it.
+    storage::RegularFileReader reader (file, room < 0 ? -1 : maximumFileBytes);
+    reading.identity = reader.getIdentity();
+
+    switch (reader.getOutcome())
+    {
+        case storage::ReadOutcome::absent: reading.verdict = Verdict::absent; return reading;
+        case storage::ReadOutcome::refused: reading.verdict = room < 0 ? Verdict::beyondRoom : Verdict::refused; return reading;
+        case storage::ReadOutcome::read: break;
+    }
+
+    ReaderStream bytes (reader);
+
+    switch (decode (bytes, reader.getSize(), room, reading.properties))
+    {
+        case Decoded::whole: reading.verdict = bytes.hasFailed() ? Verdict::refused : Verdict::readable; break;
+        case Decoded::beyondLimit: reading.verdict = Verdict::beyondRoom; break;
+        case Decoded::notWhole: reading.verdict = Verdict::refused; break;
+    }
+
+    if (reading.verdict != Verdict::readable)
+        reading.properties = {};
 
     return reading;
 }

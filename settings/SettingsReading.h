@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/files/FileIdentity.h"
-#include "storage/settings/SettingsCodec.h"
+#include "settings/SettingsCodec.h"
 
 #include <juce_core/juce_core.h>
 
@@ -26,7 +26,10 @@ enum class Verdict
     readable,
     /** Not to be read: not a regular file, beyond a bound, empty, or not whole in one of the three
         forms. */
-    refused
+    refused,
+    /** A pending change whose content passes the room it was read with: not read whole (nor at
+        all, when its size tells), nor known to be whole. */
+    beyondRoom
 };
 
 /** What a reading found. */
@@ -53,9 +56,14 @@ struct Reading
 /** Reads one file: the settings file or a pending change. */
 Reading read (const juce::File& file);
 
+/** Reads a pending change whose content may take at most room bytes (what the pending changes
+    before it left of their bound, PendingFold::room): beyondRoom, having read no more of it than
+    it took to tell, when its content passes that; with no room (negative), it is only looked at. */
+Reading readPending (const juce::File& file, juce::int64 room);
+
 /** What the settings file holds in effect: read, then the pending changes beside it applied in
     their order (PendingFold); one that does not decode, or is beyond the bounds, is passed over.
-    Takes no lock. */
+    Once one passes the bound of all of them, no later one is read. Takes no lock. */
 Reading readInEffect (const juce::File& file);
 
 /** The settings file as readInEffect reads it and what waits beside it, listed, without reading

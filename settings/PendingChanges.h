@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/files/DurableWrite.h"
-#include "storage/settings/SettingsCodec.h"
+#include "settings/SettingsCodec.h"
 
 #include <juce_core/juce_core.h>
 
@@ -70,7 +70,8 @@ Properties pendingChangeBetween (const juce::String& before, const juce::String&
 bool isEmptyChange (const Properties& pending);
 
 /** Creates the pending change as a new file numbered after the highest listed (the next again
-    where another instance took that one meanwhile): done, or failed when it cannot be written,
-    or when its number would pass largestPendingNumber. */
-storage::WriteOutcome createPending (const juce::File& settingsFile, const PendingListing& listing, const juce::MemoryBlock& bytes);
+    where another instance took that one meanwhile): done; notDurable when it was created but may
+    not be on disk; failed (and why) when it cannot be written, or when its number would pass
+    largestPendingNumber. */
+storage::WriteResult createPending (const juce::File& settingsFile, const PendingListing& listing, const juce::MemoryBlock& bytes);
 } // namespace settingsfile

@@ -2,8 +2,8 @@
 // writes lines, and within the bounds.
 
 #include "presets/FavouritesText.h"
-#include "storage/settings/PendingChanges.h"
-#include "storage/settings/PendingFold.h"
+#include "settings/PendingChanges.h"
+#include "settings/PendingFold.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +152,31 @@ TEST (PendingFold, AChangeBeyondTheBoundsIsNotApplied)
     EXPECT_EQ (together.apply (pendingOf ({ "B/" + std::string (100, 'y') + "\n", "" })), PendingFold::Result::beyondBounds);
     EXPECT_EQ (together.apply (pendingOf ({ "C/Z\n", "" })), PendingFold::Result::beyondBounds);
     EXPECT_EQ (together.result().getValue ("favorites"), "A/X\n");
+}
+
+// A change undone because it would take the file beyond its bound leaves every line as it was
+// found: here it puts lines back in that an earlier change took off (at the end, in the places
+// their old lines held) among new ones, and a later change still finds each of them.
+TEST (PendingFold, AChangeUndoneLeavesEveryLineFindable)
+{
+    std::string lines, someOff;
+
+    for (int i = 0; i < 400; ++i)
+    {
+        const auto line = "A/" + std::to_string (100 + i) + "\n";
+        lines += line;
+
+        if (i % 2 == 0)
+            someOff += line;
+    }
+
+    // Other keys fill the file up to a little more than its favourites.
+    auto stored = storedWith (lines);
+    stored.setValue ("filler", juce::String::repeatedString ("x", (int) (settingsfile::maximumContentBytes - (juce::int64) lines.size() - 3000)));
+
+    PendingFold fold (stored);
+    ASSERT_EQ (fold.apply (pendingOf ({ "", someOff })), PendingFold::Result::applied);
+    EXPECT_EQ (fold.apply (pendingOf ({ someOff + "B/" + std::string (5000, 'y') + "\n", "" })), PendingFold::Result::beyondBounds);
+    ASSERT_EQ (fold.apply (pendingOf ({ "C/Z\n", lines })), PendingFold::Result::applied);
+    EXPECT_EQ (fold.result().getValue ("favorites"), "C/Z\n");
 }

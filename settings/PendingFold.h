@@ -1,12 +1,11 @@
 #pragma once
 
-#include "storage/settings/SettingsCodec.h"
+#include "settings/SettingsCodec.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +53,15 @@ public:
     /** The content of the pending changes applied, those given at the start included. */
     juce::int64 appliedBytes() const noexcept { return pendingBytes; }
 
+    /** The most content the next pending change may hold to be applied; negative once one passed
+        the bound of all of them, which every later one passes too. A reader that finds a change
+        beyond it needs to read no further: passOver tells. */
+    juce::int64 room() const noexcept { return full ? -1 : maximumContentBytes - pendingBytes; }
+
+    /** Passes over a pending change found to hold more than room() (without reading it whole): it
+        and every later one are not applied, as apply would have it. */
+    void passOver() noexcept { full = true; }
+
 private:
     /** A line as toText writes it, without its line break. */
     struct Line
@@ -72,12 +80,22 @@ private:
         void set (std::uint32_t bit, bool on) noexcept { bits = on ? (bits | bit) : (bits & ~bit); }
     };
 
+    /** A line put in again at the end, in the slot that held its old place (and what it held). */
+    struct ReAdded
+    {
+        size_t position, slot;
+        std::uint64_t held;
+    };
+
     /** Calls back with the line of each pair that a text names, in its order; the lines live as
         long as this. */
-    void forEachLine (const juce::String& text, const std::function<void (std::string_view)>& callback);
+    template <typename Callback>
+    void forEachLine (const juce::String& text, Callback&& callback);
 
     /** Makes room for that many lines more, so that none of them grows the table: open addressing
-        over the lines, at most half full, each slot a line's position + 1 (0 for none). */
+        over the lines, at most half full, each slot a line's hash in its high half and its
+        position + 1 in its low half (0 for none), so that a look-up passes other lines' slots
+        without fetching the lines. */
     void reserve (size_t moreLines);
     /** The slot of a line, or the empty slot where it would go. */
     size_t slotOf (std::string_view line, std::uint32_t hash) const;
@@ -102,11 +120,12 @@ private:
     std::vector<juce::String> texts;
     std::deque<std::string> written;
     std::vector<Line> lines;
-    std::vector<std::uint32_t> slots;
+    std::vector<std::uint64_t> slots;
     /** What the change being applied did, to be undone: the lines it took off or put back in
-        their places, and the slots it wrote (with what they held). */
+        their places, and the lines it put in again at the end (the slots of its new lines were
+        empty: the table is given back by taking them out again, last first). */
     std::vector<size_t> toggled;
-    std::vector<std::pair<size_t, std::uint32_t>> slotsWritten;
+    std::vector<ReAdded> reAdded;
     size_t linesBefore = 0;
     juce::int64 bytesBefore = 0;
     juce::int64 otherBytes = 0, favouritesBytes = 0, pendingBytes = 0;

@@ -1,10 +1,12 @@
 #include "engine/processor/KestroveProcessor.h"
 #include "storage/files/DurableWrite.h"
-#include "storage/settings/PendingChanges.h"
-#include "storage/settings/SettingsFile.h"
+#include "settings/PendingChanges.h"
+#include "settings/SettingsFile.h"
 #include "engine/xml/XmlSafety.h"
 #include "presets/PresetDocuments.h"
+#include "support/FileReads.h"
 #include "support/InvalidUtf8.h"
+#include "support/FileFaults.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/SettingsFiles.h"
 #include "support/TestProcess.h"
@@ -406,6 +408,57 @@ TEST (SettingsFile, TextsOfTheBinaryFormsThatAreNotUtf8AreReadByTheOneRule)
     EXPECT_EQ (settingsfile::read (file).verdict, settingsfile::Verdict::refused);
 }
 
+// Decoding from a stream with a bound of its own on the content: content beyond it is found from
+// as much of the stream as that takes (the binary form's size alone tells); within it the stream
+// decodes as its bytes do, and must end where its size says.
+TEST (SettingsFile, DecodingFromAStreamStopsWhereTheContentPassesItsBound)
+{
+    using settingsfile::Decoded;
+    std::string lines;
+
+    for (int i = 0; lines.size() < 1024 * 1024; ++i)
+        lines += "USER/LINE " + std::to_string (1000000 + i) + "\n";
+
+    const auto content = settingsfiles::binaryContent (2, { { "favoritesAdded", lines }, { "favoritesRemoved", "" } });
+    const auto compressed = "CPRP" + settingsfiles::compressed (content);
+    const auto binary = "PROP" + content;
+    const auto xml = std::string ("<PROPERTIES><VALUE name=\"favoritesAdded\" val=\"A/X&#10;\"/></PROPERTIES>");
+    const auto within = (juce::int64) content.size();
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        juce::int64 size, limit;
+        Decoded decoded;
+        /** The most of the stream read. */
+        juce::int64 read;
+    } cases[] = {
+        { "compressed, within the bound", compressed, (juce::int64) compressed.size(), within, Decoded::whole, (juce::int64) compressed.size() },
+        { "compressed, one byte beyond", compressed, (juce::int64) compressed.size(), within - 1, Decoded::beyondLimit, (juce::int64) compressed.size() },
+        { "compressed, far beyond", compressed, (juce::int64) compressed.size(), 100, Decoded::beyondLimit, (juce::int64) compressed.size() / 4 },
+        { "compressed, with more bytes than its size", compressed + "more", (juce::int64) compressed.size(), within, Decoded::notWhole, (juce::int64) compressed.size() + 1 },
+        { "compressed, with fewer", compressed.substr (0, compressed.size() - 10), (juce::int64) compressed.size(), within, Decoded::notWhole, (juce::int64) compressed.size() },
+        { "binary, within the bound", binary, (juce::int64) binary.size(), within, Decoded::whole, (juce::int64) binary.size() },
+        { "binary, one byte beyond", binary, (juce::int64) binary.size(), within - 1, Decoded::beyondLimit, 4 },
+        { "XML, read whole whatever the bound", xml, (juce::int64) xml.size(), 10, Decoded::whole, (juce::int64) xml.size() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryInputStream source (c.bytes.data(), c.bytes.size(), false);
+        settingsfile::Properties properties;
+        EXPECT_EQ (settingsfile::decode (source, c.size, c.limit, properties), c.decoded);
+        EXPECT_LE (source.getPosition(), c.read);
+
+        if (c.decoded == Decoded::whole)
+        {
+            EXPECT_EQ (properties, *settingsfile::decode (c.bytes.data(), c.bytes.size()));
+        }
+    }
+}
+
 // A settings file that is a link (a dotfile manager keeps it so, or links the whole settings folder
 // and the file within it by a relative path) is written through its links, from the first start's
 // "appName" on: each relative link is followed from the folder it really is in, the links stay,
@@ -530,7 +583,7 @@ TEST (SettingsFile, AWriteThatDoesNotReachTheFileThePathNamesIsNotStored)
 
         presetNamed (manager, "ZAP")->setFavourite (true);
         EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
-        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_TRUE (manager.takeChanges().favouritesNotStored);
         EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
         EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
     }
@@ -853,7 +906,7 @@ TEST (SettingsFile, PendingChangesAreReadWithinBoundsAndAreFewerThanTheirLimit)
 
         presetNamed (manager, "ZAP")->setFavourite (true);
         EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
-        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_TRUE (manager.takeChanges().favouritesNotStored);
         EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
         EXPECT_EQ (pendingChanges().size(), settingsfile::maximumPendingChanges);
     }
@@ -918,7 +971,7 @@ TEST (SettingsFile, PendingNumbersAreReadWithTheBoundTheyAreWrittenWith)
 
         presetNamed (manager, "ZAP")->setFavourite (true);
         EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
-        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_TRUE (manager.takeChanges().favouritesNotStored);
         EXPECT_EQ (pastTheBound().size(), 1);
         processor.loadFavourites();
         EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO"));
@@ -986,6 +1039,59 @@ TEST (SettingsFile, PendingChangesTogetherAreHeldToTheFileContentBound)
         EXPECT_TRUE (pendingNamed (juce::String (digits) + ".set-aside-1").existsAsFile()) << digits;
 }
 
+// Past the bound of all the pending changes together nothing is read whole: the one that passes it
+// is read only as far as it takes to tell, and every later one is not read at all, by a reading
+// while another process holds the lock and by the lock's holder, which still sets them aside.
+TEST (SettingsFile, PendingChangesPastTheBoundAreNotReadWhole)
+{
+    const auto file = settingsLocation();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+
+    const auto linesOf = [] (const char* name, juce::int64 bytes)
+    {
+        juce::MemoryOutputStream lines;
+
+        for (int i = 0; (juce::int64) lines.getDataSize() + 30 < bytes; ++i)
+            lines << "USER/" << name << " " << juce::String (i).paddedLeft ('0', 7) << "\n";
+
+        return lines.toString();
+    };
+
+    // The first leaves room for a few lines: the second passes it, the third alone would fit.
+    const auto first = linesOf ("FIRST", settingsfile::maximumContentBytes - 200);
+    writePending ("1", first, {});
+    writePending ("2", linesOf ("SECOND", 2 * 1024 * 1024), {});
+    writePending ("3", "FACTORY/ZAP\n", {});
+    const auto expected = "FACTORY/TECHNO\n" + first;
+
+    for (const bool lockHeld : { true, false })
+    {
+        SCOPED_TRACE (lockHeld ? "a reading while the lock is held" : "the lock's holder");
+        const filereads::Counter readFromFirst (pendingNamed ("1")), readFromSecond (pendingNamed ("2")), readFromThird (pendingNamed ("3"));
+
+        if (lockHeld)
+        {
+            LockHeldByAnotherProcess otherProcess;
+            ASSERT_TRUE (otherProcess.held);
+            EXPECT_EQ (favouritesInEffect(), expected);
+        }
+        else
+        {
+            KestroveProcessor processor;
+            processor.prepareToPlay (44100.0, 64);
+            EXPECT_EQ (storedValue ("favorites"), expected);
+            EXPECT_TRUE (pendingChanges().isEmpty());
+
+            for (const auto* digits : { "2", "3" })
+                EXPECT_TRUE (pendingNamed (juce::String (digits) + ".set-aside-1").existsAsFile()) << digits;
+        }
+
+        EXPECT_GE (readFromFirst.bytes(), pendingNamed ("1").getSize());
+        EXPECT_LT (readFromSecond.bytes(), pendingNamed (lockHeld ? "2" : "2.set-aside-1").getSize() / 4);
+        EXPECT_EQ (readFromThird.bytes(), 0);
+    }
+}
+
 // A star that cannot be stored (a settings folder that cannot be written, a file that must not be
 // read and cannot be set aside) goes off again, and the editor is told to say so.
 TEST (SettingsFile, AStarThatCannotBeStoredIsUndoneAndTold)
@@ -1027,8 +1133,76 @@ TEST (SettingsFile, AStarThatCannotBeStoredIsUndoneAndTold)
 
         presetNamed (manager, "ZAP")->setFavourite (true);
         EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
-        EXPECT_TRUE (manager.favouritesNotStored.exchange (false));
+        EXPECT_TRUE (manager.takeChanges().favouritesNotStored);
         EXPECT_FALSE (presetNamed (manager, "ZAP")->favourite);
         EXPECT_FALSE (processor.settingsFile->hasWriteWaiting());
     }
+}
+
+// A star the disk does not take says why: a full disk while the new file is written (nothing
+// changed, the star goes off). A star written into the file, or kept beside it while another
+// process holds the lock, whose folder could not then be synced may not be on disk: it is told all
+// the same, and the stars show what the folder holds now. The pending change folded into such a
+// write stays beside the file, and the next write that is on disk folds it in again and removes it.
+TEST (SettingsFile, AStarTheDiskMayNotKeepIsToldWithWhy)
+{
+    const auto file = settingsLocation();
+    const auto folder = file.getParentDirectory();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    auto& manager = *processor.presetManager;
+    ASSERT_EQ (starred (manager), juce::StringArray ("TECHNO"));
+
+    const auto expectTold = [&manager] (storage::WriteFailure why)
+    {
+        const auto changes = manager.takeChanges();
+        EXPECT_TRUE (changes.favouritesNotStored);
+        EXPECT_EQ (changes.favouritesFailure, why);
+    };
+
+    {
+        const filefaults::FailingWrites full (folder, ENOSPC);
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+    }
+
+    expectTold (storage::WriteFailure::noSpace);
+    EXPECT_EQ (starred (manager), juce::StringArray ("TECHNO"));
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\n");
+
+    // Another instance kept a star beside the file.
+    writePending ("1", "FACTORY/DEEP\n", {});
+
+    {
+        const filefaults::FailingFolderSync failing (folder, EIO);
+        presetNamed (manager, "ZAP")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+    }
+
+    expectTold (storage::WriteFailure::diskError);
+    EXPECT_EQ (starred (manager), juce::StringArray ("DEEP", "TECHNO", "ZAP"));
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/DEEP\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+    EXPECT_TRUE (pendingNamed ("1").existsAsFile());
+
+    presetNamed (manager, "JIG")->setFavourite (true);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
+    EXPECT_FALSE (manager.takeChanges().favouritesNotStored);
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/DEEP\nFACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+    EXPECT_TRUE (pendingChanges().isEmpty());
+
+    // Kept beside the file while another process holds it.
+    LockHeldByAnotherProcess otherProcess;
+    ASSERT_TRUE (otherProcess.held);
+
+    {
+        const filefaults::FailingFolderSync failing (folder, EIO);
+        presetNamed (manager, "DEEP")->setFavourite (false);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+    }
+
+    expectTold (storage::WriteFailure::diskError);
+    EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO", "ZAP"));
+    EXPECT_EQ (pendingChanges().size(), 1);
 }

@@ -1,4 +1,4 @@
-#include "storage/settings/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 SettingsFile::SettingsFile (juce::File settingsLocation) : location (std::move (settingsLocation))
 {
@@ -101,7 +101,7 @@ void SettingsFile::remember (settingsfile::Reading reading)
     settingsRead = true;
 }
 
-settingsfile::Outcome SettingsFile::changeSettings (const settingsfile::FavouritesEdit* edit)
+settingsfile::Outcome SettingsFile::changeSettings (const settingsfile::FavouritesEdit* edit, storage::WriteFailure* failure)
 {
     const std::lock_guard<std::mutex> lock (cacheLock);
     auto changed = settingsfile::change (location, edit);
@@ -121,6 +121,9 @@ settingsfile::Outcome SettingsFile::changeSettings (const settingsfile::Favourit
 
     if (changed.outcome != settingsfile::Outcome::busy)
         remember (std::move (changed.reading));
+
+    if (failure != nullptr)
+        *failure = changed.failure;
 
     return changed.outcome;
 }
@@ -165,7 +168,8 @@ bool SettingsFile::writeWhatWaits()
 
 FavouritesWrite SettingsFile::changeFavourites (const settingsfile::FavouritesEdit& edit)
 {
-    const auto outcome = changeSettings (&edit);
+    auto failure = storage::WriteFailure::none;
+    const auto outcome = changeSettings (&edit, &failure);
     std::optional<juce::String> favourites;
 
     {
@@ -185,7 +189,7 @@ FavouritesWrite SettingsFile::changeFavourites (const settingsfile::FavouritesEd
         case settingsfile::Outcome::failed: break;
     }
 
-    return { FavouritesWrite::Outcome::failed, favourites };
+    return { FavouritesWrite::Outcome::failed, favourites, failure };
 }
 
 std::optional<juce::String> SettingsFile::readFavourites()

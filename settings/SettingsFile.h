@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/PresetManagerDelegate.h"
-#include "storage/settings/SettingsChange.h"
+#include "settings/SettingsChange.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -69,8 +69,9 @@ private:
 
     /** The one change (settingsfile::change) with the favourites' edit (when given) and
         "appName"; a change with an edit that finds another instance holding the file is kept
-        beside it as a pending change, so only a change without one is ever busy. */
-    settingsfile::Outcome changeSettings (const settingsfile::FavouritesEdit* edit);
+        beside it as a pending change, so only a change without one is ever busy. Why it failed
+        goes to failure, when given. */
+    settingsfile::Outcome changeSettings (const settingsfile::FavouritesEdit* edit, storage::WriteFailure* failure = nullptr);
 
     /** Has the message thread try again while a change waits. */
     void retryLater();

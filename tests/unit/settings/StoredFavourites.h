@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/PresetManager.h"
-#include "storage/settings/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -63,6 +63,25 @@ private:
     maximumEntries "VALUE" elements. */
 std::optional<Properties> decode (const void* data, size_t size);
 
+/** What a decoding from a stream found. */
+enum class Decoded
+{
+    /** Whole, as decode reads it. */
+    whole,
+    /** Its content passes the limit it was read with: the rest of it is not read, nor is it known
+        whether it is whole. */
+    beyondLimit,
+    /** Not whole. */
+    notWhole
+};
+
+/** Decodes the size bytes that the source holds as decode does, with a bound of its own on the
+    content (the binary form's bytes after its magic number; a compressed file's once expanded),
+    at most maximumContentBytes: content that passes it is found as soon as it does, from as much
+    of the source as that takes (from its size alone, for the binary form). XML is read whole,
+    within its own bound. More bytes in the source than size make it not whole. */
+Decoded decode (juce::InputStream& source, juce::int64 size, juce::int64 contentLimit, Properties& properties);
+
 /** The compressed binary form of the properties, byte for byte as JUCE's PropertiesFile writes it. */
 juce::MemoryBlock encode (const Properties& properties);
 

@@ -2,7 +2,7 @@
 // folder: how many there are, and what another process might do at the moment of one.
 
 #include "engine/processor/KestroveProcessor.h"
-#include "storage/settings/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "support/DirectoryListings.h"
 #include "StoredFavourites.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "storage/settings/SettingsReading.h"
+#include "storage/files/DurableWrite.h"
+#include "settings/SettingsReading.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,9 +42,12 @@ struct Change
 {
     Outcome outcome = Outcome::busy;
     /** Written, unchanged or kept pending: what the file holds in effect now. Failed: what it held
-        in effect as it was read (refused: what is at the path could not be set aside). Busy:
-        nothing. */
+        in effect as it was read (refused: what is at the path could not be set aside), or what it
+        holds now when the write took place but may not be on disk. Busy: nothing. */
     Reading reading;
+    /** Failed: why, when a write or a move failed (none when the change would pass the bounds, or
+        the file kept changing under it). */
+    storage::WriteFailure failure = storage::WriteFailure::none;
 };
 
 /** The one change of the settings file, with every other instance (of this process or another)
@@ -54,7 +58,9 @@ struct Change
     and "appName", which every write stores; a file full of other keys makes room for the two.
     Writes the file when that changed it, then removes the pending changes it folded in. When the
     file is no longer the one read as it is written (another program replaced it, or re-pointed a
-    link), it is read and folded again, a few times at most, and the change fails after that. */
+    link), it is read and folded again, a few times at most, and the change fails after that. A
+    write that took place but may not be on disk fails too, and keeps the pending changes (the next
+    change folds them in again, before its own edit). */
 Change change (const juce::File& file, const FavouritesEdit* edit);
 
 /** Keeps a change that found the lock held, without it: the favourites lines that the edit adds

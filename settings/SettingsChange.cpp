@@ -1,9 +1,9 @@
-#include "storage/settings/SettingsChange.h"
+#include "settings/SettingsChange.h"
 
 #include "storage/files/DurableWrite.h"
 #include "storage/files/FileLock.h"
-#include "storage/settings/PendingChanges.h"
-#include "storage/settings/PendingFold.h"
+#include "settings/PendingChanges.h"
+#include "settings/PendingFold.h"
 
 namespace settingsfile
 {
@@ -49,12 +49,16 @@ Properties foldPending (const juce::File& file, const Properties& stored, std::v
 
     PendingFold fold (stored);
 
+    // Past the bound of all of them, the rest are only looked at, to be set aside.
     for (const auto& pending : listing.toApply())
     {
-        const auto change = read (pending.file);
+        const auto change = readPending (pending.file, fold.room());
 
         if (change.verdict == Verdict::absent)
             continue;
+
+        if (change.verdict == Verdict::beyondRoom)
+            fold.passOver();
 
         if (change.verdict == Verdict::readable && fold.apply (change.properties) == PendingFold::Result::applied)
             folded.push_back ({ pending.file, change.identity });
@@ -83,11 +87,13 @@ Change change (const juce::File& file, const FavouritesEdit* edit)
         if (reading.verdict == Verdict::refused)
         {
             // Kept under another name, and the change goes into a new file; one that cannot be
-            // moved is neither read nor written over.
-            if (storage::setAside (file, reading.identity) == juce::File())
+            // moved is neither read nor written over. (A move that may not be on disk is made so
+            // by the new file's write, which syncs the same folder, or told by it.)
+            if (const auto aside = storage::setAside (file, reading.identity); aside.movedTo == juce::File())
             {
                 result.reading = {};
                 result.reading.verdict = Verdict::refused;
+                result.failure = aside.failure;
                 return result;
             }
 
@@ -124,15 +130,26 @@ Change change (const juce::File& file, const FavouritesEdit* edit)
                 continue;
             }
 
-            if (written != storage::WriteOutcome::done)
+            if (written.outcome == storage::WriteOutcome::failed)
             {
                 result.reading = std::move (inEffect);
+                result.failure = written.failure;
                 return result;
             }
 
             inEffect.properties = std::move (properties);
             inEffect.identity = storage::identityOf (file);
             inEffect.verdict = Verdict::readable;
+
+            // In the file, but maybe not on disk: told, and the pending changes stay for the next
+            // change to fold in again.
+            if (written.outcome == storage::WriteOutcome::notDurable)
+            {
+                inEffect.folderSettled = false;
+                result.reading = std::move (inEffect);
+                result.failure = written.failure;
+                return result;
+            }
         }
 
         // In the file now: the pending changes go, after it was written.
@@ -177,9 +194,21 @@ Change keepPending (const juce::File& file, const FavouritesEdit& edit)
 
     const auto listing = listPending (file);
 
-    if (listing.inOrder.size() >= (size_t) maximumPendingChanges
-        || createPending (file, listing, *bytes) != storage::WriteOutcome::done)
+    if (listing.inOrder.size() >= (size_t) maximumPendingChanges)
         return result;
+
+    const auto created = createPending (file, listing, *bytes);
+
+    if (created.outcome != storage::WriteOutcome::done)
+    {
+        result.failure = created.failure;
+
+        // Beside the file, but maybe not on disk: in effect as the folder is, and told.
+        if (created.outcome == storage::WriteOutcome::notDurable)
+            result.reading = readInEffect (file);
+
+        return result;
+    }
 
     result.outcome = Outcome::keptPending;
     result.reading = readInEffect (file);

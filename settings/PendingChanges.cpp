@@ -1,4 +1,4 @@
-#include "storage/settings/PendingChanges.h"
+#include "settings/PendingChanges.h"
 
 #include "presets/FavouritesText.h"
 
@@ -91,20 +91,17 @@ bool isEmptyChange (const Properties& pending)
     return pending.getValue (favouritesAddedKey).isEmpty() && pending.getValue (favouritesRemovedKey).isEmpty();
 }
 
-storage::WriteOutcome createPending (const juce::File& settingsFile, const PendingListing& listing, const juce::MemoryBlock& bytes)
+storage::WriteResult createPending (const juce::File& settingsFile, const PendingListing& listing, const juce::MemoryBlock& bytes)
 {
     // The next number after the highest: another instance may take it first.
     auto number = listing.inOrder.empty() ? (juce::int64) 1 : listing.inOrder.back().number + 1;
 
     for (int attempt = 0; attempt < 1000 && number <= largestPendingNumber; ++attempt, ++number)
-    {
-        const auto outcome = storage::createFile (pendingFile (settingsFile, number), bytes);
+        if (const auto created = storage::createFile (pendingFile (settingsFile, number), bytes);
+            created.outcome != storage::WriteOutcome::alreadyThere)
+            return created;
 
-        if (outcome != storage::WriteOutcome::alreadyThere)
-            return outcome == storage::WriteOutcome::done ? outcome : storage::WriteOutcome::failed;
-    }
-
-    return storage::WriteOutcome::failed;
+    return { storage::WriteOutcome::failed, storage::WriteFailure::none };
 }
 
 } // namespace settingsfile

@@ -1,10 +1,11 @@
-#include "storage/settings/SettingsCodec.h"
+#include "settings/SettingsCodec.h"
 
 #include "engine/text/TextFromOutside.h"
 #include "engine/xml/XmlSafety.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace settingsfile
 {
@@ -33,6 +34,13 @@ std::optional<juce::String> readText (const char* data, size_t size, size_t& pos
     const auto length = (size_t) (zero - start);
     pos += length + 1;
     return textFromOutside (start, length);
+}
+
+/** A text's bytes as it holds them (UTF-8): counted at once, where JUCE's getNumBytesAsUTF8
+    decodes every character of a favourites text of megabytes. */
+size_t bytesOf (const juce::String& text) noexcept
+{
+    return std::strlen (text.toRawUTF8());
 }
 
 /** The binary form after its magic number, whole as JUCE writes it: a 32-bit count, then each key
@@ -73,15 +81,15 @@ std::optional<Properties> decodeBinary (const char* data, size_t size)
 /** The compressed bytes handed to JUCE's inflater as it asks for them: all but the last at first.
     It asks for the last only when the stream goes on to it, and for more only when the stream
     goes on beyond the data, so a stream that ends exactly with the data takes the last byte and
-    asks for nothing after it. */
+    asks for nothing after it. A source that ends before size is cut short. */
 class CompressedBytes final : public juce::InputStream
 {
 public:
-    CompressedBytes (const char* bytes, size_t count) : data (bytes), size (count) {}
+    CompressedBytes (juce::InputStream& bytes, juce::int64 count) : source (bytes), size (count) {}
 
-    juce::int64 getTotalLength() override { return (juce::int64) size; }
+    juce::int64 getTotalLength() override { return size; }
     bool isExhausted() override { return position >= size; }
-    juce::int64 getPosition() override { return (juce::int64) position; }
+    juce::int64 getPosition() override { return position; }
     bool setPosition (juce::int64) override { return false; }
 
     int read (void* destination, int wanted) override
@@ -93,19 +101,38 @@ public:
         }
 
         const auto available = (position + 1 < size ? size - 1 : size) - position;
-        const auto count = std::min ((size_t) std::max (wanted, 0), available);
-        std::memcpy (destination, data + position, count);
-        position += count;
-        return (int) count;
+        const auto count = (int) std::min ((juce::int64) std::max (wanted, 0), available);
+        const auto got = count > 0 ? source.read (destination, count) : 0;
+
+        if (got <= 0)
+        {
+            cutShort = count > 0;
+            return 0;
+        }
+
+        keepTrailer (static_cast<const char*> (destination), (size_t) got);
+        position += got;
+        return got;
     }
 
-    bool streamEndedWithTheData() const noexcept { return position == size && ! askedBeyondTheEnd; }
+    bool streamEndedWithTheData() const noexcept { return position == size && ! askedBeyondTheEnd && ! cutShort; }
+
+    /** The last four bytes handed out: the checksum, once the stream ended with the data. */
+    juce::uint32 trailer() const noexcept { return juce::ByteOrder::bigEndianInt (last); }
 
 private:
-    const char* data;
-    size_t size;
-    size_t position = 0;
-    bool askedBeyondTheEnd = false;
+    void keepTrailer (const char* bytes, size_t count) noexcept
+    {
+        const auto kept = std::min (count, sizeof (last));
+        std::memmove (last, last + kept, sizeof (last) - kept);
+        std::memcpy (last + sizeof (last) - kept, bytes + count - kept, kept);
+    }
+
+    juce::InputStream& source;
+    const juce::int64 size;
+    juce::int64 position = 0;
+    char last[4] {};
+    bool askedBeyondTheEnd = false, cutShort = false;
 };
 
 /** The Adler-32 checksum that ends a zlib stream. */
@@ -133,27 +160,28 @@ juce::uint32 adler32 (const char* data, size_t size)
     return (b << 16) | a;
 }
 
-/** The zlib stream after the magic number: inflated whole, to the end of the bytes, and checked by
-    its checksum, which JUCE's inflater checks but does not report. */
-std::optional<Properties> decodeCompressed (const char* data, size_t size)
+/** The zlib stream after the magic number: inflated whole, to the end of its bytes, and checked by
+    its checksum, which JUCE's inflater checks but does not report; or only until its content
+    passes the limit. */
+Decoded decodeCompressed (juce::InputStream& source, juce::int64 size, juce::int64 limit, Properties& properties)
 {
     // A header, a block and the checksum at least.
     if (size < 7)
-        return std::nullopt;
+        return Decoded::notWhole;
 
-    CompressedBytes compressed (data, size);
+    CompressedBytes compressed (source, size);
     juce::MemoryOutputStream content;
 
     {
         juce::GZIPDecompressorInputStream expanded (compressed);
 
-        // One byte more than the bound shows a file beyond it.
-        const auto limit = maximumContentBytes + 1;
+        // One byte more than the bound shows content beyond it.
+        const auto wantedAtMost = limit + 1;
         char buffer[16384];
 
-        while ((juce::int64) content.getDataSize() < limit)
+        while ((juce::int64) content.getDataSize() < wantedAtMost)
         {
-            const auto wanted = (int) std::min ((juce::int64) sizeof (buffer), limit - (juce::int64) content.getDataSize());
+            const auto wanted = (int) std::min ((juce::int64) sizeof (buffer), wantedAtMost - (juce::int64) content.getDataSize());
             const auto got = expanded.read (buffer, wanted);
 
             if (got <= 0)
@@ -163,15 +191,63 @@ std::optional<Properties> decodeCompressed (const char* data, size_t size)
         }
     }
 
-    if ((juce::int64) content.getDataSize() > maximumContentBytes || ! compressed.streamEndedWithTheData())
-        return std::nullopt;
+    if ((juce::int64) content.getDataSize() > limit)
+        return Decoded::beyondLimit;
+
+    if (! compressed.streamEndedWithTheData())
+        return Decoded::notWhole;
 
     const auto* expanded = static_cast<const char*> (content.getData());
 
-    if (adler32 (expanded, content.getDataSize()) != juce::ByteOrder::bigEndianInt (data + size - 4))
-        return std::nullopt;
+    if (adler32 (expanded, content.getDataSize()) != compressed.trailer())
+        return Decoded::notWhole;
 
-    return decodeBinary (expanded, content.getDataSize());
+    auto decoded = decodeBinary (expanded, content.getDataSize());
+
+    if (! decoded.has_value())
+        return Decoded::notWhole;
+
+    properties = std::move (*decoded);
+    return Decoded::whole;
+}
+
+/** Reads count bytes of the source into bytes, after those there; false when it ends before. */
+bool readInto (juce::InputStream& source, juce::int64 count, juce::MemoryBlock& bytes)
+{
+    const auto start = bytes.getSize();
+    bytes.setSize (start + (size_t) count, false);
+
+    for (auto done = (juce::int64) 0; done < count;)
+    {
+        const auto wanted = (int) std::min (count - done, (juce::int64) std::numeric_limits<int>::max());
+        const auto got = source.read (static_cast<char*> (bytes.getData()) + start + done, wanted);
+
+        if (got <= 0)
+            return false;
+
+        done += got;
+    }
+
+    return true;
+}
+
+/** The properties of bytes that decode reads whole. */
+bool decodeInto (const juce::MemoryBlock& bytes, Properties& properties)
+{
+    auto decoded = decode (bytes.getData(), bytes.getSize());
+
+    if (! decoded.has_value())
+        return false;
+
+    properties = std::move (*decoded);
+    return true;
+}
+
+/** True when the source holds nothing more. */
+bool atItsEnd (juce::InputStream& source)
+{
+    char more = 0;
+    return source.read (&more, 1) <= 0;
 }
 
 std::optional<Properties> decodeXml (const char* data, size_t size)
@@ -259,12 +335,50 @@ std::optional<Properties> decode (const void* data, size_t size)
         return std::nullopt;
 
     if (startsWith (bytes, size, compressedMagic))
-        return decodeCompressed (bytes + 4, size - 4);
+    {
+        juce::MemoryInputStream source (bytes + 4, size - 4, false);
+        Properties properties;
+
+        if (decodeCompressed (source, (juce::int64) size - 4, maximumContentBytes, properties) != Decoded::whole)
+            return std::nullopt;
+
+        return properties;
+    }
 
     if (startsWith (bytes, size, binaryMagic))
         return decodeBinary (bytes + 4, size - 4);
 
     return decodeXml (bytes, size);
+}
+
+Decoded decode (juce::InputStream& source, juce::int64 size, juce::int64 contentLimit, Properties& properties)
+{
+    const auto limit = std::min (contentLimit, maximumContentBytes);
+    const auto head = std::min (size, (juce::int64) 4);
+    juce::MemoryBlock bytes;
+
+    if (size < 0 || ! readInto (source, head, bytes))
+        return Decoded::notWhole;
+
+    const auto* magic = static_cast<const char*> (bytes.getData());
+
+    if (startsWith (magic, (size_t) head, compressedMagic))
+    {
+        const auto decoded = decodeCompressed (source, size - 4, limit, properties);
+        return decoded == Decoded::whole && ! atItsEnd (source) ? Decoded::notWhole : decoded;
+    }
+
+    const bool binary = startsWith (magic, (size_t) head, binaryMagic);
+
+    // The binary form's content is its bytes: the size tells.
+    if (binary && size - 4 > limit)
+        return Decoded::beyondLimit;
+
+    if (! binary && size > (juce::int64) xmlsafety::maximumTextBytes)
+        return Decoded::notWhole;
+
+    return readInto (source, size - head, bytes) && atItsEnd (source) && decodeInto (bytes, properties) ? Decoded::whole
+                                                                                                    : Decoded::notWhole;
 }
 
 juce::MemoryBlock encode (const Properties& properties)
@@ -279,10 +393,12 @@ juce::MemoryBlock encode (const Properties& properties)
         juce::GZIPCompressorOutputStream zipped (out, 9);
         zipped.writeInt (properties.size());
 
+        // Each text and its zero byte, as writeString writes them, without its count of the
+        // characters first.
         for (const auto& [key, value] : properties.getEntries())
         {
-            zipped.writeString (key);
-            zipped.writeString (value);
+            zipped.write (key.toRawUTF8(), bytesOf (key) + 1);
+            zipped.write (value.toRawUTF8(), bytesOf (value) + 1);
         }
     }
 
@@ -291,7 +407,7 @@ juce::MemoryBlock encode (const Properties& properties)
 
 juce::int64 contentBytes (const juce::String& key, const juce::String& value)
 {
-    return (juce::int64) key.getNumBytesAsUTF8() + 1 + (juce::int64) value.getNumBytesAsUTF8() + 1;
+    return (juce::int64) bytesOf (key) + 1 + (juce::int64) bytesOf (value) + 1;
 }
 
 juce::int64 contentBytes (const Properties& properties)

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -289,7 +290,39 @@ enum class Shown
 {
     nothing,
     generic,
-    product
+    product,
+    presenting
+};
+
+/** A window of the editor's size that repaints one pixel at each display refresh due at the
+    editor's 60 Hz and draws nothing else: what presenting frames costs the message thread,
+    whatever is drawn in them. */
+class PresentingWindow : public juce::Component
+{
+public:
+    PresentingWindow()
+    {
+        setOpaque (true);
+        setSize (790, 330);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+private:
+    void refreshed()
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (now < nextFrameMs - 0.25 * frameMs)
+            return;
+
+        nextFrameMs = std::max (nextFrameMs + frameMs, now);
+        repaint (0, 0, 1, 1);
+    }
+
+    static constexpr double frameMs = 1000.0 / 60.0;
+    double nextFrameMs = 0.0;
+    juce::VBlankAttachment refreshes { this, [this] { refreshed(); } };
 };
 
 /** Runs the message loop for a while as a host's does: asleep until something is due. (JUCE's
@@ -315,9 +348,13 @@ struct Load
 Load messageThreadLoad (KestroveProcessor& processor, Shown shown)
 {
     constexpr int settleMs = 500, measureMs = 3000;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::Component> editor;
 
-    if (shown == Shown::generic)
+    if (shown == Shown::presenting)
+    {
+        editor = std::make_unique<PresentingWindow>();
+    }
+    else if (shown == Shown::generic)
     {
         // At the product editor's size: a window's cost grows with its area.
         editor = std::make_unique<juce::GenericAudioProcessorEditor> (processor);
@@ -355,6 +392,9 @@ Load messageThreadLoad (KestroveProcessor& processor, Shown shown)
 void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
 {
     const bool playing = state.range (0) != 0;
+    // Instead of the editor, a window that presents a frame of one pixel at the editor's pace: the
+    // share of the editor's cost that any drawing at that pace pays.
+    const auto measured = state.range (1) != 0 ? Shown::presenting : Shown::product;
     constexpr int rounds = 15;
     std::vector<Load> product, generic, nothing;
 
@@ -373,13 +413,13 @@ void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
 
             if (round % 2 == 0)
             {
-                product.push_back (messageThreadLoad (processor, Shown::product));
+                product.push_back (messageThreadLoad (processor, measured));
                 generic.push_back (messageThreadLoad (processor, Shown::generic));
             }
             else
             {
                 generic.push_back (messageThreadLoad (processor, Shown::generic));
-                product.push_back (messageThreadLoad (processor, Shown::product));
+                product.push_back (messageThreadLoad (processor, measured));
             }
         }
     }
@@ -413,9 +453,15 @@ void BM_OpenEditorMessageThreadLoad (benchmark::State& state)
     state.counters["pooled editor/generic"] = over (medianOf (product, &Load::share), medianOf (generic, &Load::share));
     state.counters["wakeUps editor/generic"] = over (medianOf (product, &Load::wakeUps), medianOf (generic, &Load::wakeUps));
     state.counters["net editor/generic"] = median (netRatios);
-    state.SetLabel (playing ? "playing" : "idle");
+    state.SetLabel (std::string (playing ? "playing" : "idle") + (measured == Shown::presenting ? ", one pixel per frame" : ""));
 }
-BENCHMARK (BM_OpenEditorMessageThreadLoad)->ArgName ("playing")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (BM_OpenEditorMessageThreadLoad)
+    ->ArgNames ({ "playing", "onePixelPerFrame" })
+    ->Args ({ 0, 0 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 1, 1 })
+    ->Iterations (1)
+    ->Unit (benchmark::kSecond);
 } // namespace
 
 int main (int argc, char** argv)

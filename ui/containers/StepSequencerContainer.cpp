@@ -116,22 +116,25 @@ void StepSequencerStep::paint (juce::Graphics& g)
                 [this, p] (juce::Graphics& still, const Snap& snap) { drawStill (still, snap, p); }, flash);
 }
 
+void StepSequencerStep::takeMetrics()
+{
+    const auto& metrics = layoutMetricsFor (this);
+    outlineThickness = metrics.scaledSize (metrics.lineUnit);
+}
+
 void StepSequencerStep::resized()
 {
     UIContainer::resized();
 
     // Every layout inside the editor follows a change of its metrics.
-    const auto& metrics = layoutMetricsFor (this);
-    outlineThickness = metrics.scaledSize (metrics.lineUnit);
+    takeMetrics();
 }
 
 void StepSequencerStep::parentHierarchyChanged()
 {
     UIContainer::parentHierarchyChanged();
     look.hierarchyChanged();
-
-    const auto& metrics = layoutMetricsFor (this);
-    outlineThickness = metrics.scaledSize (metrics.lineUnit);
+    takeMetrics();
 }
 
 void StepSequencerStep::lookAndFeelChanged()

@@ -106,6 +106,8 @@ private:
     int flashTick = 0;
     float flashLevel = 0.0f;
     float flashLength = 10.0f;
+    /** The outline's width from the layout metrics (a layout, a new parent). */
+    void takeMetrics();
     /** The outline's width, from the layout metrics at the last layout. */
     float outlineThickness = 1.0f;
     /** The proportion the last tick took and asked to draw; NaN before the first. Every paint

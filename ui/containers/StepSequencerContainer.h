@@ -95,6 +95,8 @@ private:
     void assign (float value);
     /** The bar at proportion p and the outline: what stays between flashes. */
     void drawStill (juce::Graphics& g, const Snap& snap, float p) const;
+    /** Takes the outline's width from the layout metrics (a layout, a new parent). */
+    void takeMetrics();
 
     juce::AudioProcessorValueTreeState* tree = nullptr;
     juce::RangedAudioParameter* hostParameter = nullptr;
@@ -106,9 +108,7 @@ private:
     int flashTick = 0;
     float flashLevel = 0.0f;
     float flashLength = 10.0f;
-    /** The outline's width from the layout metrics (a layout, a new parent). */
-    void takeMetrics();
-    /** The outline's width, from the layout metrics at the last layout. */
+    /** The outline's width, from the layout metrics at the last layout or new parent. */
     float outlineThickness = 1.0f;
     /** The proportion the last tick took and asked to draw; NaN before the first. Every paint
         draws it, so a paint of part of the step never meets a value that moved meanwhile. */

@@ -5,6 +5,7 @@
 #include "engine/processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNames.h"
+#include "presets/UntoldFailures.h"
 #include "ui/lookandfeel/Palette.h"
 
 #include <algorithm>
@@ -610,64 +611,66 @@ void Editor::presetSelected (Preset* preset)
 
 void Editor::savePreset (Preset* preset)
 {
-    if (preset == nullptr)
+    // SAVE acts on the loaded preset itself, never on one found by its name.
+    if (preset == nullptr || preset != presetManager->getLoadedPreset())
         return;
 
-    // Copies: saving rescans the user presets, which deletes the record they come from.
-    juce::String name = preset->name;
-    std::vector<juce::String> categories = presetManager->getCategories (preset);
-    static_cast<PluginHeaderDelegate*> (this)->savePresetAs (std::move (name), std::move (categories));
+    showSaveResult (presetManager->saveLoadedPreset (presetManager->getCategories (preset)), preset->name);
 }
 
 void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
-    const auto result = presetManager->savePreset (name, categories);
+    showSaveResult (presetManager->savePreset (name, categories), name);
+}
+
+void Editor::showSaveResult (PresetSaveResult result, const juce::String& name)
+{
+    auto& browser = getHeader().getPresetBrowser();
 
     // Nothing was written or marked as saved (the header keeps its "*"): the user is told why.
     if (result == PresetSaveResult::nameRefused)
     {
-        const auto problem = checkPresetName (name, presetManager->readOnlyPresetNames());
-        getHeader().getPresetBrowser().showSaveFailure (describePresetNameProblem (problem));
+        browser.showNotice (describePresetNameProblem (checkPresetName (name, presetManager->readOnlyPresetNames())));
         return;
     }
 
-    if (result != PresetSaveResult::saved)
+    if (! wasSaved (result))
     {
         // The list shows the folder as it is now (another instance's save).
         if (result != PresetSaveResult::cannotWrite)
             refreshPresetLists();
 
-        const auto notice = result == PresetSaveResult::fileChanged ? BrowserNotice::saveFileChanged
-                          : result == PresetSaveResult::nameTaken   ? BrowserNotice::saveNameTaken
-                          : result == PresetSaveResult::diskFull    ? BrowserNotice::saveDiskFull
-                          : result == PresetSaveResult::diskError   ? BrowserNotice::saveDiskError
-                                                                    : BrowserNotice::saveCannotWrite;
-        getHeader().getPresetBrowser().showSaveFailure (noticeText (notice));
+        browser.showNotice (noticeText (result == PresetSaveResult::fileChanged      ? BrowserNotice::saveFileChanged
+                                        : result == PresetSaveResult::nameTaken      ? BrowserNotice::saveNameTaken
+                                        : result == PresetSaveResult::movedNameTaken ? BrowserNotice::saveMovedNameTaken
+                                        : result == PresetSaveResult::diskFull       ? BrowserNotice::saveDiskFull
+                                        : result == PresetSaveResult::diskError      ? BrowserNotice::saveDiskError
+                                                                                     : BrowserNotice::saveCannotWrite));
         return;
     }
 
-    getHeader().setPresetList (presetManager->getFilteredPresets());
+    // The manager has loaded the user preset it wrote (by its file: one of a factory preset's or
+    // DEFAULT's name, or another file that lists alike, is never it).
+    refreshPresetLists();
 
-    // The manager has loaded the user preset it wrote; selecting by name could find a factory
-    // preset or DEFAULT of the same name first.
-    const auto upperName = upperCasePresetName (name);
-    auto* saved = presetManager->getLoadedPreset();
-    const bool savedIsCurrent = saved != nullptr && saved->type == presetTypeUser && saved->name == upperName
-                                && saved == presetManager->getLoadedPreset();
-
-    if (savedIsCurrent || presetManager->selectPresetByName (upperName, true))
-        if (auto* selected = presetManager->getLoadedPreset())
-            getHeader().setCurrentPreset (selected);
+    if (result != PresetSaveResult::saved)
+        browser.showNotice (noticeText (result == PresetSaveResult::savedNotDurable      ? BrowserNotice::saveNotDurable
+                                        : result == PresetSaveResult::savedOlderCopyKept ? BrowserNotice::saveOlderCopyKept
+                                                                                         : BrowserNotice::saveOlderCopyChanged));
 }
 
 void Editor::deletePreset (Preset* preset)
 {
     const auto result = presetManager->deletePreset (preset);
 
-    if (result == PresetDeleteResult::deleted)
+    if (result == PresetDeleteResult::deleted || result == PresetDeleteResult::deletedNotDurable)
     {
         // No preset is loaded now, and none is current.
         refreshPresetLists();
+
+        if (result == PresetDeleteResult::deletedNotDurable)
+            getHeader().getPresetBrowser().showNotice (noticeText (BrowserNotice::deleteNotDurable));
+
         return;
     }
 
@@ -678,7 +681,7 @@ void Editor::deletePreset (Preset* preset)
     {
         // Still the current preset, and its row shows it.
         refreshPresetLists();
-        getHeader().getPresetBrowser().showDeleteFailure (noticeText (BrowserNotice::deleteFileChanged));
+        getHeader().getPresetBrowser().showNotice (noticeText (BrowserNotice::deleteFileChanged));
         return;
     }
 
@@ -693,7 +696,7 @@ void Editor::deletePreset (Preset* preset)
                       : result == PresetDeleteResult::diskError ? BrowserNotice::deleteDiskError
                       : gone                                    ? BrowserNotice::deleteAlreadyGone
                                                                 : BrowserNotice::deleteRefused;
-    getHeader().getPresetBrowser().showDeleteFailure (noticeText (notice));
+    getHeader().getPresetBrowser().showNotice (noticeText (notice));
 }
 
 void Editor::categoriesChanged (std::vector<juce::String> categories)
@@ -727,10 +730,14 @@ void Editor::showPresetChanges()
     if (changes.favouritesNotStored)
     {
         const auto why = changes.favouritesFailure;
-        getHeader().getPresetBrowser().showFavouritesFailure (
+        getHeader().getPresetBrowser().showNotice (
             noticeText (why == storage::WriteFailure::noSpace     ? BrowserNotice::favouriteDiskFull
                         : why == storage::WriteFailure::diskError ? BrowserNotice::favouriteDiskError
                                                                   : BrowserNotice::favouriteNotStored));
+    }
+    else if (changes.favouritesNotDurable)
+    {
+        getHeader().getPresetBrowser().showNotice (noticeText (BrowserNotice::favouriteNotDurable));
     }
 
     if (changes.nameChanged)
@@ -763,4 +770,15 @@ void Editor::presetBrowserOpened()
     pluginProcessor.loadFavourites();
     ticksSinceFavouritesLook = 0;
     refreshPresetLists();
+
+    // What the disk did not confirm while no one could be told (a first start, a damaged settings
+    // file set aside), told once.
+    const auto untold = takeUntoldFailures();
+    const auto kept = [&untold] (UntoldFailure failure) { return std::find (untold.begin(), untold.end(), failure) != untold.end(); };
+    const bool folders = kept (UntoldFailure::presetFoldersNotDurable), settings = kept (UntoldFailure::settingsNotDurable);
+
+    if (folders || settings)
+        getHeader().getPresetBrowser().showNotice (noticeText (folders && settings ? BrowserNotice::presetFoldersAndSettingsNotDurable
+                                                               : folders           ? BrowserNotice::presetFoldersNotDurable
+                                                                                   : BrowserNotice::settingsNotDurable));
 }

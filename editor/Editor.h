@@ -5,6 +5,7 @@
 #include "editor/PluginDesign.h"
 #include "editor/PluginHeaderDelegate.h"
 #include "editor/overlays/ControlEditorOverlay.h"
+#include "presets/PresetResults.h"
 #include "ui/core/ContainerBuilder.h"
 #include "ui/lookandfeel/LayoutMetrics.h"
 
@@ -70,6 +71,9 @@ public:
     /** Shows what the preset manager changed since the last look: the lists, the preset's name
         and its modified mark, a change to the favourites that could not be stored. */
     void showPresetChanges();
+    /** Shows what became of a save under the name: the new lists and the preset loaded, and a
+        notice where the save did not happen, or not all as asked. */
+    void showSaveResult (PresetSaveResult result, const juce::String& name);
 
     //==============================================================================
     void pageSelected (int index) override;

@@ -1,6 +1,7 @@
 #include "presets/PresetFolders.h"
 
 #include "engine/text/TextFromOutside.h"
+#include "presets/UntoldFailures.h"
 #include "storage/files/DurableWrite.h"
 
 #include <cstring>
@@ -38,8 +39,13 @@ bool ensureDirectory (const juce::File& path)
         return true;
 
     // Each folder made is made durable in its parent; one whose parent could not be synced is
-    // there all the same.
-    return storage::createFolder (path).outcome != storage::WriteOutcome::failed && path.isDirectory();
+    // there all the same, and the user is told when a browser next opens.
+    const auto made = storage::createFolder (path);
+
+    if (made.outcome == storage::WriteOutcome::notDurable)
+        keepUntoldFailure (UntoldFailure::presetFoldersNotDurable);
+
+    return made.outcome != storage::WriteOutcome::failed && path.isDirectory();
 }
 
 juce::File getUserPresetFolder (const juce::String& sub)

@@ -476,6 +476,10 @@ FavouritesSaveResult PresetManager::saveFavourites()
     if (written.outcome != FavouritesWrite::Outcome::failed)
     {
         favouriteMarks.changesStored();
+
+        // Stored, and the stars show it; but the disk did not confirm it, and the user is told.
+        if (written.outcome == FavouritesWrite::Outcome::writtenNotDurable)
+            favouritesNotDurableFlag = true;
     }
     else
     {
@@ -495,6 +499,7 @@ FavouritesSaveResult PresetManager::saveFavourites()
     switch (written.outcome)
     {
         case FavouritesWrite::Outcome::written: return FavouritesSaveResult::written;
+        case FavouritesWrite::Outcome::writtenNotDurable: return FavouritesSaveResult::writtenNotDurable;
         case FavouritesWrite::Outcome::keptPending: return FavouritesSaveResult::keptPending;
         case FavouritesWrite::Outcome::unchanged: return FavouritesSaveResult::nothingToStore;
         case FavouritesWrite::Outcome::failed: break;

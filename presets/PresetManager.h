@@ -203,10 +203,18 @@ public:
     /** Reads the two folders' listings; takes no lock. */
     UserFolderListing listUserFolders() const;
 
-    /** Saves the current state as a user preset and loads it. Over an existing user preset of
-        that name (in any case) it writes that preset's own file; a new name must pass the name
-        rule (checkPresetName, with DEFAULT's and the factory presets' names taken). */
+    /** Saves the current state as a user preset under a typed name (SAVE AS) and loads it. Over an
+        existing user preset of that name (in any case) it writes that preset's own file; a new
+        name must pass the name rule (checkPresetName, with DEFAULT's and the factory presets'
+        names taken). */
     PresetSaveResult savePreset (const juce::String& presetName, const std::vector<juce::String>& categories);
+
+    /** Saves the current state over the loaded user preset (SAVE) and loads it again: its own
+        file, while it is as it was loaded, or, for a preset of the product folder, a new file of
+        its own file's name in the presets folder that replaces none (the product folder's file
+        then goes, while it is as it was loaded). Nothing is found by name. cannotWrite when no
+        user preset is loaded. */
+    PresetSaveResult saveLoadedPreset (const std::vector<juce::String>& categories);
 
     /** True when a save under that name would write over a preset the user has: a user preset of
         that name in any case, in the user preset folder or the product folder. The folders are
@@ -253,6 +261,9 @@ public:
         /** A change to the favourites could not be stored: the user is told, and why. */
         bool favouritesNotStored = false;
         storage::WriteFailure favouritesFailure = storage::WriteFailure::none;
+        /** A change to the favourites was stored, and the stars show it, but the disk did not
+            confirm it: the user is told it may not survive a power loss. */
+        bool favouritesNotDurable = false;
     };
 
     /** Takes what changed since the last call; the name's change is taken before the modified
@@ -325,7 +336,12 @@ private:
     Preset* findPresetByName (const juce::String& presetName);
     Preset* findUserPresetOfFile (std::string_view path, const juce::String& presetName) const;
     Preset* findUserPresetToSaveOver (const juce::String& presetName) const;
+    /** Where saving over an existing user preset writes: its own file, or the move of a product
+        folder file (whose name may be a new file's) into the presets folder. */
+    SaveTarget targetOf (const Preset& existing, const juce::File& presetsFolder, bool validNewName) const;
     PresetSaveResult resolveSaveTarget (const juce::String& presetName, SaveTarget& target) const;
+    /** Writes the current state to the target, then lists the folders again and loads what it wrote. */
+    PresetSaveResult writeSaveTarget (const SaveTarget& target, const std::vector<juce::String>& categories);
     /** The identity to compare with before writing over or removing a preset's file: as it was
         loaded for the current preset, else as it is now. */
     storage::FileIdentity identityAsRead (const Preset* preset, const juce::File& file) const;
@@ -344,6 +360,7 @@ private:
     std::atomic<bool> listChangedFlag { false };
     std::atomic<bool> housekeepingDueFlag { true };
     std::atomic<bool> favouritesFailedFlag { false };
+    std::atomic<bool> favouritesNotDurableFlag { false };
     /** Why the favourites were not stored; set before favouritesFailedFlag. */
     std::atomic<storage::WriteFailure> favouritesFailure { storage::WriteFailure::none };
 

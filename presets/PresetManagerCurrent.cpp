@@ -34,6 +34,7 @@ PresetManager::Changes PresetManager::takeChanges() noexcept
     changes.listChanged = take (listChangedFlag);
     changes.nameChanged = take (nameChangedFlag);
     changes.favouritesNotStored = take (favouritesFailedFlag);
+    changes.favouritesNotDurable = take (favouritesNotDurableFlag);
 
     if (changes.favouritesNotStored)
         changes.favouritesFailure = favouritesFailure.load();

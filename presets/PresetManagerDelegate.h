@@ -21,8 +21,10 @@ struct FavouritesWrite
         keptPending,
         /** The settings file held the text already: nothing was written. */
         unchanged,
-        /** The settings file cannot be written (or read, and cannot be set aside), or what was
-            written may not be on disk (the text read back is what the folder holds now). */
+        /** Written (or kept beside the file), but it may not be on disk: its folder could not be
+            synced. The text is what the folder holds now. */
+        writtenNotDurable,
+        /** The settings file cannot be written (or read, and cannot be set aside). */
         failed
     };
 
@@ -30,7 +32,7 @@ struct FavouritesWrite
     /** The text stored afterwards; after a failure the text stored in effect then, if it could
         be read. */
     std::optional<juce::String> text;
-    /** failed: why, when a write failed. */
+    /** failed, writtenNotDurable: why, when a write or a sync failed. */
     storage::WriteFailure failure = storage::WriteFailure::none;
 };
 

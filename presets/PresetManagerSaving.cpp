@@ -94,6 +94,31 @@ void PresetManager::takeCurrentFileAsItIs (const juce::File& file)
     }
 }
 
+PresetManager::SaveTarget PresetManager::targetOf (const Preset& existing, const juce::File& presetsFolder,
+                                                    bool validNewName) const
+{
+    SaveTarget target;
+    const auto existingFile = presetFileAt (existing.filePath);
+
+    if (isDirectlyIn (existing.filePath, presetsFolder) || ! validNewName)
+    {
+        // Its own file (also a product-folder preset whose name cannot be a new file's).
+        target.file = existingFile;
+        target.replaces = identityAsRead (&existing, existingFile);
+    }
+    else
+    {
+        // A preset of the product folder moves into the presets folder under its own file's name,
+        // as a new file there: the product folder then loses that file, as it was loaded or asked
+        // about, and no other.
+        target.file = presetFileAt (pathInFolder (presetsFolder.getFullPathName(), fileNameBytes (existingFile)));
+        target.movedFrom = existingFile;
+        target.movedFromAsRead = identityAsRead (&existing, existingFile);
+    }
+
+    return target;
+}
+
 PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName, SaveTarget& target) const
 {
     target = {};
@@ -114,27 +139,10 @@ PresetSaveResult PresetManager::resolveSaveTarget (const juce::String& typedName
     if (! presetsFolder.isDirectory())
         return PresetSaveResult::cannotWrite;
 
-    const auto existingFile = existing != nullptr ? presetFileAt (existing->filePath) : juce::File();
-
-    if (existing != nullptr && (isDirectlyIn (existing->filePath, presetsFolder) || ! validName))
-    {
-        // Its own file (also a product-folder preset whose name cannot be a new file's).
-        target.file = existingFile;
-        target.replaces = identityAsRead (existing, existingFile);
-    }
-    else if (existing != nullptr)
-    {
-        // A preset of the product folder moves into the presets folder under its own file's name,
-        // as a new file there: the product folder then loses that file, as it was loaded or asked
-        // about, and no other.
-        target.file = presetFileAt (pathInFolder (presetsFolder.getFullPathName(), fileNameBytes (existingFile)));
-        target.movedFrom = existingFile;
-        target.movedFromAsRead = identityAsRead (existing, existingFile);
-    }
+    if (existing != nullptr)
+        target = targetOf (*existing, presetsFolder, validName);
     else
-    {
         target.file = presetsFolder.getChildFile (presetName + "." + juce::String (fileExtension));
-    }
 
     return PresetSaveResult::saved;
 }
@@ -178,9 +186,6 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
     const juce::ScopedLock lock (listLock);
     ensureUserPresetsListed();
 
-    if (delegate == nullptr || parser == nullptr)
-        return PresetSaveResult::cannotWrite;
-
     SaveTarget target;
     const auto resolved = resolveSaveTarget (presetName, target);
 
@@ -189,6 +194,39 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
 
     if (resolved != PresetSaveResult::saved)
         return resolved;
+
+    return writeSaveTarget (target, categories);
+}
+
+PresetSaveResult PresetManager::saveLoadedPreset (const std::vector<juce::String>& categories)
+{
+    const juce::ScopedLock lock (listLock);
+    ensureUserPresetsListed();
+    askedAbout = {};
+
+    // The loaded preset itself, never one found by its name: files whose names differ on disk (in
+    // case, in bytes that are not UTF-8, in their normal form) can list alike.
+    if (current.kind != CurrentPreset::Kind::listed || current.preset->type != presetTypeUser || ! isListed (current.preset))
+        return PresetSaveResult::cannotWrite;
+
+    const auto presetsFolder = getUserPresetFolder ("Presets");
+
+    if (! presetsFolder.isDirectory())
+        return PresetSaveResult::cannotWrite;
+
+    const auto& loaded = *current.preset;
+    const bool validName = isValidPresetName (loaded.name, readOnlyPresetNames());
+    const auto target = targetOf (loaded, presetsFolder, validName);
+    const auto result = writeSaveTarget (target, categories);
+
+    // A move never replaces a file: saving again would meet the same name.
+    return result == PresetSaveResult::nameTaken && target.movedFrom != juce::File() ? PresetSaveResult::movedNameTaken : result;
+}
+
+PresetSaveResult PresetManager::writeSaveTarget (const SaveTarget& target, const std::vector<juce::String>& categories)
+{
+    if (delegate == nullptr || parser == nullptr)
+        return PresetSaveResult::cannotWrite;
 
     const auto document = parser->writePreset (delegate->getState(), delegate->getParameterList(), categories);
 
@@ -203,30 +241,41 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
     if (written == storage::WriteOutcome::changed && ! storage::identityOf (target.file).isValid())
         written = storage::createFile (target.file, bytes);
 
+    auto result = PresetSaveResult::saved;
+
     switch (written.outcome)
     {
         case storage::WriteOutcome::done:
+        {
+            // The moved preset's old file goes, only while it is as it was loaded or asked about;
+            // one that stays is told.
+            if (target.movedFrom != juce::File() && target.movedFromAsRead.isValid())
+            {
+                const auto removed = storage::removeFile (target.movedFrom, target.movedFromAsRead);
+
+                if (removed.outcome == storage::WriteOutcome::changed && target.movedFrom.existsAsFile())
+                    result = PresetSaveResult::savedOlderCopyChanged;
+                else if (removed.outcome == storage::WriteOutcome::failed)
+                    result = PresetSaveResult::savedOlderCopyKept;
+            }
+
             break;
+        }
 
         case storage::WriteOutcome::notDurable:
-        {
-            // The file has its name, but the folder could not keep it for sure: told as a failed
-            // write, nothing is marked as saved, and the list shows the folder as it is. The file
-            // as it is now is the one a second save writes over; the product folder's namesake
-            // stays until a save is on disk.
-            rescanUserPresets();
-
-            takeCurrentFileAsItIs (target.file);
-
-            return saveFailure (written.failure);
-        }
+            // The file has its name, but the folder could not keep it for sure: saved, and the
+            // user is told it may not survive a power loss. A moved preset's older file stays
+            // until a save is on disk, as the copy that would.
+            result = PresetSaveResult::savedNotDurable;
+            break;
 
         case storage::WriteOutcome::alreadyThere:
             // Something that is no preset's file (a folder) cannot be written over.
             if (! target.file.existsAsFile())
                 return PresetSaveResult::cannotWrite;
 
-            // Another instance saved under the name meanwhile: listed now, and asked about next time.
+            // Another instance saved under the name meanwhile: listed now, and asked about next
+            // time.
             rescanUserPresets();
             return PresetSaveResult::nameTaken;
 
@@ -248,10 +297,6 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
             return saveFailure (written.failure);
     }
 
-    // The moved preset's old file goes, only while it is as it was loaded or asked about.
-    if (target.movedFrom != juce::File() && target.movedFromAsRead.isValid())
-        storage::removeFile (target.movedFrom, target.movedFromAsRead);
-
     rescanUserPresets();
 
     // Load the preset just written, not a factory preset or DEFAULT of the same name; also when it
@@ -269,7 +314,7 @@ PresetSaveResult PresetManager::savePreset (const juce::String& presetName, cons
         }
     }
 
-    return PresetSaveResult::saved;
+    return result;
 }
 
 PresetDeleteResult PresetManager::deletePreset (Preset* preset)
@@ -291,8 +336,8 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
 
     switch (removed.outcome)
     {
-        // Gone from the folder, though maybe not for sure (told as a failed delete): the list and
-        // the current preset follow the folder as it is.
+        // Gone from the folder, though maybe not for sure (told so): the list and the current
+        // preset follow the folder as it is.
         case storage::WriteOutcome::done:
         case storage::WriteOutcome::notDurable:
             break;
@@ -327,7 +372,7 @@ PresetDeleteResult PresetManager::deletePreset (Preset* preset)
     // Its line goes from the stored favourites, whoever starred it.
     favouriteMarks.presetDeleted (*preset, presets);
     saveFavourites();
-    return removed.outcome == storage::WriteOutcome::done ? PresetDeleteResult::deleted : deleteFailure (removed.failure);
+    return removed.outcome == storage::WriteOutcome::done ? PresetDeleteResult::deleted : PresetDeleteResult::deletedNotDurable;
 }
 
 juce::StringArray PresetManager::readOnlyPresetNames() const

@@ -146,6 +146,7 @@ Change change (const juce::File& file, const FavouritesEdit* edit)
             if (written.outcome == storage::WriteOutcome::notDurable)
             {
                 inEffect.folderSettled = false;
+                result.outcome = Outcome::notDurable;
                 result.reading = std::move (inEffect);
                 result.failure = written.failure;
                 return result;
@@ -205,7 +206,10 @@ Change keepPending (const juce::File& file, const FavouritesEdit& edit)
 
         // Beside the file, but maybe not on disk: in effect as the folder is, and told.
         if (created.outcome == storage::WriteOutcome::notDurable)
+        {
+            result.outcome = Outcome::notDurable;
             result.reading = readInEffect (file);
+        }
 
         return result;
     }

@@ -34,19 +34,22 @@ enum class Outcome
     /** Another instance holds the file: nothing was read or written. */
     busy,
     /** The file cannot be written, or must not be read and cannot be set aside. */
-    failed
+    failed,
+    /** Written (or kept pending), but the folder could not be made durable: what is in effect may
+        not survive a power loss. */
+    notDurable
 };
 
 /** What a change did, and what is in effect afterwards. */
 struct Change
 {
     Outcome outcome = Outcome::busy;
-    /** Written, unchanged or kept pending: what the file holds in effect now. Failed: what it held
-        in effect as it was read (refused: what is at the path could not be set aside), or what it
-        holds now when the write took place but may not be on disk. Busy: nothing. */
+    /** Written, unchanged, kept pending or not durable: what the file holds in effect now. Failed:
+        what it held in effect as it was read (refused: what is at the path could not be set
+        aside). Busy: nothing. */
     Reading reading;
-    /** Failed: why, when a write or a move failed (none when the change would pass the bounds, or
-        the file kept changing under it). */
+    /** Failed or not durable: why, when a write, a move or a sync failed (none when the change
+        would pass the bounds, or the file kept changing under it). */
     storage::WriteFailure failure = storage::WriteFailure::none;
 };
 
@@ -59,14 +62,15 @@ struct Change
     Writes the file when that changed it, then removes the pending changes it folded in. When the
     file is no longer the one read as it is written (another program replaced it, or re-pointed a
     link), it is read and folded again, a few times at most, and the change fails after that. A
-    write that took place but may not be on disk fails too, and keeps the pending changes (the next
-    change folds them in again, before its own edit). */
+    write that took place but may not be on disk is not durable, and keeps the pending changes (the
+    next change folds them in again, before its own edit). */
 Change change (const juce::File& file, const FavouritesEdit* edit);
 
 /** Keeps a change that found the lock held, without it: the favourites lines that the edit adds
     to and removes from what is in effect now go at once into a new pending change beside the file,
     which the next change folds in. Kept pending (unchanged when the edit adds and removes
-    nothing), with what is in effect then; failed when it cannot be written, when
+    nothing), with what is in effect then; not durable when it was created but its folder could
+    not be synced; failed when it cannot be written, when
     maximumPendingChanges wait already, when the pending changes would pass their bounds with it,
     or while the file must not be read. */
 Change keepPending (const juce::File& file, const FavouritesEdit& edit);

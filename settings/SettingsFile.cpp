@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include "presets/UntoldFailures.h"
+
 SettingsFile::SettingsFile (juce::File settingsLocation) : location (std::move (settingsLocation))
 {
     // Read without any lock. "appName" is written when it is missing, and what waits beside the
@@ -87,6 +89,10 @@ bool SettingsFile::readSettings()
         if (changed.outcome == settingsfile::Outcome::busy)
             return settingsRead && usable;
 
+        // No one's action to tell it with: told when a browser next opens.
+        if (changed.outcome == settingsfile::Outcome::notDurable)
+            keepUntoldFailure (UntoldFailure::settingsNotDurable);
+
         reading = std::move (changed.reading);
     }
 
@@ -112,7 +118,8 @@ settingsfile::Outcome SettingsFile::changeSettings (const settingsfile::Favourit
     {
         changed = settingsfile::keepPending (location, *edit);
 
-        if (changed.outcome == settingsfile::Outcome::keptPending)
+        // Beside the file (on disk for sure or not): folded in once the lock is free.
+        if (changed.outcome == settingsfile::Outcome::keptPending || changed.outcome == settingsfile::Outcome::notDurable)
         {
             writeWaiting = true;
             retryLater();
@@ -153,6 +160,11 @@ bool SettingsFile::writeWhatWaits()
             retryLater();
             return false;
 
+        // Written as the instance started, or on its retry: no one's action to tell it with.
+        case settingsfile::Outcome::notDurable:
+            keepUntoldFailure (UntoldFailure::settingsNotDurable);
+            break;
+
         // Nothing to wait for: "appName" goes with the next change that can be written, and the
         // pending changes stay beside the file, in effect, for it.
         case settingsfile::Outcome::written:
@@ -185,6 +197,7 @@ FavouritesWrite SettingsFile::changeFavourites (const settingsfile::FavouritesEd
         case settingsfile::Outcome::written: return { FavouritesWrite::Outcome::written, favourites };
         case settingsfile::Outcome::keptPending: return { FavouritesWrite::Outcome::keptPending, favourites };
         case settingsfile::Outcome::unchanged: return { FavouritesWrite::Outcome::unchanged, favourites };
+        case settingsfile::Outcome::notDurable: return { FavouritesWrite::Outcome::writtenNotDurable, favourites, failure };
         case settingsfile::Outcome::busy:
         case settingsfile::Outcome::failed: break;
     }

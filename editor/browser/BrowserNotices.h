@@ -5,22 +5,33 @@
 #include <vector>
 
 /** What the browser tells the user, in its box with OK alone, when a save, a delete or a star did
-    not happen. A refused name is told by the name rule's own reason (describePresetNameProblem). */
+    not happen, or happened but not all as asked, and what the disk did not confirm when no one
+    could be told at the time. A refused name is told by the name rule's own reason
+    (describePresetNameProblem). */
 enum class BrowserNotice
 {
     saveFileChanged,
     saveNameTaken,
+    saveMovedNameTaken,
     saveCannotWrite,
     saveDiskFull,
     saveDiskError,
+    saveNotDurable,
+    saveOlderCopyKept,
+    saveOlderCopyChanged,
     deleteFileChanged,
     deleteAlreadyGone,
     deleteRefused,
     deleteDiskFull,
     deleteDiskError,
+    deleteNotDurable,
     favouriteNotStored,
     favouriteDiskFull,
-    favouriteDiskError
+    favouriteDiskError,
+    favouriteNotDurable,
+    presetFoldersNotDurable,
+    settingsNotDurable,
+    presetFoldersAndSettingsNotDurable
 };
 
 /** The words of a notice. */

@@ -168,22 +168,10 @@ void PresetBrowser::refreshLists()
     presetList.repaint();
 }
 
-void PresetBrowser::showSaveFailure (const juce::String& reason)
+void PresetBrowser::showNotice (const juce::String& text)
 {
     saveAsDialog.setVisible (false);
-    confirmDialog.showNotice (reason);
-    confirmDialog.setVisible (true);
-}
-
-void PresetBrowser::showDeleteFailure (const juce::String& reason)
-{
-    confirmDialog.showNotice (reason);
-    confirmDialog.setVisible (true);
-}
-
-void PresetBrowser::showFavouritesFailure (const juce::String& reason)
-{
-    confirmDialog.showNotice (reason);
+    confirmDialog.showNotice (text);
     confirmDialog.setVisible (true);
 }
 

@@ -43,12 +43,9 @@ public:
     void setCurrentPreset (Preset* preset);
     /** Both lists update their content (nothing is loaded or chosen by it). */
     void refreshLists();
-    /** Tells the user that a save did not happen, and why, in a box with OK. */
-    void showSaveFailure (const juce::String& reason);
-    /** Tells the user that a delete did not happen, and why, in the same box. */
-    void showDeleteFailure (const juce::String& reason);
-    /** Tells the user that a star could not be stored, and why, in the same box. */
-    void showFavouritesFailure (const juce::String& reason);
+    /** Tells the user what became of a save, a delete or a star that did not go as asked, and why,
+        in a box with OK, over the save-as dialog's place. */
+    void showNotice (const juce::String& text);
     /** A preset of the list could not be loaded (the current one stays): its row shows it, the
         arrow keys go on past it, and otherwise the highlight goes back to the current preset. */
     void presetNotLoaded (Preset* preset, Preset* current);

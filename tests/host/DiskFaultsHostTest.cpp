@@ -64,17 +64,29 @@ juce::StringArray underStrace (const juce::StringArray& command, const juce::Str
     return traced;
 }
 
-/** The editor command on the bundle in the home, with these options; its output. */
-std::string runEditor (const HomeWithPresets& home, const juce::StringArray& options, const fs::path& failingFolder = {})
+/** strace's arguments that make each call of a kind on these paths fail with EIO. */
+juce::StringArray failing (const char* call, const std::vector<fs::path>& paths)
+{
+    juce::StringArray arguments { "-f", "-o", "/dev/null" };
+
+    for (const auto& path : paths)
+        arguments.addArray ({ "-P", path.string() });
+
+    arguments.addArray ({ "-e", juce::String ("trace=") + call, "-e", juce::String ("inject=") + call + ":error=EIO" });
+    return arguments;
+}
+
+/** The editor command on the bundle in the home, with these options, under strace with these
+    arguments when given; its output. */
+std::string runEditor (const HomeWithPresets& home, const juce::StringArray& options, const juce::StringArray& straceArguments = {})
 {
     juce::StringArray arguments { "editor", bundle().getFullPathName(),
                                   juce::File (KESTROVE_HOST_ARTEFACT_DIR).getChildFile ("host-disk-faults.png").getFullPathName() };
     arguments.addArray (options);
     auto command = home.command (arguments, true);
 
-    if (! failingFolder.empty())
-        command = underStrace (command, { "-f", "-o", "/dev/null", "-P", failingFolder.string(), "-e", "trace=fsync",
-                                          "-e", "inject=fsync:error=EIO" });
+    if (! straceArguments.isEmpty())
+        command = underStrace (command, straceArguments);
 
     std::string output;
     const auto exitCode = runCommand (command, output);
@@ -107,10 +119,9 @@ std::set<std::string> namesIn (const fs::path& folder)
 } // namespace
 
 // A save, a delete or a star whose new name (or lost one) the folder's fsync could not make
-// durable may not survive a power loss: the browser says so in a notice, as for any write that
-// failed, and the preset saved so is listed but not loaded. The folder holds what it holds: the
-// new file, the file gone, the star stored.
-TEST (DiskFaultsInTheHost, AChangeWhoseFolderCannotBeSyncedIsToldAsNotDone)
+// durable may not survive a power loss: the browser says so in a notice, and the screen shows the
+// folder as it is: the preset saved so is loaded, the one deleted is gone, the star stored.
+TEST (DiskFaultsInTheHost, AChangeWhoseFolderCannotBeSyncedIsToldAsNotConfirmed)
 {
     const struct
     {
@@ -123,7 +134,7 @@ TEST (DiskFaultsInTheHost, AChangeWhoseFolderCannotBeSyncedIsToldAsNotDone)
         { "save as", {}, false,
           { "--click", "394,16", "--wait", "500", "--click", "302,311", "--wait", "300", "--type", "My Kick", "--key", "Return",
             "--wait", "500" },
-          { "preset: DEFAULT, modified: no\n", "user preset: My Kick.kvtpx KickTune 37\n" } },
+          { "preset: MY KICK, modified: no\n", "user preset: My Kick.kvtpx KickTune 37\n" } },
         { "delete", { "Kick" }, false,
           { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500", "--click", "492,311",
             "--wait", "500", "--click", "318,196", "--wait", "500" },
@@ -137,11 +148,16 @@ TEST (DiskFaultsInTheHost, AChangeWhoseFolderCannotBeSyncedIsToldAsNotDone)
         SCOPED_TRACE (c.name);
         const HomeWithPresets home (c.presets);
         const auto folder = c.inSettingsFolder ? settingsFolderOf (home) : home.presetFolder();
-        fs::create_directories (folder);
+
+        // A first start before: the settings file is there, so that the run below writes only
+        // the change (a first start's own write that the disk did not confirm is told too).
+        std::string firstStart;
+        ASSERT_EQ (runCommand (home.command ({ "state", bundle().getFullPathName() }, false), firstStart), 0) << firstStart;
+        ASSERT_TRUE (fs::is_directory (folder));
 
         auto options = c.clicks;
         options.addArray ({ "--probe", "210,300,180,22", "00b8f8" });
-        const auto output = runEditor (home, options, fs::canonical (folder));
+        const auto output = runEditor (home, options, failing ("fsync", { fs::canonical (folder) }));
 
         EXPECT_NE (output.find (noticeShown), std::string::npos) << output;
 
@@ -275,4 +291,68 @@ TEST (DiskFaultsInTheHost, TheFoldersAFirstStartMakesAreMadeDurableInTheirParent
 
         EXPECT_TRUE (parentSynced) << "its parent is not synced after it was made:\n" << lines.joinIntoString ("\n");
     }
+}
+
+namespace
+{
+const char* const noticeProbe[] = { "--probe", "210,300,180,22", "00b8f8" };
+
+/** The probes of SAVE AS's blue in the output, in their order: 0 where a notice or a question hid it. */
+std::vector<std::string> probesOfSaveAs (const std::string& output)
+{
+    std::vector<std::string> probes;
+    const std::string start = "probe 210,300,180,22 00b8f8: ";
+
+    for (auto at = output.find (start); at != std::string::npos; at = output.find (start, at + 1))
+        probes.push_back (output.substr (at + start.size(), output.find ('\n', at) - at - start.size()));
+
+    return probes;
+}
+} // namespace
+
+// Tom.kvtpx of the product folder is loaded, TUNE changed, SAVE confirmed; the removal of that file
+// after the preset reached Presets fails (unlink gives EIO). The save holds, the older file stays as
+// it was, and the browser says so.
+TEST (DiskFaultsInTheHost, AMovedPresetsOlderFileThatCannotBeRemovedStaysAndIsTold)
+{
+    const HomeWithPresets home (std::vector<std::string> {});
+    const auto older = home.productFolder() / "Tom.kvtpx";
+    writePresetFile (older, 44);
+    const auto olderBefore = readBytes (older);
+
+    auto options = juce::StringArray { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                                       "--click", "682,311", "--click", "94,90", "--click", "394,16", "--wait", "500",
+                                       "--click", "112,311", "--wait", "500", "--click", "318,196", "--wait", "500" };
+    options.addArray (juce::StringArray (noticeProbe, 3));
+    const auto output = runEditor (home, options, failing ("unlink,unlinkat", { fs::canonical (older) }));
+
+    EXPECT_EQ (probesOfSaveAs (output), std::vector<std::string> { "0 pixels" }) << output;
+    EXPECT_EQ (readBytes (older), olderBefore);
+    ASSERT_TRUE (fs::exists (home.presetFolder() / "Tom.kvtpx"));
+    EXPECT_NE (readBytes (home.presetFolder() / "Tom.kvtpx"), olderBefore);
+}
+
+// A first start makes the preset folders, and sets aside a damaged settings file and writes a new
+// one, with no browser open; the disk confirms none of it (each fsync of Documents and of the
+// settings folder fails). The browser says so when it first opens, and, opened again, says no more.
+TEST (DiskFaultsInTheHost, WhatAFirstStartCouldNotMakeSureOfIsToldOnceWhenTheBrowserOpens)
+{
+    const HomeWithPresets home (std::vector<std::string> {});
+    const auto documents = fs::path (home.getFolder().getFullPathName().toStdString()) / "Documents";
+    fs::remove_all (documents / KESTROVE_COMPANY_NAME);
+    fs::create_directories (settingsFolderOf (home));
+    writePresetFile (settingsFolderOf (home) / (KESTROVE_PLUGIN_NAME ".settings"), 1);
+
+    auto options = juce::StringArray { "--click", "394,16", "--wait", "500" };
+    options.addArray (juce::StringArray (noticeProbe, 3));
+    options.addArray ({ "--key", "Return", "--wait", "300", "--click", "394,16", "--wait", "300", "--click", "394,16", "--wait", "500" });
+    options.addArray (juce::StringArray (noticeProbe, 3));
+    const auto output = runEditor (home, options, failing ("fsync", { fs::canonical (documents), fs::canonical (settingsFolderOf (home)) }));
+
+    const auto probes = probesOfSaveAs (output);
+    ASSERT_EQ (probes.size(), 2u) << output;
+    EXPECT_EQ (probes[0], "0 pixels") << output;
+    EXPECT_NE (probes[1], "0 pixels") << output;
+    EXPECT_TRUE (fs::is_directory (documents / KESTROVE_COMPANY_NAME / KESTROVE_PLUGIN_NAME / "Presets"));
+    EXPECT_TRUE (fs::exists (settingsFolderOf (home) / (KESTROVE_PLUGIN_NAME ".settings.set-aside-1")));
 }

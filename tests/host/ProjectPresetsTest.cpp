@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -316,4 +317,172 @@ TEST (ProjectPresets, DeletingAUserPresetKeepsTheProductFolderFiles)
     EXPECT_FALSE (fs::exists (home.presetFolder() / "Kick.kvtpx"));
     EXPECT_EQ (readBytes (home.productFolder() / "Kick.kvtpx"), namesakeBefore);
     EXPECT_EQ (readBytes (home.productFolder() / "kick.kvtpx"), twinBefore);
+}
+
+namespace
+{
+/** How a plug-in state names a file of the product folder ("KICK.kvtpx") or of Presets
+    ("Presets/KICK.kvtpx"): each byte outside printable ASCII, and '%', as '%' and two hex digits. */
+std::string referenceTo (const std::string& fileName, bool inPresets)
+{
+    std::string reference = inPresets ? "Presets/" : "";
+
+    for (const auto byte : fileName)
+    {
+        const auto c = (unsigned char) byte;
+
+        if (c > 0x20 && c < 0x7f && c != '%')
+            reference += (char) c;
+        else
+            reference += juce::String::formatted ("%%%02X", (int) c).toStdString();
+    }
+
+    return reference;
+}
+
+/** A name's preset name as the list shows it (upper case), in UTF-8. */
+std::string listedName (const std::string& fileName)
+{
+    if (juce::CharPointer_UTF8::isValidString (fileName.c_str(), (int) fileName.size()))
+        return juce::String::fromUTF8 (fileName.c_str(), (int) fileName.size()).toUpperCase().toStdString();
+
+    // Each byte as its Latin-1 character.
+    juce::String decoded;
+
+    for (const auto byte : fileName)
+        decoded += juce::String::charToString ((juce::juce_wchar) (unsigned char) byte);
+
+    return decoded.toUpperCase().toStdString();
+}
+
+/** Two files that list alike, or nearly: one directly in the product folder, one in Presets. */
+struct Twins
+{
+    const char* what;
+    std::string productName, presetsName;
+};
+
+const Twins twinRows[] = {
+    { "case", "KICK", "Kick" },
+    { "case_the_other_way", "Kick", "KICK" },
+    { "latin1_against_utf8", "Caf\xe9", "Caf\xc3\xa9" },
+    { "utf8_against_latin1", "Caf\xc3\xa9", "Caf\xe9" },
+    { "nfc_against_nfd", "Caf\xc3\xa9", "Cafe\xcc\x81" },
+    { "nfd_against_nfc", "Cafe\xcc\x81", "Caf\xc3\xa9" },
+};
+
+class SaveOverTwins : public ::testing::TestWithParam<std::tuple<Twins, bool>>
+{
+};
+
+std::string twinsName (const ::testing::TestParamInfo<std::tuple<Twins, bool>>& info)
+{
+    return std::string (std::get<0> (info.param).what) + (std::get<1> (info.param) ? "_product_folder_file_loaded" : "_presets_file_loaded");
+}
+} // namespace
+
+// Twins: a file of the product folder (KickTune 61) and one of Presets (50) that list alike, or
+// nearly (in case, as Latin-1 against UTF-8, NFC against NFD), one of them loaded by the project the
+// host reopens, TUNE changed, SAVE confirmed. SAVE acts on the loaded file alone: one of Presets
+// takes the change in place; one of the product folder moves into Presets under its own file's
+// name, as a new file. Every file the user did not load keeps its bytes, and the saved state names
+// the file written.
+TEST_P (SaveOverTwins, SaveWritesTheLoadedFileAlone)
+{
+    const auto& [twins, productLoaded] = GetParam();
+    const HomeWithPresets home (std::vector<std::string> {});
+    const auto productFile = home.productFolder() / (twins.productName + ".kvtpx");
+    const auto presetsFile = home.presetFolder() / (twins.presetsName + ".kvtpx");
+    writePresetFile (productFile, 61);
+    writePresetFile (presetsFile, 50);
+    const auto productBefore = readBytes (productFile), presetsBefore = readBytes (presetsFile);
+
+    const auto& loadedName = productLoaded ? twins.productName : twins.presetsName;
+    const auto project = hostStateFile (home.getFolder(), listedName (loadedName), referenceTo (loadedName + ".kvtpx", ! productLoaded),
+                                        productLoaded ? 61 : 50);
+    const auto saved = home.getFolder().getChildFile ("saved.bin");
+
+    runEditor (home, "host-save-over-twins.png",
+               { "--restore-state", project.getFullPathName(), "--click", "94,90", "--click", "394,16", "--wait", "500",
+                 "--click", "112,311", "--wait", "500", "--click", "318,196", "--wait", "500", "--save-state", saved.getFullPathName() });
+
+    const auto written = home.presetFolder() / (loadedName + ".kvtpx");
+    const auto tune = kickTuneOfSavedState (saved);
+    EXPECT_NE (tune, 61.0);
+    EXPECT_NE (tune, 50.0);
+    ASSERT_TRUE (fs::exists (written));
+
+    if (productLoaded)
+    {
+        EXPECT_FALSE (fs::exists (productFile));
+        EXPECT_EQ (readBytes (presetsFile), presetsBefore);
+        EXPECT_EQ (filesIn (home.presetFolder()), 2u);
+    }
+    else
+    {
+        EXPECT_EQ (readBytes (productFile), productBefore);
+        EXPECT_EQ (filesIn (home.presetFolder()), 1u);
+    }
+
+    EXPECT_NE (readBytes (written), productLoaded ? productBefore : presetsBefore);
+
+    const auto xml = xmlOfSavedState (saved);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("PresetFile"), juce::String (referenceTo (loadedName + ".kvtpx", true)));
+    EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P (Twins, SaveOverTwins, ::testing::Combine (::testing::ValuesIn (twinRows), ::testing::Bool()), twinsName);
+
+// KICK.kvtpx (KickTune 61) in the product folder and Presets/Kick.kvtpx (50): two KICK rows. The
+// product folder's (the first row of the USER pack: its path sorts first) is loaded, TUNE changed,
+// SAVE confirmed: it moves to Presets/KICK.kvtpx, which is then the loaded preset, and
+// Presets/Kick.kvtpx keeps its 50.
+TEST (ProjectPresets, SavingTheLoadedProductFolderPresetLeavesItsTwinInPresets)
+{
+    const HomeWithPresets home (std::vector<std::string> {});
+    writePresetFile (home.productFolder() / "KICK.kvtpx", 61);
+    writePresetFile (home.presetFolder() / "Kick.kvtpx", 50);
+    const auto twinBefore = readBytes (home.presetFolder() / "Kick.kvtpx");
+    const auto loaded = home.getFolder().getChildFile ("loaded.bin");
+    const auto saved = home.getFolder().getChildFile ("saved.bin");
+
+    runEditor (home, "host-save-product-folder-twin.png",
+               { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                 "--save-state", loaded.getFullPathName(), "--click", "682,311", "--click", "94,90", "--click", "394,16",
+                 "--wait", "500", "--click", "112,311", "--wait", "500", "--click", "318,196", "--wait", "500",
+                 "--save-state", saved.getFullPathName() });
+
+    ASSERT_EQ (kickTuneOfSavedState (loaded), 61.0);
+    EXPECT_EQ (readBytes (home.presetFolder() / "Kick.kvtpx"), twinBefore);
+    EXPECT_FALSE (fs::exists (home.productFolder() / "KICK.kvtpx"));
+    ASSERT_TRUE (fs::exists (home.presetFolder() / "KICK.kvtpx"));
+
+    const auto xml = xmlOfSavedState (saved);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("PresetName"), "KICK");
+    EXPECT_EQ (xml->getStringAttribute ("PresetFile"), "Presets/KICK.kvtpx");
+    EXPECT_NE (kickTuneOfSavedState (saved), 61.0);
+}
+
+// Tom.kvtpx (44) of the product folder is loaded; another program then writes it anew (45). TUNE
+// changed, SAVE confirmed: the preset moves into Presets with the change, the product folder's file
+// stays as that program left it, and the browser says so (a notice hides SAVE AS's blue).
+TEST (ProjectPresets, AMovedPresetsOlderFileThatChangedStaysAndIsTold)
+{
+    const HomeWithPresets home (std::vector<std::string> {});
+    writePresetFile (home.productFolder() / "Tom.kvtpx", 44);
+    const auto source = home.getFolder().getChildFile ("another-program.kvtpx");
+    writePresetFile (source.getFullPathName().toStdString(), 45);
+
+    const auto output = runEditor (home, "host-moved-preset-older-file-changed.png",
+                                   { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500",
+                                     "--click", "682,311", "--add-preset", source.getFullPathName(), "../Tom.kvtpx", "--click", "94,90",
+                                     "--click", "394,16", "--wait", "500", "--click", "112,311", "--wait", "500", "--click", "318,196",
+                                     "--wait", "500", "--probe", "210,300,180,22", "00b8f8" });
+
+    EXPECT_NE (output.find ("probe 210,300,180,22 00b8f8: 0 pixels\n"), std::string::npos) << output;
+    EXPECT_EQ (readBytes (home.productFolder() / "Tom.kvtpx"), readBytes (source.getFullPathName().toStdString()));
+    ASSERT_TRUE (fs::exists (home.presetFolder() / "Tom.kvtpx"));
+    EXPECT_NE (readBytes (home.presetFolder() / "Tom.kvtpx"), readBytes (source.getFullPathName().toStdString()));
 }

@@ -371,7 +371,7 @@ TEST (BoxKeys, SpaceAndReturnPressTheFocusedAnswerOfAQuestionAndANotice)
     EXPECT_FALSE (file.exists());
 
     // A notice has OK alone: Tab stays on it, and Space closes it.
-    s.browser().showDeleteFailure ("The preset could not be deleted.");
+    s.browser().showNotice ("The preset could not be deleted.");
     uitest::pumpMessages (20);
     ASSERT_TRUE (s.question().isVisible());
     s.key (tab);

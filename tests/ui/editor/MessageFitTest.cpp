@@ -132,7 +132,7 @@ TEST_P (MessagesFit, TheBrowsersQuestionsAndNotices)
     juce::String longest;
     for (const auto& text : allNoticeTexts())
     {
-        browser.showSaveFailure (text);
+        browser.showNotice (text);
         expectSetWhole (confirm.getQuestion(), confirm, panelOf (confirm));
         EXPECT_TRUE (confirm.getConfirmButton().isShowing());
         confirm.setVisible (false);
@@ -141,7 +141,7 @@ TEST_P (MessagesFit, TheBrowsersQuestionsAndNotices)
             longest = text;
     }
 
-    browser.showSaveFailure (longest);
+    browser.showNotice (longest);
     uitest::snapshot (*h.editor, "message-notice-" + nameOf (GetParam()));
 }
 

@@ -12,6 +12,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetNames.h"
 #include "presets/PresetParser.h"
+#include "presets/UntoldFailures.h"
 #include "resources/Resources.h"
 
 #include <gtest/gtest.h>
@@ -1252,8 +1253,8 @@ TEST (PresetBrowser, AnEditorBuiltWhileAPresetLoadsLoadsNothing)
 
 // A save, a delete or a star that the disk does not take says why: the disk is full, or could not
 // be written. One that took place in the folder but whose folder could not then be synced may not
-// be on disk: it is told as failed all the same, and the lists show the folders as they are (a
-// preset saved so is listed, and not loaded, and the header keeps its "*").
+// survive a power loss: it is told in words of its own, and the screen shows the folders as they
+// are (a preset saved so is listed and loaded, one deleted so is gone, a star stored so is lit).
 TEST (PresetBrowser, ASaveDeleteOrStarTheDiskDoesNotTakeSaysWhy)
 {
     BrowserSession s;
@@ -1286,16 +1287,16 @@ TEST (PresetBrowser, ASaveDeleteOrStarTheDiskDoesNotTakeSaysWhy)
         saveAs ("Maybe");
     }
 
-    expectNotice ("Not saved: the disk could not be written.");
-    EXPECT_TRUE (userPresetFolder().getChildFile ("Maybe.kvtpx").existsAsFile());
+    expectNotice ("Saved, but the disk did not confirm it: the preset may not survive a power loss.");
+    EXPECT_EQ (storedTune (userPresetFolder().getChildFile ("Maybe.kvtpx")), "60");
     EXPECT_NE (s.rowOf ("MAYBE"), -1);
+    EXPECT_EQ (s.selectedName(), "MAYBE");
     s.h.tick();
-    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "*DEFAULT");
-    EXPECT_TRUE (s.manager().isModified());
+    EXPECT_EQ (s.header().getPresetNameButton().getButtonText(), "MAYBE");
+    EXPECT_EQ (s.manager().getCurrentPresetName(), "MAYBE");
+    EXPECT_FALSE (s.manager().isModified());
 
     // Saved over, loaded, while the disk fails.
-    s.clickRow (browser.getPresetList(), s.rowOf ("MAYBE"));
-    ASSERT_EQ (s.manager().getCurrentPresetName(), "MAYBE");
     s.h.setParameter ("KickTune", 70.0f);
 
     {
@@ -1314,7 +1315,7 @@ TEST (PresetBrowser, ASaveDeleteOrStarTheDiskDoesNotTakeSaysWhy)
         answerQuestion (s, browser.getDeleteButton());
     }
 
-    expectNotice ("Not deleted: the disk could not be written.");
+    expectNotice ("Deleted, but the disk did not confirm it: the preset may come back after a power loss.");
     EXPECT_FALSE (userPresetFolder().getChildFile ("Maybe.kvtpx").exists());
     EXPECT_EQ (s.rowOf ("MAYBE"), -1);
     EXPECT_EQ (s.manager().getLoadedPreset(), nullptr);
@@ -1335,7 +1336,91 @@ TEST (PresetBrowser, ASaveDeleteOrStarTheDiskDoesNotTakeSaysWhy)
         s.press (s.rowComponent (s.rowOf ("DEEP"))->getButton());
     }
 
-    expectNotice ("Not stored: the disk could not be written.");
+    expectNotice ("Stored, but the disk did not confirm it: the change may not survive a power loss.");
     EXPECT_TRUE (s.rowComponent (s.rowOf ("DEEP"))->getButton().getToggleState());
     EXPECT_EQ (storedFavourites(), "FACTORY/DEEP\n");
+}
+
+namespace
+{
+/** A preset file holding a "KickTune", written whole (a new file where one was). */
+void writeTunedPreset (const juce::File& file, int tune)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>KickTune</key><real>"
+                                       + juce::String (tune) + "</real></dict></plist>\n"));
+}
+} // namespace
+
+// SAVE of a preset of the product folder moves its own file into Presets under that file's name,
+// as a new file. Where Presets has that name already (another instance saved it since), nothing is
+// written and the user is told why; where the older file changed since it was loaded, the save
+// holds, that file stays, and the user is told so.
+TEST (PresetBrowser, SavingAProductFolderPresetTellsWhatCouldNotMove)
+{
+    const auto productFolder = userPresetFolder().getParentDirectory();
+    writeTunedPreset (productFolder.getChildFile ("Snare.kvtpx"), 54);
+    writeTunedPreset (productFolder.getChildFile ("Tom.kvtpx"), 44);
+    ASSERT_TRUE (userPresetFolder().createDirectory());
+
+    BrowserSession s;
+    auto& browser = s.browser();
+    const auto expectNotice = [&] (const juce::String& text) { dismissNotice (s, text); };
+
+    s.clickRow (browser.getPresetList(), s.rowOf ("SNARE"));
+    ASSERT_EQ (s.manager().getCurrentPresetName(), "SNARE");
+    writeTunedPreset (userPresetFolder().getChildFile ("Snare.kvtpx"), 99);
+    s.h.setParameter ("KickTune", 70.0f);
+    answerQuestion (s, browser.getSaveButton());
+    expectNotice ("Not saved: the Presets folder already holds a file of this preset's name. Save it under another name.");
+    EXPECT_EQ (storedTune (productFolder.getChildFile ("Snare.kvtpx")), "54");
+    EXPECT_EQ (storedTune (userPresetFolder().getChildFile ("Snare.kvtpx")), "99");
+
+    s.clickRow (browser.getPresetList(), s.rowOf ("TOM"));
+    ASSERT_EQ (s.manager().getCurrentPresetName(), "TOM");
+    writeTunedPreset (productFolder.getChildFile ("Tom.kvtpx"), 45);
+    s.h.setParameter ("KickTune", 71.0f);
+    answerQuestion (s, browser.getSaveButton());
+    expectNotice ("Saved. Its older file outside the Presets folder changed since it was loaded, and stays there.");
+    EXPECT_EQ (storedTune (userPresetFolder().getChildFile ("Tom.kvtpx")), "71");
+    EXPECT_EQ (storedTune (productFolder.getChildFile ("Tom.kvtpx")), "45");
+    ASSERT_NE (s.manager().getLoadedPreset(), nullptr);
+    EXPECT_EQ (s.manager().getLoadedPreset()->filePath, userPresetFolder().getChildFile ("Tom.kvtpx").getFullPathName());
+    EXPECT_EQ (s.selectedName(), "TOM");
+    EXPECT_FALSE (s.manager().isModified());
+}
+
+// A first start whose folders the disk did not confirm, and a damaged settings file set aside (and
+// a new one written) whose folder the disk did not confirm either, while no browser was open to
+// tell it: the next browser to open tells both at once, and only once.
+TEST (PresetBrowser, WhatTheDiskDidNotConfirmWithNoBrowserOpenIsToldOnceWhenOneOpens)
+{
+    // Nothing an earlier test of this process kept.
+    takeUntoldFailures();
+
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    ASSERT_TRUE (documents.getChildFile (JucePlugin_Manufacturer).deleteRecursively());
+    ASSERT_TRUE (documents.createDirectory());
+    const auto settingsFile = SettingsFile::defaultLocation();
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile.replaceWithText ("damaged"));
+
+    std::unique_ptr<BrowserSession> s;
+
+    {
+        const filefaults::FailingFolderSync documentsFailing (documents, EIO);
+        const filefaults::FailingFolderSync settingsFailing (settingsFile.getParentDirectory(), EIO);
+        s = std::make_unique<BrowserSession>();
+    }
+
+    ASSERT_TRUE (userPresetFolder().isDirectory());
+    ASSERT_TRUE (settingsFile.getSiblingFile (settingsFile.getFileName() + ".set-aside-1").existsAsFile());
+    dismissNotice (*s, "The preset folders and the settings file were written, but the disk did not confirm it: they may not "
+                       "survive a power loss.");
+
+    s->press (s->header().getPresetNameButton());
+    ASSERT_FALSE (s->browser().isVisible());
+    s->openBrowser();
+    ASSERT_TRUE (s->browser().isVisible());
+    EXPECT_FALSE (s->browser().getConfirmDialog().isVisible());
 }

@@ -36,27 +36,6 @@ bool wellFormed (const juce::String& text)
     return isWellFormedUtf8 (text.toRawUTF8(), std::strlen (text.toRawUTF8()));
 }
 
-/** A path whose file name holds the bytes, not made through JUCE. */
-fs::path rawPath (const juce::File& folder, const std::string& fileName)
-{
-    return fs::path (folder.getFullPathName().toStdString()) / fileName;
-}
-
-void writeBytes (const fs::path& path, const juce::String& text)
-{
-    fs::create_directories (path.parent_path());
-    std::ofstream out (path, std::ios::binary);
-    out << text.toStdString();
-}
-
-std::string readBytes (const fs::path& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 size_t presetFilesIn (const juce::File& folder)
 {
     size_t count = 0;

@@ -233,7 +233,7 @@ TEST (PresetTargets, OfTheProductFolderOnlyTheFileTheUserLoadedGoes)
         auto& manager = *processor.presetManager;
         ASSERT_TRUE (manager.loadPreset (presetOfFile (manager, loaded)));
         setValue (processor, "KickTune", 70.0f);
-        ASSERT_EQ (manager.savePreset ("KICK", {}), PresetSaveResult::saved);
+        ASSERT_EQ (manager.saveLoadedPreset ({}), PresetSaveResult::saved);
 
         EXPECT_EQ (other.loadFileAsString(), otherBefore);
         EXPECT_FALSE (loaded.exists());
@@ -276,6 +276,75 @@ TEST (PresetTargets, OfTheProductFolderOnlyTheFileTheUserLoadedGoes)
     EXPECT_FLOAT_EQ (valueOf (processor, "KickTune"), 50.0f);
 }
 
+// SAVE acts on the loaded file, never on one that lists alike: a file of the product folder and
+// one of Presets that are twins (in case, Latin-1 against UTF-8, NFC against NFD, either way
+// round). Whichever is loaded, SAVE writes its own file alone: one of Presets in place, one of the
+// product folder moved into Presets under its own name as a new file. The other keeps its bytes.
+TEST (PresetTargets, SaveWritesTheLoadedFileNeverItsTwin)
+{
+    const struct
+    {
+        const char* label;
+        std::string productName, presetsName;
+    } twins[] = {
+        { "case", "KICK", "Kick" },
+        { "case, the other way", "Kick", "KICK" },
+        { "Latin-1 against UTF-8", "Caf\xe9", "Caf\xc3\xa9" },
+        { "UTF-8 against Latin-1", "Caf\xc3\xa9", "Caf\xe9" },
+        { "NFC against NFD", "Caf\xc3\xa9", "Cafe\xcc\x81" },
+        { "NFD against NFC", "Cafe\xcc\x81", "Caf\xc3\xa9" },
+    };
+
+    const auto tuneOf = [] (const std::filesystem::path& path)
+    {
+        return juce::String (readBytes (path)).fromFirstOccurrenceOf ("<key>KickTune</key>", false, false).upToFirstOccurrenceOf ("</", false, false).trim();
+    };
+
+    for (const auto& twin : twins)
+    {
+        for (const bool productLoaded : { true, false })
+        {
+            SCOPED_TRACE (juce::String (twin.label) + (productLoaded ? ", the product folder's loaded" : ", the Presets one loaded"));
+            productFolder().deleteRecursively();
+            const auto product = rawPath (productFolder(), twin.productName + ".kvtpx");
+            const auto inPresets = rawPath (userPresetFolder(), twin.presetsName + ".kvtpx");
+            writeBytes (product, presetDocument ({ { "KickTune", "61" } }));
+            writeBytes (inPresets, presetDocument ({ { "KickTune", "50" } }));
+            const auto productBefore = readBytes (product), presetsBefore = readBytes (inPresets);
+
+            FixtureProcessor processor (factoryNamesArchive());
+            auto& manager = *processor.presetManager;
+            const auto loadedPath = productLoaded ? product : inPresets;
+            Preset* loaded = nullptr;
+
+            for (auto* preset : manager.getPresets())
+                if (preset->type == presetTypeUser && utf8Of (preset->filePath) == loadedPath.string())
+                    loaded = preset;
+
+            ASSERT_NE (loaded, nullptr);
+            ASSERT_TRUE (manager.loadPreset (loaded));
+            setValue (processor, "KickTune", 70.0f);
+            ASSERT_EQ (manager.saveLoadedPreset ({}), PresetSaveResult::saved);
+
+            const auto written = rawPath (userPresetFolder(), (productLoaded ? twin.productName : twin.presetsName) + ".kvtpx");
+            EXPECT_EQ (tuneOf (written), "<real>70");
+            ASSERT_NE (manager.getLoadedPreset(), nullptr);
+            EXPECT_EQ (std::string (utf8Of (manager.getLoadedPreset()->filePath)), written.string());
+            EXPECT_FALSE (manager.isModified());
+
+            if (productLoaded)
+            {
+                EXPECT_FALSE (std::filesystem::exists (product));
+                EXPECT_EQ (readBytes (inPresets), presetsBefore);
+            }
+            else
+            {
+                EXPECT_EQ (readBytes (product), productBefore);
+            }
+        }
+    }
+}
+
 // A save over the loaded preset and its delete act on its file as it was loaded: once another
 // instance saved over it, the file is kept as that one left it and the user is told; a second save
 // (or delete) then acts on it as it is now. The move of a product-folder preset into the presets
@@ -295,10 +364,10 @@ TEST (PresetTargets, SavesAndDeletesActOnlyOnTheFileAsItWasLoaded)
     ASSERT_TRUE (manager.loadPreset (findPreset (manager, "MINE", presetTypeUser)));
     presetFileWithTune (mine, 90);
     setValue (processor, "KickTune", 70.0f);
-    EXPECT_EQ (manager.savePreset ("MINE", {}), PresetSaveResult::fileChanged);
+    EXPECT_EQ (manager.saveLoadedPreset ({}), PresetSaveResult::fileChanged);
     EXPECT_EQ (tuneOf (mine), "<real>90");
     EXPECT_TRUE (manager.isModified());
-    ASSERT_EQ (manager.savePreset ("MINE", {}), PresetSaveResult::saved);
+    ASSERT_EQ (manager.saveLoadedPreset ({}), PresetSaveResult::saved);
     EXPECT_EQ (tuneOf (mine), "<real>70");
 
     // Deleting.
@@ -314,7 +383,7 @@ TEST (PresetTargets, SavesAndDeletesActOnlyOnTheFileAsItWasLoaded)
     ASSERT_TRUE (manager.loadPreset (presetOfFile (manager, snare)));
     const auto saved = presetFileWithTune (userPresetFolder().getChildFile ("Snare.kvtpx"), 99);
     setValue (processor, "KickTune", 71.0f);
-    EXPECT_EQ (manager.savePreset ("SNARE", {}), PresetSaveResult::nameTaken);
+    EXPECT_EQ (manager.saveLoadedPreset ({}), PresetSaveResult::movedNameTaken);
     EXPECT_EQ (tuneOf (snare), "<real>54");
     EXPECT_EQ (tuneOf (saved), "<real>99");
     EXPECT_NE (presetOfFile (manager, saved), nullptr);

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,6 +237,29 @@ inline juce::File productFolder()
 inline juce::File userPresetFolder()
 {
     return productFolder().getChildFile ("Presets");
+}
+
+/** A path whose file name holds the bytes, not made through JUCE. */
+inline std::filesystem::path rawPath (const juce::File& folder, const std::string& fileName)
+{
+    return std::filesystem::path (folder.getFullPathName().toStdString()) / fileName;
+}
+
+/** Writes a file at a path of any bytes, creating its folders. */
+inline void writeBytes (const std::filesystem::path& path, const juce::String& text)
+{
+    std::filesystem::create_directories (path.parent_path());
+    std::ofstream out (path, std::ios::binary);
+    out << text.toStdString();
+}
+
+/** A file's bytes; empty when it cannot be read. */
+inline std::string readBytes (const std::filesystem::path& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 /** Writes a file, creating its folders. */

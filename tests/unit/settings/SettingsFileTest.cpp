@@ -1141,8 +1141,8 @@ TEST (SettingsFile, AStarThatCannotBeStoredIsUndoneAndTold)
 
 // A star the disk does not take says why: a full disk while the new file is written (nothing
 // changed, the star goes off). A star written into the file, or kept beside it while another
-// process holds the lock, whose folder could not then be synced may not be on disk: it is told all
-// the same, and the stars show what the folder holds now. The pending change folded into such a
+// process holds the lock, whose folder could not then be synced may not be on disk: it is stored,
+// told as not confirmed by the disk, and the stars show what the folder holds now. The pending change folded into such a
 // write stays beside the file, and the next write that is on disk folds it in again and removes it.
 TEST (SettingsFile, AStarTheDiskMayNotKeepIsToldWithWhy)
 {
@@ -1175,13 +1175,21 @@ TEST (SettingsFile, AStarTheDiskMayNotKeepIsToldWithWhy)
     // Another instance kept a star beside the file.
     writePending ("1", "FACTORY/DEEP\n", {});
 
+    // Written, but its folder could not be synced: stored, and told in words of its own.
+    const auto expectToldNotDurable = [&manager]
+    {
+        const auto changes = manager.takeChanges();
+        EXPECT_FALSE (changes.favouritesNotStored);
+        EXPECT_TRUE (changes.favouritesNotDurable);
+    };
+
     {
         const filefaults::FailingFolderSync failing (folder, EIO);
         presetNamed (manager, "ZAP")->setFavourite (true);
-        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::writtenNotDurable);
     }
 
-    expectTold (storage::WriteFailure::diskError);
+    expectToldNotDurable();
     EXPECT_EQ (starred (manager), juce::StringArray ("DEEP", "TECHNO", "ZAP"));
     EXPECT_EQ (storedValue ("favorites"), "FACTORY/DEEP\nFACTORY/TECHNO\nFACTORY/ZAP\n");
     EXPECT_TRUE (pendingNamed ("1").existsAsFile());
@@ -1199,10 +1207,10 @@ TEST (SettingsFile, AStarTheDiskMayNotKeepIsToldWithWhy)
     {
         const filefaults::FailingFolderSync failing (folder, EIO);
         presetNamed (manager, "DEEP")->setFavourite (false);
-        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::notStored);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::writtenNotDurable);
     }
 
-    expectTold (storage::WriteFailure::diskError);
+    expectToldNotDurable();
     EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO", "ZAP"));
     EXPECT_EQ (pendingChanges().size(), 1);
 }

@@ -371,6 +371,11 @@ const Twins twinRows[] = {
     { "nfd_against_nfc", "Cafe\xcc\x81", "Caf\xc3\xa9" },
 };
 
+void PrintTo (const Twins& twins, std::ostream* out)
+{
+    *out << twins.what;
+}
+
 class SaveOverTwins : public ::testing::TestWithParam<std::tuple<Twins, bool>>
 {
 };

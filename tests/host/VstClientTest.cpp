@@ -514,6 +514,10 @@ const PointsRow pointsRows[] = {
     { "PulseAcrossTwoBlocks", { { 4, { { 10, 1.0 } } }, { 5, { { 200, 0.0 } } } }, { 4 } },
     { "RiseWithoutFall", { { 4, { { 10, 1.0 } } } }, { 4 } },
     { "OneHeldOverManyBlocks", heldOnFrom (4), { 4 } },
+    // A host that draws the pulse's edges as ramps, point by point.
+    { "PulseDrawnAsRamps",
+      { { 4, { { 10, 0.25 }, { 20, 0.5 }, { 30, 0.75 }, { 40, 1.0 }, { 50, 0.75 }, { 60, 0.5 }, { 70, 0.25 }, { 80, 0.0 } } } },
+      { 4 } },
     { "PulsesInTwoBlocks", { { 4, { { 10, 1.0 }, { 200, 0.0 } } }, { 150, { { 0, 1.0 }, { 1, 0.0 } } } }, { 4, 150 } },
 };
 

@@ -10,6 +10,8 @@ set(KESTROVE_JUCE_PATCHES
     "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-run-loop.patch"
     "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-state.patch"
     "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-block-size.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-parameter-points.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-midi-mapping.patch"
     "${PROJECT_SOURCE_DIR}/cmake/patches/juce-events-message-lock.patch")
 
 # The translation units compiled from the copy, each with the JUCE target that lists it: the VST3

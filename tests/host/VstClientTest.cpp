@@ -1,17 +1,22 @@
 // JUCE's VST3 client, as the build patches it (cmake/patches/), through the real bundle: a stored
-// state of any bytes, handed over by a stream of any habit, and a block longer than the host
-// prepared the plug-in for. Nothing crashes or reads beyond what it was given (the AddressSanitizer
-// build shows what would), and the outcome is the documented one.
+// state of any bytes, handed over by a stream of any habit, a block longer than the host prepared
+// the plug-in for, parameter changes with several points a block, and a host's questions about
+// the MIDI controller mapping with any numbers. Nothing crashes or reads beyond what it was given
+// (the AddressSanitizer build shows what would), and the outcome is the documented one.
 
+#include "HostCommandSupport.h"
 #include "HostTestSupport.h"
 #include "PluginState.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -435,3 +440,213 @@ TEST (OversizedBlock, IsClearedAndTheBlocksAroundItPlay)
     EXPECT_EQ (hosttest::countImplausible (result.output2), 0);
     EXPECT_NEAR (kickTuneOf (*plugin), 80.0, 1.0e-3);
 }
+
+namespace
+{
+constexpr int pointsBlock = 512;
+constexpr int pointsBlocks = 240; // 2.56 s at 48 kHz: a kick has died away to silence long before
+constexpr int tuneBlock = 2;
+
+using BlockPoints = std::map<int, std::vector<testhost::ParameterPoint>>;
+
+/** "Output 2" (the dry kick, channel 0) of blocks of silence sent through the plug-in's own
+    IAudioProcessor::process, each block with the points given for it. */
+juce::AudioBuffer<float> kickOfRawBlocks (const BlockPoints& trigger, const BlockPoints& tune)
+{
+    auto plugin = hosttest::createPlugin();
+
+    if (plugin == nullptr)
+        return {};
+
+    plugin->prepare (48000.0, pointsBlock);
+    const auto triggerId = plugin->getVstParameterId ("Trigger");
+    const auto tuneId = plugin->getVstParameterId ("KickTune");
+    EXPECT_NE (triggerId, 0u);
+    EXPECT_NE (tuneId, 0u);
+
+    juce::AudioBuffer<float> kick (1, pointsBlock * pointsBlocks);
+
+    for (int block = 0; block < pointsBlocks; ++block)
+    {
+        std::vector<testhost::ParameterQueue> changes;
+
+        for (const auto& [id, points] : { std::pair { triggerId, &trigger }, std::pair { tuneId, &tune } })
+            if (const auto found = points->find (block); found != points->end())
+                changes.push_back ({ id, found->second });
+
+        const auto result = plugin->processRaw (pointsBlock, changes);
+
+        if (result.output2.getNumChannels() == 0)
+        {
+            ADD_FAILURE() << "no \"Output 2\"";
+            return {};
+        }
+
+        kick.copyFrom (0, block * pointsBlock, result.output2, 0, 0, pointsBlock);
+    }
+
+    return kick;
+}
+
+struct PointsRow
+{
+    const char* name;
+    /** The points of "Trigger", by block. */
+    BlockPoints trigger;
+    /** The blocks whose first sample fires a kick. */
+    std::vector<int> kickBlocks;
+};
+
+BlockPoints heldOnFrom (int first)
+{
+    // A host that sends the held value again in every block, twice.
+    BlockPoints points { { first, { { 10, 1.0 } } } };
+
+    for (int block = first + 1; block < pointsBlocks; ++block)
+        points[block] = { { 0, 1.0 }, { 300, 1.0 } };
+
+    return points;
+}
+
+const PointsRow pointsRows[] = {
+    { "PulseWithinOneBlock", { { 4, { { 10, 1.0 }, { 200, 0.0 } } } }, { 4 } },
+    { "PulseEndingOnTheBlocksLastSample", { { 4, { { 10, 1.0 }, { 511, 0.0 } } } }, { 4 } },
+    { "PulseAcrossTwoBlocks", { { 4, { { 10, 1.0 } } }, { 5, { { 200, 0.0 } } } }, { 4 } },
+    { "RiseWithoutFall", { { 4, { { 10, 1.0 } } } }, { 4 } },
+    { "OneHeldOverManyBlocks", heldOnFrom (4), { 4 } },
+    // A host that draws the pulse's edges as ramps, point by point.
+    { "PulseDrawnAsRamps",
+      { { 4, { { 10, 0.25 }, { 20, 0.5 }, { 30, 0.75 }, { 40, 1.0 }, { 50, 0.75 }, { 60, 0.5 }, { 70, 0.25 }, { 80, 0.0 } } } },
+      { 4 } },
+    { "PulsesInTwoBlocks", { { 4, { { 10, 1.0 }, { 200, 0.0 } } }, { 150, { { 0, 1.0 }, { 1, 0.0 } } } }, { 4, 150 } },
+};
+
+class ParameterPoints : public ::testing::TestWithParam<PointsRow>
+{
+};
+
+std::string pointsRowName (const ::testing::TestParamInfo<PointsRow>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo (const PointsRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+} // namespace
+
+// A host sending sample-accurate automation: every point of a block reaches the parameter, in
+// order. Each rise of "Trigger" to 1 after a return to 0 fires one kick, on the first sample of
+// its block; the same kick, sample for sample, as one fired by a single point at the block's
+// start. "KickTune", sent three points in one block, ends the block on its last point.
+TEST_P (ParameterPoints, EveryPointReachesTheParameterInOrder)
+{
+    const auto& row = GetParam();
+    const BlockPoints tunePoints { { tuneBlock, { { 0, 0.2 }, { 100, 0.9 }, { 400, 0.5 } } } };
+    const auto kick = kickOfRawBlocks (row.trigger, tunePoints);
+    ASSERT_EQ (kick.getNumSamples(), pointsBlock * pointsBlocks);
+
+    // The same kicks, each from one point at its block's start and one in the next block.
+    BlockPoints single;
+
+    for (const auto block : row.kickBlocks)
+    {
+        single[block] = { { 0, 1.0 } };
+        single[block + 1] = { { 0, 0.0 } };
+    }
+
+    const auto expected = kickOfRawBlocks (single, { { tuneBlock, { { 0, 0.5 } } } });
+    ASSERT_EQ (expected.getNumSamples(), kick.getNumSamples());
+
+    std::vector<juce::int64> starts;
+
+    for (const auto block : row.kickBlocks)
+        starts.push_back ((juce::int64) block * pointsBlock);
+
+    EXPECT_EQ (hosttest::onsets (expected), starts);
+    EXPECT_EQ (hosttest::onsets (kick), starts);
+    EXPECT_EQ (hosttest::maxDifference (kick, expected), 0.0f);
+    EXPECT_EQ (kick.getMagnitude (kick.getNumSamples() - pointsBlock, pointsBlock), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, ParameterPoints, ::testing::ValuesIn (pointsRows), pointsRowName);
+
+namespace
+{
+struct MappingRow
+{
+    const char* name;
+    int bus, channel, controller;
+    /** Whether the controller maps to a parameter: its own, "MIDI CC <channel>|<controller>". */
+    bool answers;
+};
+
+const MappingRow mappingRows[] = {
+    { "FirstControllerOfTheFirstChannel", 0, 0, 0, true },
+    { "ModWheelOfChannel3", 0, 2, 1, true },
+    { "LastControllerOfTheLastChannel", 0, 15, 129, true },
+    // The controller one past the last (the VST3 validator asks it).
+    { "Controller130", 0, 0, 130, false },
+    { "Controller130OfTheLastChannel", 0, 15, 130, false },
+    { "ControllerMinus1", 0, 1, -1, false },
+    { "Controller32767", 0, 0, 32767, false },
+    { "ControllerMinus32768", 0, 0, -32768, false },
+    { "Channel16", 0, 16, 0, false },
+    { "ChannelMinus1", 0, -1, 0, false },
+    { "Channel32767", 0, 32767, 0, false },
+    { "ChannelMinus32768", 0, -32768, 0, false },
+    { "ChannelAndController32767", 0, 32767, 32767, false },
+    // The plug-in has one event bus.
+    { "Bus1", 1, 0, 0, false },
+    { "BusMinus1", -1, 0, 0, false },
+    { "BusIntMax", INT_MAX, 3, 7, false },
+    { "BusIntMin", INT_MIN, 3, 7, false },
+};
+
+class MidiMapping : public ::testing::TestWithParam<MappingRow>
+{
+};
+
+std::string mappingRowName (const ::testing::TestParamInfo<MappingRow>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo (const MappingRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+} // namespace
+
+// A host asks the edit controller (created from the module's factory and connected to its
+// component, as a host does) which parameter a MIDI controller drives. Any bus, channel or
+// controller outside the mapping's 1 x 16 x 130 answers kResultFalse; the others answer with
+// their own parameter. The calls run in the command-line host, in a process of its own: a crash
+// fails the row, as does an answer that never came.
+TEST_P (MidiMapping, AnswersOnlyForTheControllersItMaps)
+{
+    const auto& row = GetParam();
+    std::string output;
+    const auto exitCode = hosttest::runCommand ({ KESTROVE_HOST_CLI, "midi-mapping", hosttest::bundle().getFullPathName(),
+                                                  juce::String (row.bus), juce::String (row.channel), juce::String (row.controller) },
+                                                output);
+
+    EXPECT_EQ (exitCode, 0) << output;
+    hosttest::expectNoReports (output);
+
+    const auto question = "bus " + std::to_string (row.bus) + " channel " + std::to_string (row.channel)
+                          + " controller " + std::to_string (row.controller) + ": ";
+    const auto expected = question + (row.answers ? "kResultTrue id " : "kResultFalse\n");
+    const auto at = output.find (expected);
+    ASSERT_NE (at, std::string::npos) << output;
+
+    if (row.answers)
+    {
+        const auto line = output.substr (at, output.find ('\n', at) - at);
+        const auto title = "\"MIDI CC " + std::to_string (row.channel) + "|" + std::to_string (row.controller) + "\"";
+        EXPECT_NE (line.find (title), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, MidiMapping, ::testing::ValuesIn (mappingRows), mappingRowName);

@@ -1,9 +1,7 @@
 #include "HostedPlugin.h"
 
 #include "PluginState.h"
-
-#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
-#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#include "RawParameterChanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +84,14 @@ juce::AudioProcessorParameter* HostedPlugin::findParameter (const juce::String& 
             return parameter;
 
     return nullptr;
+}
+
+juce::uint32 HostedPlugin::getVstParameterId (const juce::String& idOrName) const
+{
+    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (findParameter (idOrName)))
+        return (juce::uint32) hosted->getParameterID().getLargeIntValue();
+
+    return 0;
 }
 
 float HostedPlugin::normalisedFromPlain (const juce::String& idOrName, double plainValue) const
@@ -406,9 +412,9 @@ private:
     StateStream shape;
     int references = 1;
 };
-} // namespace
 
-void HostedPlugin::setComponentState (const void* data, size_t size, const StateStream& shape)
+/** The plug-in's own VST3 component, under JUCE's hosting. */
+Steinberg::Vst::IComponent& componentOf (juce::AudioPluginInstance& instance)
 {
     struct ComponentFinder : public juce::ExtensionsVisitor
     {
@@ -418,15 +424,128 @@ void HostedPlugin::setComponentState (const void* data, size_t size, const State
     };
 
     ComponentFinder finder;
-    instance->getExtensions (finder);
-    auto* component = finder.component;
+    instance.getExtensions (finder);
 
-    if (component == nullptr)
+    if (finder.component == nullptr)
         throw std::logic_error ("the plug-in has no VST3 component");
+
+    return *finder.component;
+}
+} // namespace
+
+void HostedPlugin::setComponentState (const void* data, size_t size, const StateStream& shape)
+{
+    auto& component = componentOf (*instance);
 
     // Wraps the bytes without copying or owning them.
     HostStateStream stream (data, size, shape);
-    component->setState (&stream);
+    component.setState (&stream);
+}
+
+RenderResult HostedPlugin::processRaw (int numSamples, const std::vector<ParameterQueue>& changes)
+{
+    if (! prepared)
+        throw std::logic_error ("processRaw: the plug-in has not been prepared");
+
+    if (numSamples < 0 || numSamples > maximumBlockSize)
+        throw std::logic_error ("processRaw: block size " + std::to_string (numSamples) + " is outside 0..."
+                                + std::to_string (maximumBlockSize) + ", the prepared maximum");
+
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+
+    if (componentOf (*instance).queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor) != Steinberg::kResultOk
+        || processor == nullptr)
+        throw std::logic_error ("the plug-in's component is no IAudioProcessor");
+
+    // Every bus as JUCE's side arranged it when it prepared the plug-in: silent inputs, outputs
+    // of their own.
+    struct Bus
+    {
+        std::vector<std::vector<float>> samples;
+        std::vector<float*> channels;
+    };
+
+    const auto makeBuses = [this, numSamples] (bool isInput)
+    {
+        std::vector<Bus> buses ((size_t) instance->getBusCount (isInput));
+
+        for (size_t b = 0; b < buses.size(); ++b)
+        {
+            auto& bus = buses[b];
+            bus.samples.assign ((size_t) instance->getChannelCountOfBus (isInput, (int) b),
+                                std::vector<float> ((size_t) std::max (1, numSamples), 0.0f));
+
+            for (auto& channel : bus.samples)
+                bus.channels.push_back (channel.data());
+        }
+
+        return buses;
+    };
+
+    auto inputBuses = makeBuses (true);
+    auto outputBuses = makeBuses (false);
+
+    const auto busBuffers = [] (std::vector<Bus>& buses)
+    {
+        std::vector<Steinberg::Vst::AudioBusBuffers> buffers (buses.size());
+
+        for (size_t b = 0; b < buses.size(); ++b)
+        {
+            buffers[b].numChannels = (Steinberg::int32) buses[b].channels.size();
+            buffers[b].silenceFlags = 0;
+            buffers[b].channelBuffers32 = buses[b].channels.empty() ? nullptr : buses[b].channels.data();
+        }
+
+        return buffers;
+    };
+
+    auto inputs = busBuffers (inputBuses);
+    auto outputs = busBuffers (outputBuses);
+    RawParameterChanges parameterChanges (changes);
+
+    Steinberg::Vst::ProcessContext context {};
+    context.sampleRate = sampleRate;
+    context.tempo = 120.0;
+    context.state = Steinberg::Vst::ProcessContext::kTempoValid; // stopped
+
+    Steinberg::Vst::ProcessData data;
+    data.processMode = Steinberg::Vst::kRealtime;
+    data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    data.numSamples = numSamples;
+    data.numInputs = (Steinberg::int32) inputs.size();
+    data.numOutputs = (Steinberg::int32) outputs.size();
+    data.inputs = inputs.empty() ? nullptr : inputs.data();
+    data.outputs = outputs.empty() ? nullptr : outputs.data();
+    data.inputParameterChanges = &parameterChanges;
+    data.processContext = &context;
+
+    Steinberg::tresult result;
+
+    {
+        const juce::ScopedLock lock (instance->getCallbackLock());
+        result = processor->process (data);
+    }
+
+    processor->release();
+
+    if (result != Steinberg::kResultOk)
+        throw std::runtime_error ("the plug-in refused the block (" + std::to_string (result) + ")");
+
+    RenderResult rendered;
+    rendered.numBlocks = 1;
+
+    const auto collect = [&outputBuses, numSamples] (size_t bus, juce::AudioBuffer<float>& destination)
+    {
+        const auto numChannels = bus < outputBuses.size() ? (int) outputBuses[bus].channels.size() : 0;
+        destination.setSize (numChannels, numSamples);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            destination.copyFrom (channel, 0, outputBuses[bus].channels[(size_t) channel], numSamples);
+    };
+
+    collect (0, rendered.main);
+    collect (1, rendered.output2);
+    return rendered;
 }
 
 //==============================================================================

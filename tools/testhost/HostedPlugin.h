@@ -137,6 +137,22 @@ struct StateStream
     bool tellsItsSize = false;
 };
 
+/** A point of one parameter's automation within one block, as VST3 carries it: a sample offset in
+    the block (unchecked) and a normalised value.
+*/
+struct ParameterPoint
+{
+    int offset = 0;
+    double value = 0.0;
+};
+
+/** One parameter's points within one block (its VST3 parameter ID), in the order they are sent. */
+struct ParameterQueue
+{
+    juce::uint32 id = 0;
+    std::vector<ParameterPoint> points;
+};
+
 /** A plug-in instance driven the way a DAW drives it: a play head that moves on, blocks of a
     chosen size with MIDI at sample positions, both output buses collected, bypass through the
     client's bypass parameter, state as bytes, re-preparation and bus-layout probing.
@@ -171,6 +187,9 @@ public:
         (which JUCE's VST3 client hashes into the VST3 ID), or by its name. Null when none matches.
     */
     juce::AudioProcessorParameter* findParameter (const juce::String& idOrName) const;
+
+    /** The VST3 parameter ID of a parameter (found as findParameter finds it); 0 when there is none. */
+    juce::uint32 getVstParameterId (const juce::String& idOrName) const;
 
     /** Sets a parameter as host automation does (the plug-in sees the change in the next block).
         Returns false when the parameter does not exist.
@@ -222,6 +241,15 @@ public:
 
     /** Renders numSamples of silence in blocks of blockSize. */
     RenderResult renderSilence (juce::int64 numSamples, int blockSize);
+
+    /** Processes one block of silence through the plug-in's own IAudioProcessor::process, as a
+        host other than JUCE's does: its own ProcessData, the transport stopped, and these queues
+        (any number of points each) as the block's parameter changes. JUCE's side of the host is
+        not involved, so its copies of the parameter values are not refreshed. Throws
+        std::logic_error when the plug-in is not prepared or numSamples is outside 0 to the
+        prepared maximum, std::runtime_error when the plug-in refuses the block.
+    */
+    RenderResult processRaw (int numSamples, const std::vector<ParameterQueue>& changes);
 
     //==============================================================================
     /** The host's state bytes (JUCE's "VST3PluginState"). */

@@ -26,6 +26,9 @@ void printUsage()
         "  state-roundtrip <bundle> [scenario.json] saves a state, restores it into a new instance, compares\n"
         "  restore <bundle> <bytes-file>            hands the file's bytes to the processor as its state, prints the state after\n"
         "  layouts <bundle>                        which bus layouts the plug-in accepts\n"
+        "  midi-mapping <bundle> <bus> <channel> <controller> [...]\n"
+        "                                          the edit controller's IMidiMapping answers, asked\n"
+        "                                          without JUCE's hosting\n"
         "  bench <bundle> <scenario.json> [runs] [--baseline <bundle>]\n"
         "                                          times renders of the scenario (real-time factor); with a\n"
         "                                          baseline (an empty plug-in), also the plug-in's own share\n"
@@ -69,6 +72,7 @@ const std::pair<const char*, Command> commands[] = {
     { "state-roundtrip", runStateRoundtrip },
     { "restore", runRestore },
     { "layouts", runLayouts },
+    { "midi-mapping", runMidiMapping },
     { "bench", runBench },
     { "editor", runEditor },
     { "editor-stress", runEditorStress },

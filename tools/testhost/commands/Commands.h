@@ -16,6 +16,7 @@ int runState (const juce::StringArray& args);
 int runStateRoundtrip (const juce::StringArray& args);
 int runRestore (const juce::StringArray& args);
 int runLayouts (const juce::StringArray& args);
+int runMidiMapping (const juce::StringArray& args);
 int runBench (juce::StringArray args);
 int runEditor (const juce::StringArray& args);
 int runEditorStress (const juce::StringArray& args);

@@ -247,7 +247,10 @@ struct AllDrawnLive
 // At every size, the editor drawn from its pictures (the steps and meters copied over what lies
 // behind them, nothing behind them drawn) holds exactly the pixels of the editor drawn live, as
 // it was drawn before it kept pictures: flashes, bars and meter levels between pixels included.
-// The editor is resized in turn as a user drags it, each size shown in a window of its own.
+// The editor is resized in turn as a user drags it, each size shown in a window of its own. Where
+// the display or the host scales the editor, it draws live, and where the scale puts the edges of
+// the steps, meters and sections between two pixels, each such pixel still shows what lies behind
+// it and what every component over it draws there.
 TEST (EditorPictures, HoldWhatDrawingLiveDrawsAtEverySize)
 {
     uitest::EditorHarness h;
@@ -258,14 +261,27 @@ TEST (EditorPictures, HoldWhatDrawingLiveDrawsAtEverySize)
         h.setParameter (juce::String::formatted ("Step%02d", i + 1), values[i]);
     h.setParameter ("StepsPerBeat", 3.0f);
 
-    const std::pair<int, int> sizes[] = { { 790, 330 }, { 632, 264 }, { 853, 356 }, { 1185, 495 }, { 700, 292 }, { 1000, 418 } };
+    struct Case
+    {
+        int width, height;
+        float displayScale, hostScale;
+    };
+
+    const Case cases[] = { { 790, 330, 1, 1 },     { 632, 264, 1, 1 },     { 853, 356, 1, 1 },      { 1185, 495, 1, 1 },
+                           { 700, 292, 1, 1 },     { 1000, 418, 1, 1 },    { 790, 330, 1.25f, 1 },  { 790, 330, 1.5f, 1 },
+                           { 632, 264, 1.5f, 1 },  { 1185, 495, 1.25f, 1 }, { 853, 356, 1.5f, 1 },  { 1000, 418, 2, 1 },
+                           { 790, 330, 1, 1.25f }, { 700, 292, 1, 1.5f },  { 632, 264, 1, 2 } };
     auto& sequencer = *h.editor->getStepSequencer();
 
-    for (const auto& [width, height] : sizes)
+    for (const auto& c : cases)
     {
-        const auto size = juce::String (width) + "x" + juce::String (height);
-        h.editor->setSize (width, height);
-        uitest::RecordingWindow window (*h.editor);
+        const auto size = juce::String (c.width) + "x" + juce::String (c.height);
+        const auto scaled = c.displayScale != 1.0f || c.hostScale != 1.0f;
+        const auto name = size + (c.displayScale != 1.0f ? " on a display at " + juce::String (c.displayScale) : "")
+                          + (c.hostScale != 1.0f ? " scaled by the host to " + juce::String (c.hostScale) : "");
+        h.editor->setScaleFactor (c.hostScale);
+        h.editor->setSize (c.width, c.height);
+        uitest::RecordingWindow window (*h.editor, c.displayScale);
 
         h.processor.kernel->outputValues[kickMeter][0].store (0.3712f);
         h.processor.kernel->outputValues[sourceMeter][0].store (71.234f);
@@ -279,17 +295,22 @@ TEST (EditorPictures, HoldWhatDrawingLiveDrawsAtEverySize)
         h.tick();
         window.paintFrame();
 
-        EXPECT_TRUE (sequencer.getStep (1)->getLook().paintedFromPicture()) << size;
+        EXPECT_EQ (sequencer.getStep (1)->getLook().paintedFromPicture(), ! scaled) << name;
         const auto pictured = window.paintedWhole();
-        EXPECT_TRUE (uitest::samePixels (window.shown(), pictured)) << size;
+        EXPECT_TRUE (uitest::samePixels (window.shown(), pictured)) << name;
         {
             const AllDrawnLive live (window);
-            EXPECT_TRUE (uitest::samePixels (pictured, window.paintedWhole())) << size;
+            EXPECT_TRUE (uitest::samePixels (pictured, window.paintedWhole())) << name;
         }
 
-        uitest::snapshot (window, "editor-pictured-" + size);
+        uitest::snapshot (window,
+                          "editor-pictured-" + size + (c.displayScale != 1.0f ? "-display-" + juce::String (c.displayScale) : "")
+                              + (c.hostScale != 1.0f ? "-host-" + juce::String (c.hostScale) : ""),
+                          c.displayScale);
         h.tick (12); // the flashes end before the next size
     }
+
+    h.editor->setScaleFactor (1.0f);
 }
 
 /** The product editor, counting how often its layout metrics are asked for (every layout and

@@ -2,10 +2,16 @@
 #include "support/EditorHarness.h"
 #include "support/RecordingWindow.h"
 #include "support/SamePixels.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TextFields.h"
 #include "support/UiTestSupport.h"
 
+#include "editor/browser/BrowserNotices.h"
+#include "editor/browser/PresetBrowser.h"
 #include "engine/kernel/TamrelKestroveDSPKernel.h"
 #include "engine/processor/KestroveProcessor.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetNames.h"
 #include "ui/containers/PeakMeterContainer.h"
 #include "ui/containers/StepSequencerContainer.h"
 
@@ -311,6 +317,114 @@ TEST (EditorPictures, HoldWhatDrawingLiveDrawsAtEverySize)
     }
 
     h.editor->setScaleFactor (1.0f);
+}
+
+// A dialog's box grows and shrinks about what it holds while it shows: a question followed by its
+// notice of two lines, a shorter notice, a question again, a reason of one line or several under a
+// name. After each change the window painted frame by frame shows what a whole paint shows, at the
+// smallest size of the editor, the default one and the largest.
+TEST (DialogRepaint, EveryChangeOfABoxShowsWhatAWholePaintShows)
+{
+    const std::pair<int, int> sizes[] = { { 632, 264 }, { 790, 330 }, { 1185, 495 } };
+
+    for (const auto& [width, height] : sizes)
+    {
+        const auto size = juce::String (width) + "x" + juce::String (height);
+        uitest::EditorHarness h;
+        h.editor->stopTimer();
+        h.editor->setResizable (false, false); // its corner, as in WindowedEditor
+        h.editor->setSize (width, height);
+        uitest::RecordingWindow window (*h.editor);
+
+        auto& browser = h.editor->getHeader().getPresetBrowser();
+        auto& confirm = browser.getConfirmDialog();
+        auto& saveAs = browser.getSaveAsDialog();
+
+        const auto press = [] (juce::Component& c)
+        {
+            uitest::click (c, c.getLocalBounds().getCentre().toFloat());
+            uitest::pumpMessages (30);
+        };
+        const auto type = [&saveAs] (const juce::String& text)
+        {
+            auto& field = uitest::fieldOf (saveAs.getNameField());
+            field.selectAll();
+            field.insertTextAtCaret (text);
+            ASSERT_TRUE (uitest::pumpPostedMessages()); // the field reports the change from a message
+        };
+        // JUCE's rasteriser fills a path (the rounded panels) that reaches past the right edge of
+        // what a frame repaints a 256th short in that edge's column: a step or two of a channel.
+        // What a repaint misses differs by far more.
+        const auto shownWhole = [&] (const juce::String& what)
+        {
+            window.paintFrame();
+            EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole(), 2)) << size << ", " << what;
+        };
+        const auto question = [&] (int mode) { return confirm.isVisible() && confirm.getMode() == mode; };
+
+        press (h.editor->getHeader().getPresetNameButton());
+        press (browser.getSaveAsButton());
+        ASSERT_TRUE (saveAs.isVisible()) << size;
+        shownWhole ("the save-as dialog");
+
+        const auto reasonOf = [&saveAs] { return saveAs.getReasonLine().isVisible() ? saveAs.getReasonLine().getText() : juce::String(); };
+        const std::pair<juce::String, PresetNameProblem> names[] = {
+            { "Kick?", PresetNameProblem::refusedCharacter }, { "Kick" + juce::String::charToString (0x202e) + "2", PresetNameProblem::invisibleCharacter },
+            { "DEFAULT", PresetNameProblem::reservedName },  { "Kick", PresetNameProblem::none },
+            { "Kick" + juce::String::charToString (0x85), PresetNameProblem::invisibleCharacter }, { "Kick " + size, PresetNameProblem::none } };
+
+        for (const auto& [name, problem] : names)
+        {
+            type (name);
+            EXPECT_EQ (reasonOf(), describePresetNameProblem (problem)) << size;
+            shownWhole ("the save-as dialog with the name " + name);
+        }
+
+        press (saveAs.getSaveButton());
+        const auto file = getUserPresetFolder ("Presets").getChildFile ("Kick " + size + ".kvtpx");
+        ASSERT_TRUE (file.existsAsFile()) << size;
+        shownWhole ("saved");
+
+        // Another instance writes the preset meanwhile: SAVE's question, then its notice in the
+        // same box, a shorter notice, the question again.
+        const auto savedElsewhere = [&file]
+        {
+            ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                               "<key>KickTune</key><real>90</real></dict></plist>\n"));
+        };
+
+        savedElsewhere();
+        press (browser.getSaveButton());
+        ASSERT_TRUE (question (1)) << size;
+        shownWhole ("SAVE's question");
+
+        press (confirm.getConfirmButton());
+        ASSERT_TRUE (question (ConfirmDialog::noticeMode)) << size;
+        EXPECT_EQ (confirm.getQuestion().getText(), noticeText (BrowserNotice::saveFileChanged));
+        shownWhole ("SAVE's notice after its question");
+
+        confirm.showNotice (noticeText (BrowserNotice::saveDiskFull));
+        shownWhole ("a shorter notice");
+        confirm.setMode (1);
+        shownWhole ("a question after a notice");
+        confirm.showNotice (noticeText (BrowserNotice::saveFileChanged));
+        shownWhole ("a longer notice after a question");
+        press (confirm.getConfirmButton());
+        ASSERT_FALSE (confirm.isVisible()) << size;
+        shownWhole ("the notice closed");
+
+        // And DELETE's.
+        savedElsewhere();
+        press (browser.getDeleteButton());
+        ASSERT_TRUE (question (0)) << size;
+        shownWhole ("DELETE's question");
+        press (confirm.getConfirmButton());
+        ASSERT_TRUE (question (ConfirmDialog::noticeMode)) << size;
+        EXPECT_EQ (confirm.getQuestion().getText(), noticeText (BrowserNotice::deleteFileChanged));
+        shownWhole ("DELETE's notice after its question");
+
+        uitest::snapshot (window, "dialog-notice-after-question-" + size);
+    }
 }
 
 /** The product editor, counting how often its layout metrics are asked for (every layout and

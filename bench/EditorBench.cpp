@@ -142,7 +142,10 @@ constexpr int framesPerSecond = 60, playedSeconds = 10;
     }
 }
 
-void BM_EditorPlayingFrames (benchmark::State& state)
+/** The editor at a width, in a window on a display at a scale, playing: the first second outside
+    what is timed (the window drawn whole, the meters risen, the flashes running), then ten seconds
+    timed. */
+void playEditor (benchmark::State& state, int width, float displayScale)
 {
     KestroveProcessor processor;
     uitest::AudioDriver audio (processor, 48000.0, 400);
@@ -156,12 +159,9 @@ void BM_EditorPlayingFrames (benchmark::State& state)
 
     std::unique_ptr<KestroveEditor> editor (dynamic_cast<KestroveEditor*> (processor.createEditor()));
     editor->stopTimer();
-    const auto width = (int) state.range (0);
     editor->setSize (width, juce::roundToInt (width * 330.0 / 790.0));
-    uitest::RecordingWindow window (*editor);
+    uitest::RecordingWindow window (*editor, displayScale);
 
-    // The first second, outside what is collected: the window drawn whole, the meters risen, the
-    // flashes running.
     for (int frame = 0; frame < framesPerSecond; ++frame)
     {
         audio.play (2);
@@ -172,7 +172,21 @@ void BM_EditorPlayingFrames (benchmark::State& state)
     for (auto _ : state)
         playFrames (audio, *editor, window, framesPerSecond * playedSeconds);
 }
+
+void BM_EditorPlayingFrames (benchmark::State& state)
+{
+    playEditor (state, (int) state.range (0), 1.0f);
+}
 BENCHMARK (BM_EditorPlayingFrames)->ArgName ("width")->Arg (790)->Arg (1185)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// The same ten seconds at the default size on a display that scales the window (in percent): the
+// steps and meters draw live over what lies behind them, and where the scale puts their edges
+// between two pixels they leave those pixels to what lies beside them.
+void BM_EditorPlayingFramesOnAScaledDisplay (benchmark::State& state)
+{
+    playEditor (state, 790, (float) state.range (0) / 100.0f);
+}
+BENCHMARK (BM_EditorPlayingFramesOnAScaledDisplay)->ArgName ("percent")->Arg (125)->Arg (150)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 // A click on the preset's name: the browser opens, has the favourites read again and shows the
 // list; with no user presets, and with 10,000 that are all favourites.

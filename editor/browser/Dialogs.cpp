@@ -53,10 +53,23 @@ void Dialog::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x801d1d1d));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), corner);
 
-    const juce::Rectangle<float> panel (box.getX() - 0.1f * box.getWidth(), box.getY() - 0.1f * box.getHeight(),
-                                        std::max (0.0f, 1.2f * box.getWidth()), std::max (0.0f, 1.2f * box.getHeight()));
     g.setColour (juce::Colour (palette::accentBlue).darker (2.0f));
-    g.fillRoundedRectangle (panel, corner);
+    g.fillRoundedRectangle (panelAround (box), corner);
+}
+
+juce::Rectangle<float> Dialog::panelAround (juce::Rectangle<float> b)
+{
+    return { b.getX() - 0.1f * b.getWidth(), b.getY() - 0.1f * b.getHeight(), std::max (0.0f, 1.2f * b.getWidth()),
+             std::max (0.0f, 1.2f * b.getHeight()) };
+}
+
+void Dialog::setBox (juce::Rectangle<float> newBox)
+{
+    if (newBox == box)
+        return;
+
+    repaint (panelAround (box).getUnion (panelAround (newBox)).getSmallestIntegerContainer());
+    box = newBox;
 }
 
 bool Dialog::keyPressed (const juce::KeyPress& key)
@@ -149,33 +162,34 @@ void ConfirmDialog::setMode (int newMode)
 void ConfirmDialog::resized()
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
-    box = { 0.3f * W, 0.4f * H, W - 0.6f * W, H - 0.8f * H };
+    juce::Rectangle<float> area { 0.3f * W, 0.4f * H, W - 0.6f * W, H - 0.8f * H };
 
-    const float e = 0.5f * box.getHeight(), f = 0.1f * e, g = 0.5f * f;
+    const float e = 0.5f * area.getHeight(), f = 0.1f * e, g = 0.5f * f;
 
     // One line's room, and its font; a text that needs more lines gets them, and the box grows
     // about its middle, as far as the dialog lets its panel go.
     const float oneLine = (float) (int) (e - g);
     question.setFontHeight (0.8f * oneLine);
-    const float grown = std::clamp (roomFor (question, oneLine, (float) (int) box.getWidth()) - oneLine, 0.0f,
-                                    std::max (0.0f, H / 1.2f - box.getHeight()));
+    const float grown = std::clamp (roomFor (question, oneLine, (float) (int) area.getWidth()) - oneLine, 0.0f,
+                                    std::max (0.0f, H / 1.2f - area.getHeight()));
 
     if (grown > 0.0f)
     {
-        box.setY (box.getY() - 0.5f * grown);
-        box.setHeight (box.getHeight() + grown);
-        placed (question, box.getX(), box.getY(), box.getWidth(), oneLine + grown);
+        area.setY (area.getY() - 0.5f * grown);
+        area.setHeight (area.getHeight() + grown);
+        placed (question, area.getX(), area.getY(), area.getWidth(), oneLine + grown);
     }
     else
     {
-        placed (question, box.getX(), box.getY(), box.getWidth(), e - g);
+        placed (question, area.getX(), area.getY(), area.getWidth(), e - g);
     }
 
     // A notice's OK stands alone in the middle.
-    const float confirmX = mode == noticeMode ? box.getX() + 0.25f * box.getWidth() + 0.5f * g : box.getX();
-    const float buttonsY = box.getY() + grown + e + f;
-    placed (confirmButton, confirmX, buttonsY, 0.5f * box.getWidth() - g, e - f);
-    placed (cancelButton, box.getX() + 0.5f * box.getWidth() + g, buttonsY, 0.5f * box.getWidth() - g, e - f);
+    const float confirmX = mode == noticeMode ? area.getX() + 0.25f * area.getWidth() + 0.5f * g : area.getX();
+    const float buttonsY = area.getY() + grown + e + f;
+    placed (confirmButton, confirmX, buttonsY, 0.5f * area.getWidth() - g, e - f);
+    placed (cancelButton, area.getX() + 0.5f * area.getWidth() + g, buttonsY, 0.5f * area.getWidth() - g, e - f);
+    setBox (area);
 }
 
 void ConfirmDialog::visibilityChanged()
@@ -302,13 +316,17 @@ void SaveAsDialog::nameChanged()
     placeReasonAndButtons();
 }
 
-void SaveAsDialog::resized()
+juce::Rectangle<float> SaveAsDialog::baseBox() const
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
-    box = { 0.25f * W, 0.3f * H, W - 0.5f * W, H - 0.6f * H };
+    return { 0.25f * W, 0.3f * H, W - 0.5f * W, H - 0.6f * H };
+}
 
-    const float q = 0.25f * box.getHeight(), g = 0.1f * q, h = 0.5f * g;
-    const float x = box.getX(), y = box.getY(), w = box.getWidth();
+void SaveAsDialog::resized()
+{
+    const auto base = baseBox();
+    const float q = 0.25f * base.getHeight(), g = 0.1f * q, h = 0.5f * g;
+    const float x = base.getX(), y = base.getY(), w = base.getWidth();
 
     placed (title, x, y + h, w, q - g);
     placed (nameField, x, y + q + h, w, q - g);
@@ -321,9 +339,10 @@ void SaveAsDialog::resized()
 void SaveAsDialog::placeReasonAndButtons()
 {
     const auto H = (float) getHeight();
-    const float baseHeight = H - 0.6f * H;
+    const auto base = baseBox();
+    const float baseHeight = base.getHeight();
     const float q = 0.25f * baseHeight, g = 0.1f * q, h = 0.5f * g;
-    const float x = box.getX(), y = box.getY(), w = box.getWidth();
+    const float x = base.getX(), y = base.getY(), w = base.getWidth();
 
     // The reason is set as one line of the categories' row would be; a reason of more lines takes
     // them, and the buttons and the box's bottom move down (the name stays where it is typed),
@@ -335,13 +354,10 @@ void SaveAsDialog::placeReasonAndButtons()
                                         std::max (0.0f, (H - y) / 1.1f - baseHeight))
                           : 0.0f;
 
-    if (box.getHeight() != baseHeight + grown)
-        repaint();
-
-    box.setHeight (baseHeight + grown);
     reasonLine.setBounds (categorySelector.getBounds().withHeight ((int) (oneLine + grown)));
     placed (saveButton, x, y + 3.0f * q + h + grown, 0.5f * w - h, q - g);
     placed (cancelButton, x + 0.5f * w + h, y + 3.0f * q + h + grown, 0.5f * w - h, q - g);
+    setBox (base.withHeight (baseHeight + grown));
 }
 
 void SaveAsDialog::visibilityChanged()

@@ -26,7 +26,17 @@ public:
     juce::Rectangle<float> getBox() const noexcept { return box; }
 
 protected:
+    /** Takes a new box. What the panel covered and what it covers now are repainted: the box may
+        grow or shrink with what it holds while the dialog shows, and its children repaint only
+        their own bounds. */
+    void setBox (juce::Rectangle<float> newBox);
+
     PresetButtonLookAndFeel lookAndFeel;
+
+private:
+    /** The panel drawn around a box: a tenth of its size beyond it on each side. */
+    static juce::Rectangle<float> panelAround (juce::Rectangle<float> area);
+
     juce::Rectangle<float> box;
 };
 
@@ -117,6 +127,8 @@ public:
 
 private:
     void nameChanged();
+    /** The box for the dialog's size, before a reason of several lines grows it. */
+    juce::Rectangle<float> baseBox() const;
     void placeReasonAndButtons();
 
     CategoriesSelector categorySelector;

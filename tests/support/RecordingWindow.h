@@ -13,18 +13,23 @@ namespace uitest
     repaint something that changed leaves it stale here as on a screen, which a whole fresh paint
     of the same window then shows.
 
-    The content is held at the window's top left; the window takes its size.
+    The content is held at the window's top left; the window takes its size. On a scaled display
+    (scale other than 1) the pictures hold the display's pixels, and each area asked for is
+    painted over the display's pixels it touches, as JUCE's Linux peer paints them.
 */
 class RecordingWindow : public juce::Component
 {
 public:
-    explicit RecordingWindow (juce::Component& contentToShow) : content (contentToShow)
+    explicit RecordingWindow (juce::Component& contentToShow, float displayScale = 1.0f)
+        : content (contentToShow), scale (displayScale)
     {
         setOpaque (true);
-        setSize (content.getWidth(), content.getHeight());
         addAndMakeVisible (content);
         content.setTopLeftPosition (0, 0);
-        picture = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+        // A content that the host scales (a transform) takes the room it is scaled to.
+        setSize (content.getBoundsInParent().getWidth(), content.getBoundsInParent().getHeight());
+        picture = juce::Image (juce::Image::ARGB, onDisplay (getLocalBounds()).getWidth(),
+                               onDisplay (getLocalBounds()).getHeight(), true);
         setVisible (true);
         addToDesktop (0);
         paintFrame();
@@ -39,7 +44,8 @@ public:
     /** The areas asked to repaint since the last frame, without painting them. */
     const juce::RectangleList<int>& pendingAreas() const { return pending; }
 
-    /** Paints the areas asked for since the last frame into the picture and returns them. */
+    /** Paints the areas asked for since the last frame into the picture and returns them (in the
+        window's coordinates). */
     juce::RectangleList<int> paintFrame()
     {
         auto areas = pending;
@@ -47,7 +53,14 @@ public:
         areas.clipTo (getLocalBounds());
 
         if (! areas.isEmpty())
-            paintInto (picture, areas);
+        {
+            juce::RectangleList<int> pixels;
+
+            for (const auto& area : areas)
+                pixels.add (onDisplay (area));
+
+            paintInto (picture, pixels);
+        }
 
         return areas;
     }
@@ -68,8 +81,8 @@ public:
     /** The same window painted whole, afresh. */
     juce::Image paintedWhole()
     {
-        juce::Image whole (juce::Image::ARGB, getWidth(), getHeight(), true);
-        paintInto (whole, juce::RectangleList<int> (getLocalBounds()));
+        juce::Image whole (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
+        paintInto (whole, juce::RectangleList<int> (whole.getBounds()));
         return whole;
     }
 
@@ -92,6 +105,7 @@ private:
         juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
         bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
 
+        double getPlatformScaleFactor() const noexcept override { return window.scale; }
         void* getNativeHandle() const override { return nullptr; }
         void setVisible (bool) override {}
         void setTitle (const juce::String&) override {}
@@ -118,8 +132,14 @@ private:
 
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
 
-    /** As JUCE's Linux peer paints a frame: the areas cleared, then the window painted clipped
-        to them. */
+    /** The display's pixels an area of the window touches. */
+    juce::Rectangle<int> onDisplay (juce::Rectangle<int> area) const
+    {
+        return scale == 1.0f ? area : (area.toFloat() * scale).getSmallestIntegerContainer();
+    }
+
+    /** As JUCE's Linux peer paints a frame: the areas (display pixels) cleared, then the window
+        painted clipped to them, scaled to the display. */
     void paintInto (juce::Image& image, const juce::RectangleList<int>& areas)
     {
         for (const auto& area : areas)
@@ -127,11 +147,15 @@ private:
 
         auto context = getLookAndFeel().createGraphicsContext (image, {}, areas);
 
+        if (scale != 1.0f)
+            context->addTransform (juce::AffineTransform::scale (scale));
+
         if (auto* peer = getPeer())
             peer->handlePaint (*context);
     }
 
     juce::Component& content;
+    const float scale;
     juce::Image picture;
     juce::RectangleList<int> pending;
 };

@@ -1,5 +1,8 @@
 #include "ui/core/PicturedLook.h"
 
+#include <cmath>
+#include <optional>
+
 PicturedLook::Place PicturedLook::findPlace() const
 {
     Place place;
@@ -56,7 +59,120 @@ void PicturedLook::paintBackground (juce::Graphics& g, juce::Component& c)
 {
     if (c.isOpaque())
         if (auto* base = opaqueBaseAbove (c))
-            paintBehind (g, c, *base);
+            paintBehindOnWholePixels (g, c, *base);
+}
+
+namespace
+{
+/** Whether a scaled edge lies between two pixels: farther from a pixel's edge than the rounding
+    of its scaling. */
+bool betweenPixels (float edge)
+{
+    return std::abs (edge - std::round (edge)) >= 1.0e-3f;
+}
+
+/** From c's coordinates to the pixels g paints it on, where a scale puts an edge of c between two
+    pixels; nothing where every edge lies on a pixel's edge (whole units on a whole scale), or where
+    none runs along the pixels (a rotation). */
+std::optional<juce::AffineTransform> edgesBetweenPixels (juce::Graphics& g, const juce::Component& c)
+{
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    bool transformed = false;
+
+    for (auto* a = &c; a != nullptr && ! transformed; a = a->getParentComponent())
+        transformed = a->isTransformed();
+
+    if (! transformed && pixelScale == std::floor (pixelScale))
+        return {};
+
+    // Each position and transform up to the top-level component, whose own transform the window
+    // paints too, then what scales the window to g's pixels (a scaled display).
+    juce::AffineTransform toWindow;
+
+    for (auto* a = &c; a != nullptr; a = a->getParentComponent())
+    {
+        if (a->getParentComponent() != nullptr)
+            toWindow = toWindow.translated (a->getPosition());
+
+        toWindow = toWindow.followedBy (a->getTransform());
+    }
+
+    const float ownScale = std::sqrt (std::abs (toWindow.getDeterminant()));
+
+    if (ownScale <= 0.0f || toWindow.mat01 != 0.0f || toWindow.mat10 != 0.0f)
+        return {};
+
+    const auto toPixels = toWindow.scaled (pixelScale / ownScale);
+    const auto onPixels = c.getLocalBounds().toFloat().transformedBy (toPixels);
+
+    for (const float edge : { onPixels.getX(), onPixels.getY(), onPixels.getRight(), onPixels.getBottom() })
+        if (betweenPixels (edge))
+            return toPixels;
+
+    return {};
+}
+
+/** Limits g to the pixels that c covers whole, toPixels taking c's coordinates to them; false when
+    it covers none. */
+bool clipToWholePixels (juce::Graphics& g, const juce::Component& c, const juce::AffineTransform& toPixels)
+{
+    const auto onPixels = c.getLocalBounds().toFloat().transformedBy (toPixels);
+    const bool crossesLeft = betweenPixels (onPixels.getX()), crossesTop = betweenPixels (onPixels.getY());
+    const bool crossesRight = betweenPixels (onPixels.getRight()), crossesBottom = betweenPixels (onPixels.getBottom());
+
+    // The pixels c touches, and those it covers whole.
+    const auto touched = juce::Rectangle<float>::leftTopRightBottom (
+        crossesLeft ? std::floor (onPixels.getX()) : std::round (onPixels.getX()),
+        crossesTop ? std::floor (onPixels.getY()) : std::round (onPixels.getY()),
+        crossesRight ? std::ceil (onPixels.getRight()) : std::round (onPixels.getRight()),
+        crossesBottom ? std::ceil (onPixels.getBottom()) : std::round (onPixels.getBottom()));
+    const auto whole = touched.withTrimmedLeft (crossesLeft ? 1.0f : 0.0f).withTrimmedTop (crossesTop ? 1.0f : 0.0f)
+                           .withTrimmedRight (crossesRight ? 1.0f : 0.0f).withTrimmedBottom (crossesBottom ? 1.0f : 0.0f);
+
+    if (whole.getWidth() < 1.0f || whole.getHeight() < 1.0f || ! g.reduceClipRegion (c.getLocalBounds()))
+        return false;
+
+    // Each row and column of pixels that an edge crosses is taken away. A clip takes away only
+    // the pixels lying whole in what it takes away: each is taken with a quarter of a pixel to
+    // spare on both sides, in units fine enough to place that (1/64 of c's, a scale that floats
+    // undo exactly, so what is drawn afterwards lies where it did).
+    constexpr float fine = 64.0f;
+    const auto fromPixels = toPixels.inverted().scaled (fine);
+    const auto takeAway = [&g, &fromPixels] (juce::Rectangle<float> pixels)
+    {
+        g.excludeClipRegion (pixels.expanded (0.25f).transformedBy (fromPixels).getSmallestIntegerContainer());
+    };
+
+    g.addTransform (juce::AffineTransform::scale (1.0f / fine));
+
+    if (crossesLeft)
+        takeAway (touched.withWidth (1.0f));
+    if (crossesRight)
+        takeAway (touched.withLeft (touched.getRight() - 1.0f));
+    if (crossesTop)
+        takeAway (touched.withHeight (1.0f));
+    if (crossesBottom)
+        takeAway (touched.withTop (touched.getBottom() - 1.0f));
+
+    g.addTransform (juce::AffineTransform::scale (fine));
+    return ! g.isClipEmpty();
+}
+} // namespace
+
+void PicturedLook::paintBehindOnWholePixels (juce::Graphics& g, juce::Component& c, juce::Component& base)
+{
+    const auto toPixels = edgesBetweenPixels (g, c);
+
+    if (! toPixels.has_value())
+    {
+        paintBehind (g, c, base);
+        return;
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+
+    if (clipToWholePixels (g, c, *toPixels))
+        paintBehind (g, c, base);
 }
 
 void PicturedLook::paintBehind (juce::Graphics& g, juce::Component& c, juce::Component& base)
@@ -142,7 +258,7 @@ void PicturedLook::paintLive (juce::Graphics& g, juce::Component* base, const Dr
         return;
 
     if (base != nullptr)
-        paintBehind (g, owner, *base);
+        paintBehindOnWholePixels (g, owner, *base);
 
     drawStill (g, Snap());
 

@@ -27,7 +27,7 @@
     the size and place of every ancestor down from the background, the owner's key), so a layout
     or a new value makes it again; a change of look that none of these shows calls invalidate().
     Where the window does not paint one pixel per unit (a scaled display or editor, a transform)
-    the component draws itself live, the background first.
+    the component draws itself live, the background first, on the pixels it covers whole.
 */
 class PicturedLook
 {
@@ -74,7 +74,8 @@ public:
     static void followBackground (juce::Component& c, bool wanted = true);
 
     /** What lies behind c, painted by c when it is opaque (followBackground): a window repainting
-        something in it then draws nothing behind it. */
+        something in it then draws nothing behind it. Only on the pixels c covers whole (see
+        paintBehindOnWholePixels). */
     static void paintBackground (juce::Graphics& g, juce::Component& c);
 
 private:
@@ -87,6 +88,13 @@ private:
         juce::uint64 layout = 0;
         bool transformed = false;
     };
+
+    /** paintBehind, on the pixels of g that c covers whole. Where a scale puts an edge of an
+        opaque c between two pixels, the window leaves each such pixel to c's parent (JUCE takes
+        from a parent's drawing only the pixels an opaque child covers whole): the parent and c's
+        siblings before it have drawn there, and c draws only its own parts over that, as a
+        component that is not opaque does. */
+    static void paintBehindOnWholePixels (juce::Graphics& g, juce::Component& c, juce::Component& base);
 
     Place findPlace() const;
     /** The owner drawn straight into g: what lies behind it (from base, when given), its still

@@ -2,10 +2,16 @@
 #include "support/EditorHarness.h"
 #include "support/RecordingWindow.h"
 #include "support/SamePixels.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TextFields.h"
 #include "support/UiTestSupport.h"
 
+#include "editor/browser/BrowserNotices.h"
+#include "editor/browser/PresetBrowser.h"
 #include "engine/kernel/TamrelKestroveDSPKernel.h"
 #include "engine/processor/KestroveProcessor.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetNames.h"
 #include "ui/containers/PeakMeterContainer.h"
 #include "ui/containers/StepSequencerContainer.h"
 
@@ -247,7 +253,10 @@ struct AllDrawnLive
 // At every size, the editor drawn from its pictures (the steps and meters copied over what lies
 // behind them, nothing behind them drawn) holds exactly the pixels of the editor drawn live, as
 // it was drawn before it kept pictures: flashes, bars and meter levels between pixels included.
-// The editor is resized in turn as a user drags it, each size shown in a window of its own.
+// The editor is resized in turn as a user drags it, each size shown in a window of its own. Where
+// the display or the host scales the editor, it draws live, and where the scale puts the edges of
+// the steps, meters and sections between two pixels, each such pixel still shows what lies behind
+// it and what every component over it draws there.
 TEST (EditorPictures, HoldWhatDrawingLiveDrawsAtEverySize)
 {
     uitest::EditorHarness h;
@@ -258,14 +267,27 @@ TEST (EditorPictures, HoldWhatDrawingLiveDrawsAtEverySize)
         h.setParameter (juce::String::formatted ("Step%02d", i + 1), values[i]);
     h.setParameter ("StepsPerBeat", 3.0f);
 
-    const std::pair<int, int> sizes[] = { { 790, 330 }, { 632, 264 }, { 853, 356 }, { 1185, 495 }, { 700, 292 }, { 1000, 418 } };
+    struct Case
+    {
+        int width, height;
+        float displayScale, hostScale;
+    };
+
+    const Case cases[] = { { 790, 330, 1, 1 },     { 632, 264, 1, 1 },     { 853, 356, 1, 1 },      { 1185, 495, 1, 1 },
+                           { 700, 292, 1, 1 },     { 1000, 418, 1, 1 },    { 790, 330, 1.25f, 1 },  { 790, 330, 1.5f, 1 },
+                           { 632, 264, 1.5f, 1 },  { 1185, 495, 1.25f, 1 }, { 853, 356, 1.5f, 1 },  { 1000, 418, 2, 1 },
+                           { 790, 330, 1, 1.25f }, { 700, 292, 1, 1.5f },  { 632, 264, 1, 2 } };
     auto& sequencer = *h.editor->getStepSequencer();
 
-    for (const auto& [width, height] : sizes)
+    for (const auto& c : cases)
     {
-        const auto size = juce::String (width) + "x" + juce::String (height);
-        h.editor->setSize (width, height);
-        uitest::RecordingWindow window (*h.editor);
+        const auto size = juce::String (c.width) + "x" + juce::String (c.height);
+        const auto scaled = c.displayScale != 1.0f || c.hostScale != 1.0f;
+        const auto name = size + (c.displayScale != 1.0f ? " on a display at " + juce::String (c.displayScale) : "")
+                          + (c.hostScale != 1.0f ? " scaled by the host to " + juce::String (c.hostScale) : "");
+        h.editor->setScaleFactor (c.hostScale);
+        h.editor->setSize (c.width, c.height);
+        uitest::RecordingWindow window (*h.editor, c.displayScale);
 
         h.processor.kernel->outputValues[kickMeter][0].store (0.3712f);
         h.processor.kernel->outputValues[sourceMeter][0].store (71.234f);
@@ -279,16 +301,129 @@ TEST (EditorPictures, HoldWhatDrawingLiveDrawsAtEverySize)
         h.tick();
         window.paintFrame();
 
-        EXPECT_TRUE (sequencer.getStep (1)->getLook().paintedFromPicture()) << size;
+        EXPECT_EQ (sequencer.getStep (1)->getLook().paintedFromPicture(), ! scaled) << name;
         const auto pictured = window.paintedWhole();
-        EXPECT_TRUE (uitest::samePixels (window.shown(), pictured)) << size;
+        EXPECT_TRUE (uitest::samePixels (window.shown(), pictured)) << name;
         {
             const AllDrawnLive live (window);
-            EXPECT_TRUE (uitest::samePixels (pictured, window.paintedWhole())) << size;
+            EXPECT_TRUE (uitest::samePixels (pictured, window.paintedWhole())) << name;
         }
 
-        uitest::snapshot (window, "editor-pictured-" + size);
+        uitest::snapshot (window,
+                          "editor-pictured-" + size + (c.displayScale != 1.0f ? "-display-" + juce::String (c.displayScale) : "")
+                              + (c.hostScale != 1.0f ? "-host-" + juce::String (c.hostScale) : ""),
+                          c.displayScale);
         h.tick (12); // the flashes end before the next size
+    }
+
+    h.editor->setScaleFactor (1.0f);
+}
+
+// A dialog's box grows and shrinks about what it holds while it shows: a question followed by its
+// notice of two lines, a shorter notice, a question again, a reason of one line or several under a
+// name. After each change the window painted frame by frame shows what a whole paint shows, at the
+// smallest size of the editor, the default one and the largest.
+TEST (DialogRepaint, EveryChangeOfABoxShowsWhatAWholePaintShows)
+{
+    const std::pair<int, int> sizes[] = { { 632, 264 }, { 790, 330 }, { 1185, 495 } };
+
+    for (const auto& [width, height] : sizes)
+    {
+        const auto size = juce::String (width) + "x" + juce::String (height);
+        uitest::EditorHarness h;
+        h.editor->stopTimer();
+        h.editor->setResizable (false, false); // its corner, as in WindowedEditor
+        h.editor->setSize (width, height);
+        uitest::RecordingWindow window (*h.editor);
+
+        auto& browser = h.editor->getHeader().getPresetBrowser();
+        auto& confirm = browser.getConfirmDialog();
+        auto& saveAs = browser.getSaveAsDialog();
+
+        const auto press = [] (juce::Component& c)
+        {
+            uitest::click (c, c.getLocalBounds().getCentre().toFloat());
+            uitest::pumpMessages (30);
+        };
+        const auto type = [&saveAs] (const juce::String& text)
+        {
+            auto& field = uitest::fieldOf (saveAs.getNameField());
+            field.selectAll();
+            field.insertTextAtCaret (text);
+            ASSERT_TRUE (uitest::pumpPostedMessages()); // the field reports the change from a message
+        };
+        // JUCE's rasteriser fills a path (the rounded panels) that reaches past the right edge of
+        // what a frame repaints a 256th short in that edge's column: a step or two of a channel.
+        // What a repaint misses differs by far more.
+        const auto shownWhole = [&] (const juce::String& what)
+        {
+            window.paintFrame();
+            EXPECT_TRUE (uitest::samePixels (window.shown(), window.paintedWhole(), 2)) << size << ", " << what;
+        };
+        const auto question = [&] (int mode) { return confirm.isVisible() && confirm.getMode() == mode; };
+
+        press (h.editor->getHeader().getPresetNameButton());
+        press (browser.getSaveAsButton());
+        ASSERT_TRUE (saveAs.isVisible()) << size;
+        shownWhole ("the save-as dialog");
+
+        const auto reasonOf = [&saveAs] { return saveAs.getReasonLine().isVisible() ? saveAs.getReasonLine().getText() : juce::String(); };
+        const std::pair<juce::String, PresetNameProblem> names[] = {
+            { "Kick?", PresetNameProblem::refusedCharacter }, { "Kick" + juce::String::charToString (0x202e) + "2", PresetNameProblem::invisibleCharacter },
+            { "DEFAULT", PresetNameProblem::reservedName },  { "Kick", PresetNameProblem::none },
+            { "Kick" + juce::String::charToString (0x85), PresetNameProblem::invisibleCharacter }, { "Kick " + size, PresetNameProblem::none } };
+
+        for (const auto& [name, problem] : names)
+        {
+            type (name);
+            EXPECT_EQ (reasonOf(), describePresetNameProblem (problem)) << size;
+            shownWhole ("the save-as dialog with the name " + name);
+        }
+
+        press (saveAs.getSaveButton());
+        const auto file = getUserPresetFolder ("Presets").getChildFile ("Kick " + size + ".kvtpx");
+        ASSERT_TRUE (file.existsAsFile()) << size;
+        shownWhole ("saved");
+
+        // Another instance writes the preset meanwhile: SAVE's question, then its notice in the
+        // same box, a shorter notice, the question again.
+        const auto savedElsewhere = [&file]
+        {
+            ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                               "<key>KickTune</key><real>90</real></dict></plist>\n"));
+        };
+
+        savedElsewhere();
+        press (browser.getSaveButton());
+        ASSERT_TRUE (question (1)) << size;
+        shownWhole ("SAVE's question");
+
+        press (confirm.getConfirmButton());
+        ASSERT_TRUE (question (ConfirmDialog::noticeMode)) << size;
+        EXPECT_EQ (confirm.getQuestion().getText(), noticeText (BrowserNotice::saveFileChanged));
+        shownWhole ("SAVE's notice after its question");
+
+        confirm.showNotice (noticeText (BrowserNotice::saveDiskFull));
+        shownWhole ("a shorter notice");
+        confirm.setMode (1);
+        shownWhole ("a question after a notice");
+        confirm.showNotice (noticeText (BrowserNotice::saveFileChanged));
+        shownWhole ("a longer notice after a question");
+        press (confirm.getConfirmButton());
+        ASSERT_FALSE (confirm.isVisible()) << size;
+        shownWhole ("the notice closed");
+
+        // And DELETE's.
+        savedElsewhere();
+        press (browser.getDeleteButton());
+        ASSERT_TRUE (question (0)) << size;
+        shownWhole ("DELETE's question");
+        press (confirm.getConfirmButton());
+        ASSERT_TRUE (question (ConfirmDialog::noticeMode)) << size;
+        EXPECT_EQ (confirm.getQuestion().getText(), noticeText (BrowserNotice::deleteFileChanged));
+        shownWhole ("DELETE's notice after its question");
+
+        uitest::snapshot (window, "dialog-notice-after-question-" + size);
     }
 }
 

@@ -212,7 +212,8 @@ TEST (PicturedLook, MadeAgainWhenAnythingInItChanges)
 
 // A copy of a picture is only exact pixel for pixel: where the window scales or transforms what
 // it draws, the component draws live, its background first; with nothing opaque behind it, it is
-// not opaque at all and draws only itself.
+// not opaque at all and draws only itself. Where the scale puts an edge between two pixels (two
+// bars side by side sharing a column), that pixel keeps what lies behind and what each draws there.
 TEST (PicturedLook, DrawsLiveWhereACopyWouldNotBeExact)
 {
     /** A layer between the ground and the bar that draws a veil of its own. */
@@ -230,18 +231,24 @@ TEST (PicturedLook, DrawsLiveWhereACopyWouldNotBeExact)
     Veil shifted;
     ground.addAndMakeVisible (shifted);
     shifted.setBounds (0, 0, 120, 100);
-    Bar bar;
+    Bar bar, beside;
     shifted.addAndMakeVisible (bar);
-    bar.setBounds (11, 13, 45, 68);
+    shifted.addAndMakeVisible (beside);
+    bar.setBounds (11, 13, 44, 68);
+    beside.setBounds (55, 13, 44, 68);
     bar.flash = juce::Colours::white.withAlpha ((juce::uint8) 0x66);
+    beside.colour = juce::Colour (0xffff6759);
+    beside.level = 0.81f;
 
-    for (const float scale : { 1.5f, 2.0f })
+    for (const float scale : { 1.25f, 1.5f, 2.0f })
     {
         const auto pictured = ground.createComponentSnapshot (ground.getLocalBounds(), true, scale);
         EXPECT_FALSE (bar.look.paintedFromPicture()) << scale;
         bar.setOpaque (false);
+        beside.setOpaque (false);
         const auto live = ground.createComponentSnapshot (ground.getLocalBounds(), true, scale);
         bar.setOpaque (true);
+        beside.setOpaque (true);
         EXPECT_TRUE (uitest::samePixels (pictured, live)) << scale;
     }
 

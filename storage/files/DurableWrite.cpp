@@ -120,11 +120,18 @@ bool writeAll (int descriptor, const void* data, size_t size)
     error that says they may not be. */
 int syncFolder (const std::string& folder)
 {
-    const int descriptor = ::open (folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int descriptor = -1;
 
-    // A folder that cannot be opened for reading (write-only) cannot be synced by anyone.
+    while ((descriptor = ::open (folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR)
+    {
+    }
+
     if (descriptor < 0)
-        return 0;
+    {
+        // A folder that no one may open for reading (write-only) cannot be synced by anyone; any
+        // other failure (too many open files, the disk) leaves its names unsynced.
+        return errno == EACCES ? 0 : errno;
+    }
 
     int result = 0;
 

@@ -224,6 +224,18 @@ bool leadsTo (const juce::File& file, const FileIdentity& written)
     return now.isValid() && now.device == written.device && now.inode == written.inode;
 }
 
+/** After a write: removes what stopped writes left in the folder of the path the caller named, never
+    in one that a link led the write into (another program's folder), by the clock of the disk the
+    new file is on (its time), so only where the named folder is on that disk. */
+void removeStaleTemporariesBeside (const juce::File& named, const FileIdentity& written)
+{
+    const auto folder = folderBytesOf (named);
+    struct stat info {};
+
+    if (written.isValid() && ::stat (folder.empty() ? "." : folder.c_str(), &info) == 0 && (juce::int64) info.st_dev == written.device)
+        removeStaleTemporaries (folder, written.modifiedNanoseconds);
+}
+
 /** The path of the folder a path is in (its bytes); empty for the root or a bare name. */
 std::string parentBytesOf (const std::string& path)
 {
@@ -392,7 +404,7 @@ WriteResult createFile (const juce::File& file, const juce::MemoryBlock& data)
     if (renamed != Renamed::moved)
         temporary.deleteFile();
 
-    removeStaleTemporaries (folder, 0);
+    removeStaleTemporaries (folderBytesOf (file), 0);
 
     if (renamed == Renamed::targetTaken)
         return { WriteOutcome::alreadyThere, WriteFailure::none };
@@ -433,7 +445,7 @@ WriteResult createFile (const juce::File& file, const juce::MemoryBlock& data)
         return failedResult (WriteFailure::refused);
     }();
 
-    removeStaleTemporaries (folder, written.modifiedNanoseconds);
+    removeStaleTemporariesBeside (file, written);
     return result;
    #endif
 }
@@ -470,7 +482,7 @@ WriteResult replaceFile (const juce::File& file, const FileIdentity& asRead, con
     if (error)
         temporary.deleteFile();
 
-    removeStaleTemporaries (folderBytesOf (target), 0);
+    removeStaleTemporaries (folderBytesOf (file), 0);
     return error ? failedResult (failureOf (error)) : doneResult;
    #else
     if (identityOf (target) != asRead)
@@ -506,7 +518,7 @@ WriteResult replaceFile (const juce::File& file, const FileIdentity& asRead, con
         return leadsTo (file, written) ? synced : changed;
     }();
 
-    removeStaleTemporaries (folderBytesOf (target), written.modifiedNanoseconds);
+    removeStaleTemporariesBeside (file, written);
     return result;
    #endif
 }

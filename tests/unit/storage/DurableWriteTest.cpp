@@ -1,8 +1,8 @@
 // The file layer's three writes (createFile, replaceFile, removeFile) and setAside: each acts on
 // one file as a whole, and only on the file that was read. renameat2 and rename, with which a new
 // file takes its name, are defined in this executable ahead of the C library's (passing each call
-// on), and fsync and write are in support/FileFaults, so that another process can act at the
-// moment after one, and a disk can fail.
+// on), and fsync, write and a folder's opening are in support/FileFaults, so that another process
+// can act at the moment after one, and a disk can fail.
 
 #include "storage/files/BoundedRead.h"
 #include "storage/files/DurableWrite.h"

@@ -16,7 +16,7 @@ std::pair<storage::FileIdentity, bool> folderOf (const juce::File& file)
     const auto identity = storage::identityOf (folder);
 
     // Looked at after the identity: a change in between only makes the time later.
-    const auto settledBefore = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (3.0);
+    const auto settledBefore = juce::Time::getCurrentTime() - juce::RelativeTime::milliseconds (storage::folderTimeStepMilliseconds);
     return { identity, identity.isValid() && folder.getLastModificationTime() < settledBefore };
 }
 

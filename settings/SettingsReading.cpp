@@ -89,6 +89,8 @@ Reading readBeside (const juce::File& file, bool applyPending)
 
         if (applyPending)
         {
+            // Those the file names as folded in are in it already.
+            const auto folded = foldedPendingOf (reading.properties);
             PendingFold fold (std::move (reading.properties));
 
             // Past the bound of all of them, the rest are not even looked at.
@@ -96,6 +98,9 @@ Reading readBeside (const juce::File& file, bool applyPending)
             {
                 if (fold.room() < 0)
                     break;
+
+                if (! folded.empty() && isFoldedIn (folded, pending, storage::identityOf (pending.file)))
+                    continue;
 
                 const auto change = readPending (pending.file, fold.room());
 

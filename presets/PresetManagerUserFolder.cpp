@@ -131,11 +131,13 @@ bool PresetManager::userFoldersChangedSinceListing() const
         listed = lastListing;
     }
 
-    // A folder's time comes from a coarse clock: one that changed just before the listing may
-    // change again within the same tick, and its time would not show it.
+    // A folder's time comes from a coarse clock (FAT's in steps of 2 seconds): one that changed
+    // within a step before the listing may change again within the same step, and its time would
+    // not show it.
     const auto changedSince = [&listed] (const juce::File& folder, const storage::FileIdentity& stamp)
     {
-        return storage::identityOf (folder) != stamp || listed.listedAtMs - stamp.modifiedNanoseconds / 1000000 < 1000;
+        return storage::identityOf (folder) != stamp
+               || listed.listedAtMs - stamp.modifiedNanoseconds / 1000000 < storage::folderTimeStepMilliseconds;
     };
 
     return changedSince (listed.presetsFolder, listed.presetsStamp) || changedSince (listed.rootFolder, listed.rootStamp);

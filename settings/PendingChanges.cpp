@@ -3,6 +3,8 @@
 #include "presets/FavouritesText.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace settingsfile
 {
@@ -52,7 +54,7 @@ PendingListing listPending (const juce::File& settingsFile)
         if (digits.length() > maximumPendingDigits)
             listing.pastTheBound.push_back (entry);
         else
-            found.push_back ({ { entry, digits.getLargeIntValue() }, digits });
+            found.push_back ({ { entry, digits.getLargeIntValue(), digits }, digits });
     }
 
     std::sort (found.begin(), found.end(), [] (const Listed& a, const Listed& b)
@@ -66,6 +68,105 @@ PendingListing listPending (const juce::File& settingsFile)
     return listing;
 }
 
+//==============================================================================
+namespace
+{
+/** A number as a record line writes it: digits, a minus sign before them for a time before 1970;
+    nothing for any other text, or a number beyond 64 bits. */
+std::optional<juce::int64> numberOf (const juce::String& text, bool mayBeNegative)
+{
+    const bool negative = mayBeNegative && text.startsWithChar ('-');
+    const auto digits = negative ? text.substring (1) : text;
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+        return std::nullopt;
+
+    constexpr auto largest = (juce::uint64) std::numeric_limits<juce::int64>::max();
+    juce::uint64 value = 0;
+
+    for (auto c = digits.getCharPointer(); ! c.isEmpty(); ++c)
+    {
+        const auto digit = (juce::uint64) (*c - '0');
+
+        if (value > (largest - digit) / 10)
+            return std::nullopt;
+
+        value = value * 10 + digit;
+    }
+
+    return negative ? -(juce::int64) value : (juce::int64) value;
+}
+} // namespace
+
+bool FoldedPending::names (const PendingFile& pending, const storage::FileIdentity& identity) const noexcept
+{
+    return identity.isValid() && digits == pending.digits && inode == identity.inode && size == identity.size
+           && modifiedNanoseconds == identity.modifiedNanoseconds;
+}
+
+std::vector<FoldedPending> foldedPendingOf (const Properties& properties)
+{
+    std::vector<FoldedPending> folded;
+
+    if (! properties.containsKey (foldedPendingKey))
+        return folded;
+
+    // Outside input like the rest of the file: only lines as written, and no more than are kept.
+    juce::StringArray lines;
+    lines.addTokens (properties.getValue (foldedPendingKey), "\n", {});
+
+    for (const auto& line : lines)
+    {
+        if ((int) folded.size() >= maximumPendingChanges)
+            break;
+
+        juce::StringArray fields;
+        fields.addTokens (line, " ", {});
+
+        if (fields.size() != 4 || fields[0].isEmpty() || fields[0].length() > maximumPendingDigits || ! fields[0].containsOnly ("0123456789"))
+            continue;
+
+        const auto inode = numberOf (fields[1], false), size = numberOf (fields[2], false), time = numberOf (fields[3], true);
+
+        if (inode.has_value() && size.has_value() && time.has_value())
+            folded.push_back ({ fields[0], *inode, *size, *time });
+    }
+
+    return folded;
+}
+
+bool isFoldedIn (const std::vector<FoldedPending>& folded, const PendingFile& pending, const storage::FileIdentity& identity)
+{
+    return std::any_of (folded.begin(), folded.end(), [&] (const FoldedPending& f) { return f.names (pending, identity); });
+}
+
+void nameFoldedPending (Properties& properties, const std::vector<FoldedPending>& folded)
+{
+    if (folded.empty())
+    {
+        properties.removeValue (foldedPendingKey);
+        return;
+    }
+
+    juce::String text;
+
+    for (const auto& f : folded)
+        text << f.digits << ' ' << f.inode << ' ' << f.size << ' ' << f.modifiedNanoseconds << '\n';
+
+    properties.setValue (foldedPendingKey, text);
+}
+
+juce::int64 highestNumberOf (const std::vector<FoldedPending>& folded)
+{
+    juce::int64 highest = 0;
+
+    for (const auto& f : folded)
+        highest = std::max (highest, f.digits.getLargeIntValue());
+
+    return highest;
+}
+
+//==============================================================================
 Properties pendingChangeBetween (const juce::String& before, const juce::String& after)
 {
     const FavouritesText was (before, favouriteLines);
@@ -91,10 +192,11 @@ bool isEmptyChange (const Properties& pending)
     return pending.getValue (favouritesAddedKey).isEmpty() && pending.getValue (favouritesRemovedKey).isEmpty();
 }
 
-storage::WriteResult createPending (const juce::File& settingsFile, const PendingListing& listing, const juce::MemoryBlock& bytes)
+storage::WriteResult createPending (const juce::File& settingsFile, const PendingListing& listing, juce::int64 numberedAfter,
+                                    const juce::MemoryBlock& bytes)
 {
     // The next number after the highest: another instance may take it first.
-    auto number = listing.inOrder.empty() ? (juce::int64) 1 : listing.inOrder.back().number + 1;
+    auto number = std::max (listing.inOrder.empty() ? (juce::int64) 0 : listing.inOrder.back().number, numberedAfter) + 1;
 
     for (int attempt = 0; attempt < 1000 && number <= largestPendingNumber; ++attempt, ++number)
         if (const auto created = storage::createFile (pendingFile (settingsFile, number), bytes);

@@ -17,6 +17,14 @@
     Bounds: numbers of at most maximumPendingDigits digits (a name of more is never read, never the
     base of the next number, and is set aside by the lock's holder); at most maximumPendingChanges
     applied at a time; their content together at most maximumContentBytes, as the file's own.
+
+    A pending change is applied once. The write that folds pending changes into the settings file
+    names them in it ("foldedPending": each one's number as its name has it, and its identity), in
+    the same step as their lines: a pending change that the file names, as it is, is in the file
+    already, and no reading or fold applies it again, whether its removal failed or never came (the
+    process stopped). The lock's holder removes it again at its next change, and a write drops the
+    names of those that are gone. A new pending change is numbered after every number the file
+    names, so that it never takes such a name.
 */
 namespace settingsfile
 {
@@ -34,12 +42,41 @@ constexpr juce::int64 largestPendingNumber = 999999999999999;
 inline const juce::String favouritesAddedKey ("favoritesAdded");
 inline const juce::String favouritesRemovedKey ("favoritesRemoved");
 
+/** The settings file's key that names the pending changes folded into it. */
+inline const juce::String foldedPendingKey ("foldedPending");
+
 /** A pending change beside the settings file. */
 struct PendingFile
 {
     juce::File file;
     juce::int64 number = 0;
+    /** Its number as its name writes it ("05"). */
+    juce::String digits;
 };
+
+/** A pending change folded into the settings file, as the file names it: the digits of its name,
+    and its identity without the device (which may be numbered anew at the next start). */
+struct FoldedPending
+{
+    juce::String digits;
+    juce::int64 inode = 0, size = 0, modifiedNanoseconds = 0;
+
+    /** True when it names the pending change as it is. */
+    bool names (const PendingFile& pending, const storage::FileIdentity& identity) const noexcept;
+};
+
+/** The pending changes that the settings file's properties name as folded in (at most
+    maximumPendingChanges; a line that names none as written is passed over). */
+std::vector<FoldedPending> foldedPendingOf (const Properties& properties);
+
+/** True when one of the folded names the pending change as it is (its identity now). */
+bool isFoldedIn (const std::vector<FoldedPending>& folded, const PendingFile& pending, const storage::FileIdentity& identity);
+
+/** Names the pending changes as folded into the properties (none: the key goes). */
+void nameFoldedPending (Properties& properties, const std::vector<FoldedPending>& folded);
+
+/** The highest number among them; 0 for none. */
+juce::int64 highestNumberOf (const std::vector<FoldedPending>& folded);
 
 /** What is beside the settings file. */
 struct PendingListing
@@ -69,9 +106,10 @@ Properties pendingChangeBetween (const juce::String& before, const juce::String&
 /** True when the pending change adds and removes nothing. */
 bool isEmptyChange (const Properties& pending);
 
-/** Creates the pending change as a new file numbered after the highest listed (the next again
-    where another instance took that one meanwhile): done; notDurable when it was created but may
-    not be on disk; failed (and why) when it cannot be written, or when its number would pass
-    largestPendingNumber. */
-storage::WriteResult createPending (const juce::File& settingsFile, const PendingListing& listing, const juce::MemoryBlock& bytes);
+/** Creates the pending change as a new file numbered after the highest listed and after
+    numberedAfter (the highest the settings file names as folded in; the next again where another
+    instance took that one meanwhile): done; notDurable when it was created but may not be on disk;
+    failed (and why) when it cannot be written, or when its number would pass largestPendingNumber. */
+storage::WriteResult createPending (const juce::File& settingsFile, const PendingListing& listing, juce::int64 numberedAfter,
+                                    const juce::MemoryBlock& bytes);
 } // namespace settingsfile

@@ -15,9 +15,24 @@ constexpr int foldAttempts = 3;
 /** A pending change folded in, as it was read. */
 struct Folded
 {
-    juce::File file;
+    PendingFile pending;
     storage::FileIdentity identity;
 };
+
+/** What the fold found beside the file. */
+struct FoldedBeside
+{
+    /** In the file once it is written: those applied now, and those it names already. */
+    std::vector<Folded> folded;
+    /** Some were applied now: the file must be written, naming them. */
+    bool appliedAny = false;
+};
+
+/** The product's keys, which a file full of other keys makes room for. */
+void makeRoomForTheProductsKeys (Properties& properties)
+{
+    properties.keepAtMost (maximumEntries, { "appName", "favorites", foldedPendingKey });
+}
 
 /** The edit (null for none) and "appName", which every write stores. */
 void applyChange (Properties& properties, const FavouritesEdit* edit)
@@ -33,15 +48,15 @@ void applyChange (Properties& properties, const FavouritesEdit* edit)
     if (edited != stored)
         properties.setValue ("favorites", edited);
 
-    // A file full of other keys makes room for the product's.
-    properties.keepAtMost (maximumEntries, { "appName", "favorites" });
+    makeRoomForTheProductsKeys (properties);
 }
 
 /** Folds the pending changes beside the file into the properties read, setting aside what must
-    not be read; the ones folded in go to folded. */
-Properties foldPending (const juce::File& file, const Properties& stored, std::vector<Folded>& folded)
+    not be read; the ones folded in (or named as folded in already) go to beside. */
+Properties foldPending (const juce::File& file, const Properties& stored, FoldedBeside& beside)
 {
     const auto listing = listPending (file);
+    const auto alreadyIn = foldedPendingOf (stored);
 
     // Kept for a person to look at; nothing reads them again.
     for (const auto& name : listing.pastTheBound)
@@ -52,6 +67,19 @@ Properties foldPending (const juce::File& file, const Properties& stored, std::v
     // Past the bound of all of them, the rest are only looked at, to be set aside.
     for (const auto& pending : listing.toApply())
     {
+        // In the file already (its removal failed, or never came): never applied again over what
+        // changed since, and removed again.
+        if (! alreadyIn.empty())
+        {
+            const auto identity = storage::identityOf (pending.file);
+
+            if (isFoldedIn (alreadyIn, pending, identity))
+            {
+                beside.folded.push_back ({ pending, identity });
+                continue;
+            }
+        }
+
         const auto change = readPending (pending.file, fold.room());
 
         if (change.verdict == Verdict::absent)
@@ -61,12 +89,28 @@ Properties foldPending (const juce::File& file, const Properties& stored, std::v
             fold.passOver();
 
         if (change.verdict == Verdict::readable && fold.apply (change.properties) == PendingFold::Result::applied)
-            folded.push_back ({ pending.file, change.identity });
+        {
+            beside.folded.push_back ({ pending, change.identity });
+            beside.appliedAny = true;
+        }
         else
+        {
             storage::setAside (pending.file, change.identity);
+        }
     }
 
     return fold.result();
+}
+
+/** The file's names of the pending changes folded into it. */
+std::vector<FoldedPending> namesOf (const std::vector<Folded>& folded)
+{
+    std::vector<FoldedPending> names;
+
+    for (const auto& f : folded)
+        names.push_back ({ f.pending.digits, f.identity.inode, f.identity.size, f.identity.modifiedNanoseconds });
+
+    return names;
 }
 } // namespace
 
@@ -100,18 +144,24 @@ Change change (const juce::File& file, const FavouritesEdit* edit)
             reading = {};
         }
 
-        std::vector<Folded> folded;
+        FoldedBeside beside;
         Reading inEffect;
         inEffect.verdict = reading.verdict;
         inEffect.identity = reading.identity;
-        inEffect.properties = foldPending (file, reading.properties, folded);
+        inEffect.properties = foldPending (file, reading.properties, beside);
 
         auto properties = inEffect.properties;
         applyChange (properties, edit);
-        const bool needsWriting = ! (properties == reading.properties);
+
+        // Pending changes applied now are named in the same write as their lines, even where they
+        // changed nothing: a removal that fails, or never comes, leaves them beside the file.
+        const bool needsWriting = beside.appliedAny || ! (properties == reading.properties);
 
         if (needsWriting)
         {
+            // The names of those no longer beside it go.
+            nameFoldedPending (properties, namesOf (beside.folded));
+            makeRoomForTheProductsKeys (properties);
             const auto bytes = encodeWithinBounds (properties);
 
             if (! bytes.has_value())
@@ -153,9 +203,10 @@ Change change (const juce::File& file, const FavouritesEdit* edit)
             }
         }
 
-        // In the file now: the pending changes go, after it was written.
-        for (const auto& pending : folded)
-            storage::removeFile (pending.file, pending.identity);
+        // In the file now: the pending changes go, after it was written. One that stays is named
+        // in the file as folded in, and removed again by the next change.
+        for (const auto& f : beside.folded)
+            storage::removeFile (f.pending.file, f.identity);
 
         // The folder changed a moment ago: the next reading lists it again.
         inEffect.folderSettled = false;
@@ -198,7 +249,15 @@ Change keepPending (const juce::File& file, const FavouritesEdit& edit)
     if (listing.inOrder.size() >= (size_t) maximumPendingChanges)
         return result;
 
-    const auto created = createPending (file, listing, *bytes);
+    // Numbered after every pending change the file names as folded in, as it is after the listing:
+    // one the listing missed may have gone just before it, with its name still in the file.
+    auto named = foldedPendingOf (result.reading.properties);
+
+    if (storage::identityOf (file) != result.reading.identity)
+        if (const auto now = read (file); now.verdict == Verdict::readable)
+            named = foldedPendingOf (now.properties);
+
+    const auto created = createPending (file, listing, highestNumberOf (named), *bytes);
 
     if (created.outcome != storage::WriteOutcome::done)
     {

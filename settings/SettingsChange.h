@@ -58,12 +58,14 @@ struct Change
     the file, sets aside one that must not be read (failed when it cannot be moved), folds in the
     pending changes beside it in their order (setting aside one that does not decode or is beyond
     the bounds, and names past their bound), then applies the edit (null for none) to "favorites",
-    and "appName", which every write stores; a file full of other keys makes room for the two.
-    Writes the file when that changed it, then removes the pending changes it folded in. When the
-    file is no longer the one read as it is written (another program replaced it, or re-pointed a
-    link), it is read and folded again, a few times at most, and the change fails after that. A
-    write that took place but may not be on disk is not durable, and keeps the pending changes (the
-    next change folds them in again, before its own edit). */
+    and "appName", which every write stores; a file full of other keys makes room for the
+    product's. Writes the file when that changed it, or when it folded pending changes in (the file
+    names them, so that none is applied twice), then removes the pending changes it folded in; one
+    that the file names already is not applied again, and is removed again. When the file is no
+    longer the one read as it is written (another program replaced it, or re-pointed a link), it is
+    read and folded again, a few times at most, and the change fails after that. A write that took
+    place but may not be on disk is not durable, and keeps the pending changes (after a power loss
+    the file may be the old one, which does not name them: the next change folds them in again). */
 Change change (const juce::File& file, const FavouritesEdit* edit);
 
 /** Keeps a change that found the lock held, without it: the favourites lines that the edit adds

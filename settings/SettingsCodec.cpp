@@ -318,6 +318,11 @@ void Properties::setValue (const juce::String& key, const juce::String& value)
     entries.emplace_back (key, value);
 }
 
+void Properties::removeValue (const juce::String& key)
+{
+    entries.erase (std::remove_if (entries.begin(), entries.end(), [&key] (const auto& entry) { return entry.first == key; }), entries.end());
+}
+
 void Properties::keepAtMost (int count, const juce::StringArray& keysToKeep)
 {
     for (auto i = (int) entries.size() - 1; i >= 0 && (int) entries.size() > count; --i)

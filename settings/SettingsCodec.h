@@ -25,7 +25,8 @@ constexpr juce::int64 maximumFileBytes = 1024 * 1024;
     and texts with their zero bytes). */
 constexpr juce::int64 maximumContentBytes = 4 * 1024 * 1024;
 
-/** The most entries a file may hold; the product stores two ("appName", "favorites"). */
+/** The most entries a file may hold; the product stores two ("appName", "favorites"), and a third
+    while it names pending changes folded in ("foldedPending"). */
 constexpr int maximumEntries = 64;
 
 /** The keys and values of a settings file, in the order of the file (new keys go last). A key is
@@ -40,6 +41,9 @@ public:
 
     /** Sets a key's value, in its place when the key is there, else at the end. */
     void setValue (const juce::String& key, const juce::String& value);
+
+    /** Removes a key, when it is there. */
+    void removeValue (const juce::String& key);
 
     /** Removes the last keys not among those kept until at most count remain. */
     void keepAtMost (int count, const juce::StringArray& keysToKeep);

@@ -16,7 +16,7 @@ std::pair<storage::FileIdentity, bool> folderOf (const juce::File& file)
     const auto identity = storage::identityOf (folder);
 
     // Looked at after the identity: a change in between only makes the time later.
-    const auto settledBefore = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (3.0);
+    const auto settledBefore = juce::Time::getCurrentTime() - juce::RelativeTime::milliseconds (storage::folderTimeStepMilliseconds);
     return { identity, identity.isValid() && folder.getLastModificationTime() < settledBefore };
 }
 
@@ -89,6 +89,8 @@ Reading readBeside (const juce::File& file, bool applyPending)
 
         if (applyPending)
         {
+            // Those the file names as folded in are in it already.
+            const auto folded = foldedPendingOf (reading.properties);
             PendingFold fold (std::move (reading.properties));
 
             // Past the bound of all of them, the rest are not even looked at.
@@ -96,6 +98,9 @@ Reading readBeside (const juce::File& file, bool applyPending)
             {
                 if (fold.room() < 0)
                     break;
+
+                if (! folded.empty() && isFoldedIn (folded, pending, storage::identityOf (pending.file)))
+                    continue;
 
                 const auto change = readPending (pending.file, fold.room());
 

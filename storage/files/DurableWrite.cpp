@@ -120,11 +120,18 @@ bool writeAll (int descriptor, const void* data, size_t size)
     error that says they may not be. */
 int syncFolder (const std::string& folder)
 {
-    const int descriptor = ::open (folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int descriptor = -1;
 
-    // A folder that cannot be opened for reading (write-only) cannot be synced by anyone.
+    while ((descriptor = ::open (folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR)
+    {
+    }
+
     if (descriptor < 0)
-        return 0;
+    {
+        // A folder that no one may open for reading (write-only) cannot be synced by anyone; any
+        // other failure (too many open files, the disk) leaves its names unsynced.
+        return errno == EACCES ? 0 : errno;
+    }
 
     int result = 0;
 
@@ -215,6 +222,18 @@ bool leadsTo (const juce::File& file, const FileIdentity& written)
 {
     const auto now = identityOf (file);
     return now.isValid() && now.device == written.device && now.inode == written.inode;
+}
+
+/** After a write: removes what stopped writes left in the folder of the path the caller named, never
+    in one that a link led the write into (another program's folder), by the clock of the disk the
+    new file is on (its time), so only where the named folder is on that disk. */
+void removeStaleTemporariesBeside (const juce::File& named, const FileIdentity& written)
+{
+    const auto folder = folderBytesOf (named);
+    struct stat info {};
+
+    if (written.isValid() && ::stat (folder.empty() ? "." : folder.c_str(), &info) == 0 && (juce::int64) info.st_dev == written.device)
+        removeStaleTemporaries (folder, written.modifiedNanoseconds);
 }
 
 /** The path of the folder a path is in (its bytes); empty for the root or a bare name. */
@@ -385,7 +404,7 @@ WriteResult createFile (const juce::File& file, const juce::MemoryBlock& data)
     if (renamed != Renamed::moved)
         temporary.deleteFile();
 
-    removeStaleTemporaries (folder, 0);
+    removeStaleTemporaries (folderBytesOf (file), 0);
 
     if (renamed == Renamed::targetTaken)
         return { WriteOutcome::alreadyThere, WriteFailure::none };
@@ -426,7 +445,7 @@ WriteResult createFile (const juce::File& file, const juce::MemoryBlock& data)
         return failedResult (WriteFailure::refused);
     }();
 
-    removeStaleTemporaries (folder, written.modifiedNanoseconds);
+    removeStaleTemporariesBeside (file, written);
     return result;
    #endif
 }
@@ -463,7 +482,7 @@ WriteResult replaceFile (const juce::File& file, const FileIdentity& asRead, con
     if (error)
         temporary.deleteFile();
 
-    removeStaleTemporaries (folderBytesOf (target), 0);
+    removeStaleTemporaries (folderBytesOf (file), 0);
     return error ? failedResult (failureOf (error)) : doneResult;
    #else
     if (identityOf (target) != asRead)
@@ -499,7 +518,7 @@ WriteResult replaceFile (const juce::File& file, const FileIdentity& asRead, con
         return leadsTo (file, written) ? synced : changed;
     }();
 
-    removeStaleTemporaries (folderBytesOf (target), written.modifiedNanoseconds);
+    removeStaleTemporariesBeside (file, written);
     return result;
    #endif
 }

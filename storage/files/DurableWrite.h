@@ -28,9 +28,10 @@
 
     A write that was stopped (the process killed, the power lost) before its new file took the
     target's name leaves that file behind, hidden (".tmp-" and hex digits). createFile and
-    replaceFile remove such files of the folder they write in once they are older than any write
-    takes (staleTemporaryMinutes, by the folder's own clock), so that one another instance is still
-    writing stays; they list a folder for it at most once every few minutes per process.
+    replaceFile remove such files of the folder of the path they were given once they are older
+    than any write takes (staleTemporaryMinutes, by the folder's own clock), so that one another
+    instance is still writing stays; they list a folder for it at most once every few minutes per
+    process. A folder that a link led the write into is another program's, and never swept.
 */
 namespace storage
 {

@@ -24,6 +24,11 @@ struct FileIdentity
     bool operator!= (const FileIdentity& other) const noexcept { return ! operator== (other); }
 };
 
+/** How long after a folder's time a later change in it surely shows in that time: the coarsest
+    clock of folder times in use is FAT's, in steps of 2 seconds (its size stays 0, too), and a
+    margin. A folder looked at within this of its time may change again without showing it. */
+constexpr juce::int64 folderTimeStepMilliseconds = 3000;
+
 /** The identity of what the path names (through links; a folder too), without opening it;
     invalid when there is nothing or it cannot be looked at. */
 FileIdentity identityOf (const juce::File& file);

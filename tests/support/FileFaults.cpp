@@ -10,7 +10,9 @@
 #include <optional>
 
 #include <cerrno>
+#include <cstdarg>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +23,10 @@ namespace
 enum class Kind
 {
     write,
-    folderSync
+    folderSync,
+    fileSync,
+    folderOpen,
+    removal
 };
 
 struct Fault
@@ -64,6 +69,13 @@ std::string folderOf (const std::string& path)
     return slash == std::string::npos ? std::string() : slash == 0 ? std::string ("/") : path.substr (0, slash);
 }
 
+/** The real path of a path's bytes, or the bytes as they are when it is not there. */
+std::string realPathOfBytes (const std::string& path)
+{
+    const std::unique_ptr<char, decltype (&std::free)> real (::realpath (path.c_str(), nullptr), &std::free);
+    return real != nullptr ? std::string (real.get()) : path;
+}
+
 int add (Kind kind, const juce::File& folder, int error)
 {
     auto& all = faults();
@@ -83,7 +95,7 @@ void remove (int id)
         --armed;
 }
 
-/** The error a fault sets for a call on the descriptor, or 0. */
+/** The error a fault sets for a call on the descriptor (a write or an fsync), or 0. */
 int errorFor (Kind kind, int descriptor)
 {
     if (armed.load() == 0)
@@ -98,16 +110,37 @@ int errorFor (Kind kind, int descriptor)
     if (kind == Kind::folderSync && isFolder && all.syncedFolders.has_value())
         all.syncedFolders->push_back (path);
 
+    // An fsync of a file is its content's; of a folder, the names in it.
+    const auto faultKind = kind == Kind::folderSync && ! isFolder ? Kind::fileSync : kind;
+
     for (const auto& entry : all.byId)
     {
         const auto& fault = entry.second;
 
-        if (fault.kind != kind)
+        if (fault.kind != faultKind)
             continue;
 
-        if (kind == Kind::write ? (! isFolder && folderOf (path) == fault.folder) : (isFolder && path == fault.folder))
+        if (faultKind == Kind::folderSync ? path == fault.folder : (! isFolder && folderOf (path) == fault.folder))
             return fault.error;
     }
+
+    return 0;
+}
+
+/** The error a fault sets for a call on a path (an opening of a folder, an unlink), or 0. */
+int errorForPath (Kind kind, const char* path)
+{
+    if (armed.load() == 0 || path == nullptr)
+        return 0;
+
+    // The folder opened itself, or the folder of the name removed, through any links on the way.
+    const auto folder = realPathOfBytes (kind == Kind::folderOpen ? std::string (path) : folderOf (path));
+    auto& all = faults();
+    const std::lock_guard<std::mutex> guard (all.lock);
+
+    for (const auto& entry : all.byId)
+        if (entry.second.kind == kind && entry.second.folder == folder)
+            return entry.second.error;
 
     return 0;
 }
@@ -141,6 +174,15 @@ FailingWrites::~FailingWrites() { remove (id); }
 
 FailingFolderSync::FailingFolderSync (const juce::File& folder, int error) : id (add (Kind::folderSync, folder, error)) {}
 FailingFolderSync::~FailingFolderSync() { remove (id); }
+
+FailingFileSync::FailingFileSync (const juce::File& folder, int error) : id (add (Kind::fileSync, folder, error)) {}
+FailingFileSync::~FailingFileSync() { remove (id); }
+
+FailingFolderOpen::FailingFolderOpen (const juce::File& folder, int error) : id (add (Kind::folderOpen, folder, error)) {}
+FailingFolderOpen::~FailingFolderOpen() { remove (id); }
+
+FailingRemovals::FailingRemovals (const juce::File& folder, int error) : id (add (Kind::removal, folder, error)) {}
+FailingRemovals::~FailingRemovals() { remove (id); }
 
 SyncedFolders::SyncedFolders()
 {
@@ -187,8 +229,7 @@ bool waitsForSync()
 
 std::string realPathOf (const juce::File& folder)
 {
-    const std::unique_ptr<char, decltype (&std::free)> real (::realpath (folder.getFullPathName().toRawUTF8(), nullptr), &std::free);
-    return real != nullptr ? std::string (real.get()) : folder.getFullPathName().toStdString();
+    return realPathOfBytes (folder.getFullPathName().toStdString());
 }
 
 } // namespace filefaults
@@ -218,4 +259,61 @@ extern "C" int fsync (int descriptor)
     filefaults::runAfterSync();
     errno = error != 0 ? error : syncError;
     return error != 0 ? -1 : result;
+}
+
+namespace
+{
+using Open = int (*) (const char*, int, ...);
+
+/** An opening, failed when a fault names the folder it opens as a folder. */
+int openUnlessFailing (Open next, const char* path, int flags, va_list arguments)
+{
+    // The mode is there only for a file that may be made.
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t) va_arg (arguments, unsigned int) : (mode_t) 0;
+
+    if ((flags & O_DIRECTORY) != 0)
+    {
+        if (const auto error = filefaults::errorForPath (filefaults::Kind::folderOpen, path); error != 0)
+        {
+            errno = error;
+            return -1;
+        }
+    }
+
+    return next (path, flags, mode);
+}
+} // namespace
+
+extern "C" int open (const char* path, int flags, ...)
+{
+    static const auto next = reinterpret_cast<Open> (::dlsym (RTLD_NEXT, "open"));
+    va_list arguments;
+    va_start (arguments, flags);
+    const auto result = openUnlessFailing (next, path, flags, arguments);
+    va_end (arguments);
+    return result;
+}
+
+extern "C" int open64 (const char* path, int flags, ...)
+{
+    static const auto next = reinterpret_cast<Open> (::dlsym (RTLD_NEXT, "open64"));
+    va_list arguments;
+    va_start (arguments, flags);
+    const auto result = openUnlessFailing (next, path, flags, arguments);
+    va_end (arguments);
+    return result;
+}
+
+extern "C" int unlink (const char* path) noexcept
+{
+    using Unlink = int (*) (const char*);
+    static const auto next = reinterpret_cast<Unlink> (::dlsym (RTLD_NEXT, "unlink"));
+
+    if (const auto error = filefaults::errorForPath (filefaults::Kind::removal, path); error != 0)
+    {
+        errno = error;
+        return -1;
+    }
+
+    return next (path);
 }

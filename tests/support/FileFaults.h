@@ -7,10 +7,10 @@
 #include <vector>
 
 /**
-    A disk that fails where the code under test writes: the executables that hold this put a write
-    and an fsync of their own in front of the C library's, which pass each call on, unless a fault
-    set here names the file's folder or the folder synced. Part of the unit and UI test executables
-    alone.
+    A disk that fails where the code under test writes: the executables that hold this put a write,
+    an fsync, an open and an unlink of their own in front of the C library's, which pass each call
+    on, unless a fault set here names the file's folder or the folder synced or opened. Part of the
+    unit and UI test executables alone.
 */
 namespace filefaults
 {
@@ -39,6 +39,52 @@ public:
 
     FailingFolderSync (const FailingFolderSync&) = delete;
     FailingFolderSync& operator= (const FailingFolderSync&) = delete;
+
+private:
+    int id;
+};
+
+/** While it lives, each fsync of a file directly in the folder (which makes its content durable)
+    fails with the error, after the system synced it. */
+class FailingFileSync
+{
+public:
+    FailingFileSync (const juce::File& folder, int error);
+    ~FailingFileSync();
+
+    FailingFileSync (const FailingFileSync&) = delete;
+    FailingFileSync& operator= (const FailingFileSync&) = delete;
+
+private:
+    int id;
+};
+
+/** While it lives, each opening of the folder itself as a folder (O_DIRECTORY, as for its sync)
+    fails with the error, as with too many open files (EMFILE), a failing disk (EIO) or a folder
+    without read permission (EACCES). */
+class FailingFolderOpen
+{
+public:
+    FailingFolderOpen (const juce::File& folder, int error);
+    ~FailingFolderOpen();
+
+    FailingFolderOpen (const FailingFolderOpen&) = delete;
+    FailingFolderOpen& operator= (const FailingFolderOpen&) = delete;
+
+private:
+    int id;
+};
+
+/** While it lives, each unlink of a name directly in the folder fails with the error and removes
+    nothing, as on a failing disk (EIO) or for a file that may not go (EPERM). */
+class FailingRemovals
+{
+public:
+    FailingRemovals (const juce::File& folder, int error);
+    ~FailingRemovals();
+
+    FailingRemovals (const FailingRemovals&) = delete;
+    FailingRemovals& operator= (const FailingRemovals&) = delete;
 
 private:
     int id;

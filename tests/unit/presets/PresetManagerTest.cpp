@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include <unistd.h>
 
 using namespace presettest;
@@ -55,6 +58,38 @@ TEST (PresetManager, NewProcessorHasDefaultLoadedAndTheStateCarriesItsNameAndFla
     EXPECT_EQ (restored.presetManager->getLoadedPreset()->name, "DEFAULT");
     EXPECT_FLOAT_EQ (valueOf (restored, "KickTune"), 55.0f);
     EXPECT_EQ (savedState (restored)->getStringAttribute ("HasPresetBeenModified"), "1");
+}
+
+// A change of the state marks the current preset modified and tells the editor, in the one change
+// it takes, that the name must be shown again (with its "*"): set from any thread, by the host's
+// automation or the manager's own mark, and taken once.
+TEST (PresetManager, AModifiedMarkTellsTheEditorToShowTheNameAgain)
+{
+    const struct
+    {
+        const char* label;
+        std::function<void (KestroveProcessor&)> modify;
+    } changes[] = {
+        { "marked", [] (KestroveProcessor& p) { p.presetManager->markModified(); } },
+        { "a parameter set", [] (KestroveProcessor& p) { setValue (p, "KickTune", 55.0f); } },
+        { "a parameter set on another thread", [] (KestroveProcessor& p) { std::thread ([&p] { setValue (p, "KickTune", 61.0f); }).join(); } },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.label);
+        KestroveProcessor processor;
+        auto& manager = *processor.presetManager;
+        manager.takeChanges();
+        ASSERT_FALSE (manager.isModified());
+        ASSERT_FALSE (manager.takeChanges().nameChanged);
+
+        change.modify (processor);
+
+        EXPECT_TRUE (manager.takeChanges().nameChanged);
+        EXPECT_TRUE (manager.isModified());
+        EXPECT_FALSE (manager.takeChanges().nameChanged);
+    }
 }
 
 TEST (PresetManager, LoadsArchiveAndFilePresetsOnTopOfDefault)

@@ -14,6 +14,10 @@
 #include <functional>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 using namespace presettest;
 
 namespace
@@ -454,5 +458,57 @@ TEST (PresetTargets, TheFoldersAreListedAgainOnlyWhenTheyChanged)
             ASSERT_NE (manager.getLoadedPreset(), nullptr);
             EXPECT_EQ (manager.getLoadedPreset()->filePath, gone.getFullPathName());
         }
+    }
+}
+
+namespace
+{
+/** Sets a folder's times to the moment given, as its file system keeps them. */
+void setFolderTime (const juce::File& folder, const timespec& moment)
+{
+    const timespec times[2] = { moment, moment };
+    ASSERT_EQ (::utimensat (AT_FDCWD, folder.getFullPathName().toRawUTF8(), times, 0), 0);
+}
+} // namespace
+
+// A folder on FAT (a USB stick, a card) keeps its time in steps of 2 seconds, and its size stays 0:
+// another instance's save within the step that the listing's folder time stood in leaves the
+// folder as it was listed. A listing made within a step of the folder's time does not vouch for
+// it: the browser's next opening lists the folder again and shows the new file.
+TEST (PresetTargets, ASaveWithinTheStepOfACoarseFolderClockIsSeen)
+{
+    const struct
+    {
+        const char* label;
+        std::function<juce::File()> folder;
+    } folders[] = { { "the user preset folder", [] { return userPresetFolder(); } }, { "the product folder", [] { return productFolder(); } } };
+
+    for (const auto& where : folders)
+    {
+        SCOPED_TRACE (where.label);
+        userPresetFolder().deleteRecursively();
+        presetFileWithTune (userPresetFolder().getChildFile ("Kick.kvtpx"), 40);
+
+        FixtureProcessor processor (factoryNamesArchive());
+        auto& manager = *processor.presetManager;
+        ASSERT_NE (findPreset (manager, "KICK", presetTypeUser), nullptr);
+
+        // The folders' time, a second and a half before they are listed.
+        timespec stepStart {};
+        ::clock_gettime (CLOCK_REALTIME, &stepStart);
+        stepStart.tv_sec -= stepStart.tv_nsec >= 500000000 ? 1 : 2;
+        stepStart.tv_nsec = (stepStart.tv_nsec + 500000000) % 1000000000;
+
+        for (const auto& folder : { userPresetFolder(), productFolder() })
+            setFolderTime (folder, stepStart);
+
+        manager.rescanUserPresets();
+
+        // Another instance saves within the same step: the folder's time shows no change.
+        presetFileWithTune (where.folder().getChildFile ("Theirs.kvtpx"), 45);
+        setFolderTime (where.folder(), stepStart);
+
+        EXPECT_TRUE (manager.rescanUserPresetsIfChanged());
+        EXPECT_NE (findPreset (manager, "THEIRS", presetTypeUser), nullptr);
     }
 }

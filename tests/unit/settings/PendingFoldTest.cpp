@@ -180,3 +180,78 @@ TEST (PendingFold, AChangeUndoneLeavesEveryLineFindable)
     ASSERT_EQ (fold.apply (pendingOf ({ "C/Z\n", lines })), PendingFold::Result::applied);
     EXPECT_EQ (fold.result().getValue ("favorites"), "C/Z\n");
 }
+
+// The settings file names the pending changes folded into it; that text comes from outside like
+// the rest of the file: only lines as written name one (a number of at most 15 digits, as a
+// pending change's name has it, then its inode, size and time within 64 bits), and no more than
+// are ever kept. What it names is matched by name and identity alike.
+TEST (PendingFold, TheNamesOfFoldedChangesAreReadOnlyAsWritten)
+{
+    const struct
+    {
+        const char* line;
+        bool names;
+    } lines[] = {
+        { "5 123 80 1700000000123456789", true },
+        { "05 1 2 3", true },
+        { "7 1 2 -3", true },
+        { "999999999999999 1 2 3", true },
+        { "9 9223372036854775807 2 3", true },
+        { "", false },
+        { "5 1 2", false },
+        { "5 1 2 3 4", false },
+        { "5  1 2 3", false },
+        { "5 a 2 3", false },
+        { "x5 1 2 3", false },
+        { "1000000000000000 1 2 3", false },
+        { "9 9223372036854775808 2 3", false },
+        { "9 99999999999999999999 2 3", false },
+        { "5 -1 2 3", false },
+        { "5 1 -2 3", false },
+        { "5 1 2 3-", false },
+        { "-5 1 2 3", false },
+    };
+
+    for (const auto& line : lines)
+    {
+        SCOPED_TRACE (line.line);
+        Properties stored;
+        stored.setValue (settingsfile::foldedPendingKey, juce::String (line.line) + "\n");
+        EXPECT_EQ (settingsfile::foldedPendingOf (stored).size(), line.names ? 1u : 0u);
+    }
+
+    // As written, and read back; at most as many as are ever kept.
+    std::vector<settingsfile::FoldedPending> many;
+
+    for (int i = 1; i <= settingsfile::maximumPendingChanges + 10; ++i)
+        many.push_back ({ juce::String (i), 100 + i, 80, 1700000000000000000 + i });
+
+    Properties stored;
+    settingsfile::nameFoldedPending (stored, many);
+    const auto read = settingsfile::foldedPendingOf (stored);
+    ASSERT_EQ (read.size(), (size_t) settingsfile::maximumPendingChanges);
+    EXPECT_EQ (settingsfile::highestNumberOf (read), settingsfile::maximumPendingChanges);
+
+    // Named only by its name and identity as they are.
+    storage::FileIdentity identity;
+    identity.device = 99;
+    identity.inode = 101;
+    identity.size = 80;
+    identity.modifiedNanoseconds = 1700000000000000001;
+    const settingsfile::PendingFile pending { {}, 1, "1" };
+    EXPECT_TRUE (settingsfile::isFoldedIn (read, pending, identity));
+
+    for (const auto& other : { settingsfile::PendingFile { {}, 1, "01" }, settingsfile::PendingFile { {}, 2, "2" } })
+        EXPECT_FALSE (settingsfile::isFoldedIn (read, other, identity)) << other.digits;
+
+    for (auto field : { &storage::FileIdentity::inode, &storage::FileIdentity::size, &storage::FileIdentity::modifiedNanoseconds })
+    {
+        auto changed = identity;
+        changed.*field += 1;
+        EXPECT_FALSE (settingsfile::isFoldedIn (read, pending, changed));
+    }
+
+    // None named: the key goes.
+    settingsfile::nameFoldedPending (stored, {});
+    EXPECT_FALSE (stored.containsKey (settingsfile::foldedPendingKey));
+}

@@ -1002,6 +1002,81 @@ TEST (SettingsFile, PendingNumbersAreReadWithTheBoundTheyAreWrittenWith)
     }
 }
 
+// A pending change is applied once. Folded into the file, it is named there in the same write, so
+// that one whose removal fails (or never comes: the process stopped right after the write) is not
+// applied again: not by a reading, nor by the next fold over a star the user cleared since. The
+// next change removes it once it can, a later write drops its name, and a new pending change never
+// takes that name meanwhile.
+TEST (SettingsFile, AFoldedPendingChangeThatStaysIsNeverAppliedAgain)
+{
+    const auto file = settingsLocation();
+    writeSettings (file, juce::PropertiesFile::storeAsCompressedBinary, favouritesOf ("FACTORY/TECHNO\n"));
+
+    KestroveProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    auto& manager = *processor.presetManager;
+
+    // Another instance starred ZAP while another process held the lock.
+    writePending ("1", "FACTORY/ZAP\n", {});
+
+    {
+        const filefaults::FailingRemovals failing (file.getParentDirectory(), EIO);
+
+        // A new instance folds it in; it stays beside the file.
+        KestroveProcessor folding;
+        folding.prepareToPlay (44100.0, 64);
+        EXPECT_EQ (starred (*folding.presetManager), juce::StringArray ("TECHNO", "ZAP"));
+        EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\nFACTORY/ZAP\n");
+        ASSERT_TRUE (pendingNamed ("1").existsAsFile());
+
+        // The user clears ZAP: it stays cleared, for every reading and every later fold.
+        processor.loadFavourites();
+        presetNamed (manager, "ZAP")->setFavourite (false);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
+        EXPECT_EQ (storedValue ("favorites"), "FACTORY/TECHNO\n");
+        EXPECT_EQ (favouritesInEffect(), "FACTORY/TECHNO\n");
+
+        {
+            KestroveProcessor later;
+            later.prepareToPlay (44100.0, 64);
+            EXPECT_EQ (starred (*later.presetManager), juce::StringArray ("TECHNO"));
+        }
+
+        presetNamed (manager, "JIG")->setFavourite (true);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
+        EXPECT_EQ (storedValue ("favorites"), "FACTORY/JIG\nFACTORY/TECHNO\n");
+        processor.loadFavourites();
+        EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO"));
+        EXPECT_TRUE (pendingNamed ("1").existsAsFile());
+    }
+
+    // Removed by the next change; its name goes with the write after.
+    presetNamed (manager, "DEEP")->setFavourite (true);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
+    EXPECT_TRUE (pendingChanges().isEmpty());
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/DEEP\nFACTORY/JIG\nFACTORY/TECHNO\n");
+    EXPECT_NE (storedValue ("foldedPending"), "");
+
+    // Its name is not taken again while the file holds it.
+    {
+        LockHeldByAnotherProcess otherProcess;
+        ASSERT_TRUE (otherProcess.held);
+        presetNamed (manager, "DEEP")->setFavourite (false);
+        EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::keptPending);
+        EXPECT_FALSE (pendingNamed ("1").exists());
+        EXPECT_TRUE (pendingNamed ("2").existsAsFile());
+        EXPECT_EQ (favouritesInEffect(), "FACTORY/JIG\nFACTORY/TECHNO\n");
+    }
+
+    ASSERT_TRUE (processor.settingsFile->writeWhatWaits());
+    EXPECT_TRUE (pendingChanges().isEmpty());
+    presetNamed (manager, "ZAP")->setFavourite (true);
+    EXPECT_EQ (manager.saveFavourites(), FavouritesSaveResult::written);
+    EXPECT_EQ (storedValue ("favorites"), "FACTORY/JIG\nFACTORY/TECHNO\nFACTORY/ZAP\n");
+    EXPECT_EQ (storedValue ("foldedPending"), "");
+    EXPECT_EQ (starred (manager), juce::StringArray ("JIG", "TECHNO", "ZAP"));
+}
+
 // The pending changes together are held to the settings file's own content bound: a reading passes
 // over the one that would take them beyond it and every later one, and the lock's holder sets
 // them aside. (Each here is within every bound of its own; with them the folding took minutes.)

@@ -1,8 +1,8 @@
 // The file layer's three writes (createFile, replaceFile, removeFile) and setAside: each acts on
 // one file as a whole, and only on the file that was read. renameat2 and rename, with which a new
 // file takes its name, are defined in this executable ahead of the C library's (passing each call
-// on), and fsync and write are in support/FileFaults, so that another process can act at the
-// moment after one, and a disk can fail.
+// on), and fsync, write and a folder's opening are in support/FileFaults, so that another process
+// can act at the moment after one, and a disk can fail.
 
 #include "storage/files/BoundedRead.h"
 #include "storage/files/DurableWrite.h"
@@ -312,8 +312,8 @@ TEST (DurableWrite, SetAsideNeverReplacesAndMovesOnlyWhatWasRead)
 
 namespace
 {
-/** The file layer's four changes of a file named "file", each from what it needs there, and what
-    it leaves when it took place. */
+/** The file layer's changes of what is named "file" (createFolder's a folder), each from what it
+    needs there, and what it leaves when it took place. */
 struct Change
 {
     const char* name;
@@ -344,6 +344,8 @@ std::vector<Change> changes()
               EXPECT_FALSE (f.exists());
               EXPECT_EQ (contentOf (f.getSiblingFile ("file.set-aside-1")), "old");
           } },
+        { "createFolder", [] (const juce::File&) {}, [] (const juce::File& f) { return storage::createFolder (f); },
+          [] (const juce::File& f) { EXPECT_TRUE (f.isDirectory()); } },
     };
 }
 
@@ -397,58 +399,76 @@ juce::File fileAtBytes (const std::string& path)
 }
 } // namespace
 
-// The new file took its name, or the old one lost it, but the folder could not be synced after:
-// after a power loss it may be as it was, so the change says so; the folder holds it now. A file
-// system that syncs no folders at all has nothing to wait for.
+// The new file took its name (or the folder its), or the old one lost it, but the folder could not
+// be synced after: after a power loss it may be as it was, so the change says so; the folder holds
+// it now. So too when the folder cannot even be opened for its sync (too many open files, the
+// disk). A file system that syncs no folders at all, or a folder that no one may open for reading,
+// has nothing to wait for.
 TEST (DurableWrite, AChangeTheFolderCannotKeepForSureIsNotDurable)
 {
     const struct
     {
+        bool opening;
         int error;
         WriteOutcome outcome;
         WriteFailure failure;
-    } syncs[] = {
-        { EIO, WriteOutcome::notDurable, WriteFailure::diskError },
-        { ENOSPC, WriteOutcome::notDurable, WriteFailure::noSpace },
-        { EDQUOT, WriteOutcome::notDurable, WriteFailure::noSpace },
-        { EINVAL, WriteOutcome::done, WriteFailure::none },
+    } faults[] = {
+        { false, EIO, WriteOutcome::notDurable, WriteFailure::diskError },
+        { false, ENOSPC, WriteOutcome::notDurable, WriteFailure::noSpace },
+        { false, EDQUOT, WriteOutcome::notDurable, WriteFailure::noSpace },
+        { false, EINVAL, WriteOutcome::done, WriteFailure::none },
+        { true, EIO, WriteOutcome::notDurable, WriteFailure::diskError },
+        { true, EMFILE, WriteOutcome::notDurable, WriteFailure::diskError },
+        { true, ENFILE, WriteOutcome::notDurable, WriteFailure::diskError },
+        { true, ENOMEM, WriteOutcome::notDurable, WriteFailure::diskError },
+        { true, EACCES, WriteOutcome::done, WriteFailure::none },
     };
 
     for (const auto& change : changes())
     {
-        for (const auto& sync : syncs)
+        for (const auto& fault : faults)
         {
             SCOPED_TRACE (change.name);
-            SCOPED_TRACE (std::strerror (sync.error));
+            SCOPED_TRACE (std::string (fault.opening ? "opening: " : "sync: ") + std::strerror (fault.error));
             const auto file = freshFolder().getChildFile ("file");
             change.prepare (file);
             storage::WriteResult result;
 
+            if (fault.opening)
             {
-                const filefaults::FailingFolderSync failing (folder(), sync.error);
+                const filefaults::FailingFolderOpen failing (folder(), fault.error);
+                result = change.make (file);
+            }
+            else
+            {
+                const filefaults::FailingFolderSync failing (folder(), fault.error);
                 result = change.make (file);
             }
 
-            EXPECT_EQ (result.outcome, sync.outcome);
-            EXPECT_EQ (result.failure, sync.failure);
+            EXPECT_EQ (result.outcome, fault.outcome);
+            EXPECT_EQ (result.failure, fault.failure);
             change.expectMade (file);
             EXPECT_TRUE (othersIn (folder(), { "file", "file.set-aside-1" }).isEmpty());
         }
     }
 }
 
-// The disk refuses the new content: full, failing, or read-only. Nothing changes, no new file stays
-// behind, and the outcome says why, as the user is told.
+// The disk refuses the new content as it is written, or as it is synced before it takes the
+// target's name (a failing disk, or a full one that tells only then): full, failing, or
+// read-only. Nothing changes, no new file stays behind, and the outcome says why, as the user is
+// told.
 TEST (DurableWrite, NewContentTheDiskRefusesSaysWhyAndLeavesNothing)
 {
     const struct
     {
+        bool syncing;
         int error;
         WriteFailure failure;
     } errors[] = {
-        { ENOSPC, WriteFailure::noSpace }, { EDQUOT, WriteFailure::noSpace }, { EIO, WriteFailure::diskError },
-        { EFBIG, WriteFailure::diskError }, { EROFS, WriteFailure::refused }, { EACCES, WriteFailure::refused },
-        { EPERM, WriteFailure::refused },
+        { false, ENOSPC, WriteFailure::noSpace }, { false, EDQUOT, WriteFailure::noSpace }, { false, EIO, WriteFailure::diskError },
+        { false, EFBIG, WriteFailure::diskError }, { false, EROFS, WriteFailure::refused }, { false, EACCES, WriteFailure::refused },
+        { false, EPERM, WriteFailure::refused },   { true, EIO, WriteFailure::diskError },    { true, ENOSPC, WriteFailure::noSpace },
+        { true, EDQUOT, WriteFailure::noSpace },
     };
 
     for (const auto& change : changes())
@@ -459,12 +479,18 @@ TEST (DurableWrite, NewContentTheDiskRefusesSaysWhyAndLeavesNothing)
         for (const auto& error : errors)
         {
             SCOPED_TRACE (change.name);
-            SCOPED_TRACE (std::strerror (error.error));
+            SCOPED_TRACE (std::string (error.syncing ? "sync: " : "write: ") + std::strerror (error.error));
             const auto file = freshFolder().getChildFile ("file");
             change.prepare (file);
             const auto before = contentOf (file);
             storage::WriteResult result;
 
+            if (error.syncing)
+            {
+                const filefaults::FailingFileSync failing (folder(), error.error);
+                result = change.make (file);
+            }
+            else
             {
                 const filefaults::FailingWrites failing (folder(), error.error);
                 result = change.make (file);

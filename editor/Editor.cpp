@@ -615,7 +615,10 @@ void Editor::savePreset (Preset* preset)
     if (preset == nullptr || preset != presetManager->getLoadedPreset())
         return;
 
-    showSaveResult (presetManager->saveLoadedPreset (presetManager->getCategories (preset)), preset->name);
+    // Copies: saving lists the user presets again, and the record may be retired.
+    const auto name = preset->name;
+    const auto categories = presetManager->getCategories (preset);
+    showSaveResult (presetManager->saveLoadedPreset (categories), name);
 }
 
 void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
@@ -774,8 +777,7 @@ void Editor::presetBrowserOpened()
     // What the disk did not confirm while no one could be told (a first start, a damaged settings
     // file set aside), told once.
     const auto untold = takeUntoldFailures();
-    const auto kept = [&untold] (UntoldFailure failure) { return std::find (untold.begin(), untold.end(), failure) != untold.end(); };
-    const bool folders = kept (UntoldFailure::presetFoldersNotDurable), settings = kept (UntoldFailure::settingsNotDurable);
+    const bool folders = untold.presetFoldersNotDurable, settings = untold.settingsNotDurable;
 
     if (folders || settings)
         getHeader().getPresetBrowser().showNotice (noticeText (folders && settings ? BrowserNotice::presetFoldersAndSettingsNotDurable

@@ -18,14 +18,8 @@ void keepUntoldFailure (UntoldFailure failure) noexcept
     untold.fetch_or (bitOf (failure));
 }
 
-std::vector<UntoldFailure> takeUntoldFailures()
+UntoldFailures takeUntoldFailures() noexcept
 {
     const auto taken = untold.exchange (0);
-    std::vector<UntoldFailure> failures;
-
-    for (const auto failure : { UntoldFailure::presetFoldersNotDurable, UntoldFailure::settingsNotDurable })
-        if ((taken & bitOf (failure)) != 0)
-            failures.push_back (failure);
-
-    return failures;
+    return { (taken & bitOf (UntoldFailure::presetFoldersNotDurable)) != 0, (taken & bitOf (UntoldFailure::settingsNotDurable)) != 0 };
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 /**
     Writes that took place while no one could be told (no editor open, or no action of the
     user's that they belong to) and that the disk did not confirm: the folders a first start made,
@@ -20,5 +18,12 @@ enum class UntoldFailure
 /** Keeps a failure until takeUntoldFailures; any thread. */
 void keepUntoldFailure (UntoldFailure failure) noexcept;
 
-/** The failures kept since the last call, each once, in the order of the enum; any thread. */
-std::vector<UntoldFailure> takeUntoldFailures();
+/** Which failures were kept since the last call. */
+struct UntoldFailures
+{
+    bool presetFoldersNotDurable = false;
+    bool settingsNotDurable = false;
+};
+
+/** The failures kept since the last call, each told once however often it happened; any thread. */
+UntoldFailures takeUntoldFailures() noexcept;

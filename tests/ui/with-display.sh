@@ -5,6 +5,30 @@
 # these run side by side).
 set -euo pipefail
 
+# Runs the command and waits for it; one that still runs after KESTROVE_HANG_SECONDS (240, under
+# ctest's 300) has its threads' stacks, and its children's, printed before it is ended, so a hang
+# that a loaded machine shows once says where it was.
+run_watched() {
+    "$@" &
+    local command=$! limit="${KESTROVE_HANG_SECONDS:-240}" tenths=0 status=0
+    while kill -0 "$command" 2> /dev/null && [ "$tenths" -lt $((limit * 10)) ]; do
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    if kill -0 "$command" 2> /dev/null; then
+        echo "Still running after ${limit} s: $*" >&2
+        for pid in "$command" $(pgrep -P "$command" || true); do
+            echo "---- process $pid: $(tr '\0' ' ' < "/proc/$pid/cmdline" 2> /dev/null || true)" >&2
+            if command -v gdb > /dev/null; then
+                gdb -p "$pid" -batch -ex "thread apply all bt" < /dev/null >&2 2>&1 || true
+            fi
+        done
+        kill -KILL "$command" 2> /dev/null || true
+    fi
+    wait "$command" || status=$?
+    return "$status"
+}
+
 for argument in "$@"; do
     if [ "$argument" = "--gtest_list_tests" ]; then
         exec "$@"
@@ -14,7 +38,8 @@ done
 shared="$(dirname "$1")/xvfb.display"
 if [ -f "$shared" ] && read -r number pid < "$shared" && kill -0 "$pid" 2> /dev/null; then
     export DISPLAY=":$number"
-    exec "$@"
+    run_watched "$@"
+    exit
 fi
 
 fifo_folder="$(mktemp -d)"
@@ -36,4 +61,4 @@ if ! read -r -t 20 number < "$fifo_folder/display"; then
 fi
 
 export DISPLAY=":$number"
-"$@"
+run_watched "$@"

@@ -6,9 +6,18 @@
 #include <X11/Xutil.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace juce
 {
@@ -214,19 +223,59 @@ namespace
 {
 bool runXdotool (const juce::StringArray& arguments)
 {
-    juce::ChildProcess xdotool;
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
+    // Spawned without JUCE's ChildProcess, whose child allocates between fork and exec: a lock
+    // one of the plug-ins' threads held at the fork would never be released in the child.
+    std::vector<std::string> words { "xdotool" };
 
-    if (! xdotool.start (command))
+    for (const auto& argument : arguments)
+        words.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+
+    for (auto& word : words)
+        argv.push_back (word.data());
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init (&actions);
+    ::posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const auto spawned = ::posix_spawnp (&child, "xdotool", &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy (&actions);
+
+    if (spawned != 0)
         return false;
 
-    // The plug-in reads its X events through this loop: keep it running while xdotool works.
-    while (xdotool.isRunning())
+    // The plug-in reads its X events through this loop: keep it running while xdotool works. Its
+    // own waits end within seconds; one that does not is told, not waited for until ctest's end.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 60000u;
+    int status = 0;
+
+    for (;;)
+    {
+        const auto ended = ::waitpid (child, &status, WNOHANG);
+
+        if (ended == child)
+            break;
+
+        if (ended < 0 && errno != EINTR)
+            return false;
+
+        if (juce::Time::getMillisecondCounter() > giveUp)
+        {
+            std::fprintf (stderr, "xdotool %s did not end in 60 s\n", arguments.joinIntoString (" ").toRawUTF8());
+            ::kill (child, SIGKILL);
+            ::waitpid (child, &status, 0);
+            return false;
+        }
+
         pumpMessages (10);
+    }
 
     settle (200);
-    return xdotool.getExitCode() == 0;
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
 // A move to where the pointer already is never completes: xdotool waits for it until its

@@ -35,11 +35,38 @@ fs::path settingsFolderOf (const HomeWithPresets& home)
     return fs::path (home.getFolder().getFullPathName().toStdString()) / ".config" / KESTROVE_COMPANY_NAME / KESTROVE_PLUGIN_NAME;
 }
 
+/** The sanitizers' options of this process with one more. */
+juce::String asanOptionsWith (const char* option)
+{
+    const auto options = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+    return "ASAN_OPTIONS=" + options + (options.isEmpty() ? "" : ":") + option;
+}
+
 /** LeakSanitizer, in the sanitizers' build, cannot run under a tracer. */
 juce::String asanOptionsUnderATracer()
 {
-    const auto options = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
-    return "ASAN_OPTIONS=" + options + (options.isEmpty() ? "" : ":") + "detect_leaks=0";
+    return asanOptionsWith ("detect_leaks=0");
+}
+
+/** The command with the host's opening of the folder for its sync failing with the error: a
+    library preloaded into the host fails the folder's open as a folder (strace cannot tell it from
+    a listing's). It comes before the sanitizers' runtime, which is told to allow that. */
+juce::StringArray withFolderOpenFailing (const juce::StringArray& command, const fs::path& folder, int error)
+{
+    juce::StringArray changed;
+
+    for (const auto& argument : command)
+    {
+        changed.add (argument);
+
+        if (argument == "/usr/bin/env")
+            changed.addArray ({ juce::String ("LD_PRELOAD=") + KESTROVE_FOLDER_OPEN_FAULTS,
+                                "KESTROVE_FAIL_FOLDER_OPEN=" + juce::String (folder.string()),
+                                "KESTROVE_FAIL_FOLDER_OPEN_ERRNO=" + juce::String (error),
+                                asanOptionsWith ("verify_asan_link_order=0") });
+    }
+
+    return changed;
 }
 
 /** The command with the host run by strace, which first takes these arguments. */
@@ -77,8 +104,10 @@ juce::StringArray failing (const char* call, const std::vector<fs::path>& paths)
 }
 
 /** The editor command on the bundle in the home, with these options, under strace with these
-    arguments when given; its output. */
-std::string runEditor (const HomeWithPresets& home, const juce::StringArray& options, const juce::StringArray& straceArguments = {})
+    arguments when given, or with the folder's opening for its sync failing with an error when
+    given; its output. */
+std::string runEditor (const HomeWithPresets& home, const juce::StringArray& options, const juce::StringArray& straceArguments = {},
+                       const fs::path& folderFailingToOpen = {}, int openError = 0)
 {
     juce::StringArray arguments { "editor", bundle().getFullPathName(),
                                   juce::File (KESTROVE_HOST_ARTEFACT_DIR).getChildFile ("host-disk-faults.png").getFullPathName() };
@@ -87,6 +116,9 @@ std::string runEditor (const HomeWithPresets& home, const juce::StringArray& opt
 
     if (! straceArguments.isEmpty())
         command = underStrace (command, straceArguments);
+
+    if (openError != 0)
+        command = withFolderOpenFailing (command, folderFailingToOpen, openError);
 
     std::string output;
     const auto exitCode = runCommand (command, output);
@@ -119,10 +151,15 @@ std::set<std::string> namesIn (const fs::path& folder)
 } // namespace
 
 // A save, a delete or a star whose new name (or lost one) the folder's fsync could not make
-// durable may not survive a power loss: the browser says so in a notice, and the screen shows the
-// folder as it is: the preset saved so is loaded, the one deleted is gone, the star stored.
+// durable, or whose folder could not even be opened for its sync, may not survive a power loss:
+// the browser says so in a notice, and the screen shows the folder as it is: the preset saved so
+// is loaded, the one deleted is gone, the star stored.
 TEST (DiskFaultsInTheHost, AChangeWhoseFolderCannotBeSyncedIsToldAsNotConfirmed)
 {
+    const juce::StringArray saveAs { "--click", "394,16", "--wait", "500", "--click", "302,311", "--wait", "300",
+                                     "--type", "My Kick", "--key", "Return", "--wait", "500" };
+    const std::vector<std::string> savedAs { "preset: MY KICK, modified: no\n", "user preset: My Kick.kvtpx KickTune 37\n" };
+
     const struct
     {
         const char* name;
@@ -130,17 +167,18 @@ TEST (DiskFaultsInTheHost, AChangeWhoseFolderCannotBeSyncedIsToldAsNotConfirmed)
         bool inSettingsFolder;
         juce::StringArray clicks;
         std::vector<std::string> expected;
+        // 0: the folder's fsync fails (EIO); otherwise the folder cannot even be opened for it.
+        int openError = 0;
     } cases[] = {
-        { "save as", {}, false,
-          { "--click", "394,16", "--wait", "500", "--click", "302,311", "--wait", "300", "--type", "My Kick", "--key", "Return",
-            "--wait", "500" },
-          { "preset: MY KICK, modified: no\n", "user preset: My Kick.kvtpx KickTune 37\n" } },
+        { "save as", {}, false, saveAs, savedAs },
         { "delete", { "Kick" }, false,
           { "--click", "394,16", "--wait", "500", "--click", "147,77", "--click", "485,51", "--wait", "500", "--click", "492,311",
             "--wait", "500", "--click", "318,196", "--wait", "500" },
           { "preset: Default, modified: no\n" } },
         { "star", {}, true, { "--click", "394,16", "--wait", "500", "--click", "297,77", "--wait", "500", "--settings" },
           { "settings: appName " KESTROVE_PLUGIN_NAME ", favorites FACTORY/DEEP\n" } },
+        { "save as, the folder's opening: too many open files", {}, false, saveAs, savedAs, EMFILE },
+        { "save as, the folder's opening: the disk", {}, false, saveAs, savedAs, EIO },
     };
 
     for (const auto& c : cases)
@@ -157,7 +195,8 @@ TEST (DiskFaultsInTheHost, AChangeWhoseFolderCannotBeSyncedIsToldAsNotConfirmed)
 
         auto options = c.clicks;
         options.addArray ({ "--probe", "210,300,180,22", "00b8f8" });
-        const auto output = runEditor (home, options, failing ("fsync", { fs::canonical (folder) }));
+        const auto output = c.openError != 0 ? runEditor (home, options, {}, folder, c.openError)
+                                             : runEditor (home, options, failing ("fsync", { fs::canonical (folder) }));
 
         EXPECT_NE (output.find (noticeShown), std::string::npos) << output;
 
@@ -239,6 +278,46 @@ TEST (DiskFaultsInTheHost, AStarAndASaveRemoveWhatStoppedWritesLeftAndNothingEls
     }
 
     EXPECT_TRUE (fs::exists (elsewhere));
+}
+
+// The settings file and a user preset are links into another program's folder, which holds its
+// own ".tmp-" file of three hours. A star and a SAVE of the loaded preset (TUNE changed) write
+// through the links, and what stopped writes left is looked for only in the plug-in's own folders:
+// the other program's file stays.
+TEST (DiskFaultsInTheHost, WritesThroughLinksSweepOnlyThePluginsOwnFolders)
+{
+    const HomeWithPresets home (std::vector<std::string> { "Kick" });
+    std::string firstStart;
+    ASSERT_EQ (runCommand (home.command ({ "state", bundle().getFullPathName() }, false), firstStart), 0) << firstStart;
+
+    const auto other = fs::path (home.getFolder().getFullPathName().toStdString()) / "other program";
+    fs::create_directories (other);
+    const auto settings = settingsFolderOf (home) / (KESTROVE_PLUGIN_NAME ".settings");
+    const auto preset = home.presetFolder() / "Kick.kvtpx";
+
+    for (const auto& linked : { settings, preset })
+    {
+        fs::rename (linked, other / linked.filename());
+        fs::create_symlink (other / linked.filename(), linked);
+    }
+
+    const auto othersTemporary = other / ".tmp-0a1b2c3d";
+    writePresetFile (othersTemporary, 3);
+    ageBy (othersTemporary, 180);
+
+    const auto output = runEditor (home, { "--click", "394,16", "--wait", "500", "--click", "297,77", "--wait", "500",
+                                           "--click", "147,77", "--click", "485,51", "--wait", "500", "--click", "682,311",
+                                           "--click", "94,90", "--click", "394,16", "--wait", "500", "--click", "112,311",
+                                           "--wait", "500", "--click", "318,196", "--wait", "500", "--settings" });
+    EXPECT_NE (output.find ("favorites FACTORY/DEEP\n"), std::string::npos) << output;
+    EXPECT_NE (output.find ("preset: KICK, modified: no\n"), std::string::npos) << output;
+
+    // Both writes went through the links: the links stay, the files they lead to changed.
+    EXPECT_TRUE (fs::is_symlink (settings));
+    EXPECT_TRUE (fs::is_symlink (preset));
+    EXPECT_NE (output.find ("user preset: Kick.kvtpx KickTune "), std::string::npos) << output;
+    EXPECT_EQ (output.find ("user preset: Kick.kvtpx KickTune 30\n"), std::string::npos) << output;
+    EXPECT_TRUE (fs::exists (othersTemporary));
 }
 
 // A first start makes the preset folders under Documents and the settings folder: each folder

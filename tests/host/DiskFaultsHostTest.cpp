@@ -320,6 +320,33 @@ TEST (DiskFaultsInTheHost, WritesThroughLinksSweepOnlyThePluginsOwnFolders)
     EXPECT_TRUE (fs::exists (othersTemporary));
 }
 
+// Another process holds the settings file's lock: DEEP's star (297,77) waits beside the file as a
+// pending change, folded in once the lock is free, but the pending file's removal fails (unlink
+// gives EIO) and it stays. DEEP's star cleared after, and the first row's (297,51) taken, keep
+// DEEP cleared (the first row is DEFAULT, in the ALL pack): a pending change folded in once is
+// never applied again.
+TEST (DiskFaultsInTheHost, AFoldedStarWhosePendingFileStaysIsNotAppliedAgain)
+{
+    const HomeWithPresets home (std::vector<std::string> {});
+    std::string firstStart;
+    ASSERT_EQ (runCommand (home.command ({ "state", bundle().getFullPathName() }, false), firstStart), 0) << firstStart;
+
+    const auto pending = settingsFolderOf (home) / (KESTROVE_PLUGIN_NAME ".settings.pending-1");
+    const auto output = runEditor (home,
+                                   { "--lock-settings", "--click", "394,16", "--wait", "500", "--click", "297,77", "--wait", "500",
+                                     "--unlock-settings", "--wait", "1500", "--settings", "--click", "297,77", "--wait", "500",
+                                     "--click", "297,51", "--wait", "500", "--settings" },
+                                   failing ("unlink,unlinkat", { settingsFolderOf (home) / pending.filename() }));
+
+    const auto folded = output.find ("favorites FACTORY/DEEP\n");
+    ASSERT_NE (folded, std::string::npos) << output;
+    const auto last = output.find ("settings: ", folded);
+    ASSERT_NE (last, std::string::npos) << output;
+    EXPECT_EQ (output.substr (last, output.find ('\n', last) - last), "settings: appName " KESTROVE_PLUGIN_NAME ", favorites ALL/DEFAULT");
+    // The fault was real: the pending file could not be removed.
+    EXPECT_TRUE (fs::exists (pending));
+}
+
 // A first start makes the preset folders under Documents and the settings folder: each folder
 // made (mkdir) is followed by an fsync of the folder it was made in, so that a power loss cannot
 // take it, and the files written into it, away afterwards.

@@ -320,6 +320,25 @@ TEST (DiskFaultsInTheHost, WritesThroughLinksSweepOnlyThePluginsOwnFolders)
     EXPECT_TRUE (fs::exists (othersTemporary));
 }
 
+// The disk fails the new file's own fsync, before its rename (the run's first fsync gives EIO): a
+// SAVE AS saves nothing, leaves no temporary behind, and the browser says so.
+TEST (DiskFaultsInTheHost, ASaveWhoseNewFileTheDiskCannotSyncSavesNothing)
+{
+    const HomeWithPresets home (std::vector<std::string> {});
+    std::string firstStart;
+    ASSERT_EQ (runCommand (home.command ({ "state", bundle().getFullPathName() }, false), firstStart), 0) << firstStart;
+
+    const auto output = runEditor (home,
+                                   { "--click", "394,16", "--wait", "500", "--click", "302,311", "--wait", "300", "--type", "My Kick",
+                                     "--key", "Return", "--wait", "500", "--probe", "210,300,180,22", "00b8f8" },
+                                   { "-f", "-o", "/dev/null", "-e", "trace=fsync,fdatasync", "-e", "inject=fsync,fdatasync:error=EIO:when=1" });
+
+    EXPECT_NE (output.find (noticeShown), std::string::npos) << output;
+    EXPECT_EQ (output.find ("user preset: "), std::string::npos) << output;
+    EXPECT_EQ (output.find ("preset: MY KICK"), std::string::npos) << output;
+    EXPECT_TRUE (namesIn (home.presetFolder()).empty());
+}
+
 // Another process holds the settings file's lock: DEEP's star (297,77) waits beside the file as a
 // pending change, folded in once the lock is free, but the pending file's removal fails (unlink
 // gives EIO) and it stays. DEEP's star cleared after, and the first row's (297,51) taken, keep

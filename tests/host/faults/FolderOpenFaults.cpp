@@ -61,12 +61,5 @@ extern "C" int open (const char* path, int flags, ...)
     return openThrough (next, path, flags, mode);
 }
 
-extern "C" int open64 (const char* path, int flags, ...)
-{
-    static const auto next = reinterpret_cast<OpenCall> (::dlsym (RTLD_NEXT, "open64"));
-    va_list arguments;
-    va_start (arguments, flags);
-    const auto mode = modeOf (flags, arguments);
-    va_end (arguments);
-    return openThrough (next, path, flags, mode);
-}
+// One call on this system (64-bit offsets throughout): the same function under both names.
+extern "C" int open64 (const char* path, int flags, ...) __attribute__ ((alias ("open")));

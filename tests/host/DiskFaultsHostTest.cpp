@@ -30,6 +30,13 @@ using namespace hosttest;
 
 const char* const noticeShown = "probe 210,300,180,22 00b8f8: 0 pixels\n";
 
+/** The browser opened, SAVE AS... clicked, "My Kick" typed and saved. */
+juce::StringArray saveAsMyKick()
+{
+    return { "--click", "394,16", "--wait", "500", "--click", "302,311", "--wait", "300", "--type", "My Kick",
+             "--key", "Return", "--wait", "500" };
+}
+
 fs::path settingsFolderOf (const HomeWithPresets& home)
 {
     return fs::path (home.getFolder().getFullPathName().toStdString()) / ".config" / KESTROVE_COMPANY_NAME / KESTROVE_PLUGIN_NAME;
@@ -156,8 +163,7 @@ std::set<std::string> namesIn (const fs::path& folder)
 // is loaded, the one deleted is gone, the star stored.
 TEST (DiskFaultsInTheHost, AChangeWhoseFolderCannotBeSyncedIsToldAsNotConfirmed)
 {
-    const juce::StringArray saveAs { "--click", "394,16", "--wait", "500", "--click", "302,311", "--wait", "300",
-                                     "--type", "My Kick", "--key", "Return", "--wait", "500" };
+    const auto saveAs = saveAsMyKick();
     const std::vector<std::string> savedAs { "preset: MY KICK, modified: no\n", "user preset: My Kick.kvtpx KickTune 37\n" };
 
     const struct
@@ -328,9 +334,9 @@ TEST (DiskFaultsInTheHost, ASaveWhoseNewFileTheDiskCannotSyncSavesNothing)
     std::string firstStart;
     ASSERT_EQ (runCommand (home.command ({ "state", bundle().getFullPathName() }, false), firstStart), 0) << firstStart;
 
-    const auto output = runEditor (home,
-                                   { "--click", "394,16", "--wait", "500", "--click", "302,311", "--wait", "300", "--type", "My Kick",
-                                     "--key", "Return", "--wait", "500", "--probe", "210,300,180,22", "00b8f8" },
+    auto options = saveAsMyKick();
+    options.addArray ({ "--probe", "210,300,180,22", "00b8f8" });
+    const auto output = runEditor (home, options,
                                    { "-f", "-o", "/dev/null", "-e", "trace=fsync,fdatasync", "-e", "inject=fsync,fdatasync:error=EIO:when=1" });
 
     EXPECT_NE (output.find (noticeShown), std::string::npos) << output;
